@@ -1,0 +1,54 @@
+#include "app/comm.h"
+
+#include "core/setup_config.h"
+#include "core/texts.h"
+#include "core/version_text.h"
+#include "win/file_version.h"
+#include "win/files.h"
+#include "win/module.h"
+
+namespace zandor {
+
+TGameQzInfo GameInfo;
+bool OverwriteMode = false;
+std::string InstalledDir;
+std::string PackageVersion;
+std::string InstalledVersion;
+bool ClientWasRunning = false;
+HANDLE InstanceMutex = nullptr;
+
+void LogLine(std::string_view) {}
+
+void ReadSetupConfig() {
+  const win::ResourceBytes resource = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_config");
+  const SetupSettings settings = ParseSetupConfig(reinterpret_cast<const char*>(resource.data), resource.size);
+  GameInfo.SetupMode = settings.setup_mode;
+  GameInfo.AreaId = settings.area_id;
+  if (GameInfo.AreaId.empty()) GameInfo.AreaId = AreaIdFromFileName(win::ModulePath936());
+  LogLine(std::string(texts::kChannelLogPrefix) + GameInfo.AreaId);
+}
+
+namespace {
+
+// A file that exists but carries no readable version resource reads as
+// 0.0.0.0: older than any package, so such a copy is installed over.
+constexpr char kUnversioned[] = "0.0.0.0";
+
+std::string VersionTextOfExisting(std::string_view file_name) {
+  const auto version = win::ReadFileVersion(file_name);
+  return version ? FormatVersionText(version->ms, version->ls) : kUnversioned;
+}
+
+}  // namespace
+
+std::string FileVersionText(std::string_view file_name) {
+  if (!win::FileExists936(file_name)) return "0";
+  return VersionTextOfExisting(file_name);
+}
+
+std::string ReadVersionTextOf(std::string_view file_name) {
+  if (!win::FileExists936(file_name)) return {};
+  return VersionTextOfExisting(file_name);
+}
+
+}  // namespace zandor

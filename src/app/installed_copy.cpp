@@ -1,0 +1,80 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/comm.h"
+#include "core/cp936.h"
+#include "core/process_name.h"
+#include "core/texts.h"
+#include "core/version_text.h"
+#include "win/files.h"
+#include "win/module.h"
+#include "win/process_list.h"
+#include "win/registry.h"
+#include "win/text936.h"
+
+namespace zandor {
+
+namespace {
+
+constexpr char kProductKey[] = "SOFTWARE\\zandor";
+constexpr char kProtocolKey[] = "\\zdtd";
+
+}  // namespace
+
+bool ProbeInstalledCopy() {
+  InstalledDir.clear();
+  OverwriteMode = false;
+  try {
+    std::string exe_path;
+    {
+      const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, kProductKey);
+      if (!product) return false;
+      exe_path = product.ReadString("path").value_or("") + "\\zandor.exe";
+    }
+    if (!win::FileExists936(exe_path)) return false;
+    if (!win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocolKey)) return false;
+
+    const std::string client_exe = std::string(FolderPart(exe_path)) + "zandor.exe";
+    PackageVersion = FileVersionText(win::ModulePath936());
+    InstalledVersion = FileVersionText(client_exe);
+    LogLine("New: " + PackageVersion + " -- old: " + InstalledVersion);
+    if (CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
+
+    OverwriteMode = true;
+    InstalledDir = std::string(FolderPart(client_exe));
+    LogLine(texts::kOverwriteLogLine);
+    return false;
+  } catch (const std::exception&) {
+    // Whatever the probe found so far stands; the user is not told.
+    return false;
+  }
+}
+
+std::string InstalledExePath() {
+  try {
+    const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, kProductKey);
+    if (!product) return {};
+    return product.ReadString("path").value_or("") + "\\zandor.exe";
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool RunInstalledCopy() {
+  if (!ProbeInstalledCopy()) return false;
+  const std::wstring exe = win::Wide936(InstalledExePath());
+  // A failed start is not detected: the installer ends all the same.
+  ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
+  return true;
+}
+
+bool IsProcessRunning(std::string_view wanted_name) {
+  bool found = false;
+  win::ForEachProcess([&](const win::ProcessEntry& entry) {
+    found = ProcessNameMatches(entry.exe, wanted_name);
+    return !found;
+  });
+  return found;
+}
+
+}  // namespace zandor

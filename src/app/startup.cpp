@@ -1,0 +1,52 @@
+#include "app/startup.h"
+
+#include <exception>
+
+#include "app/comm.h"
+#include "core/texts.h"
+#include "ui/application.h"
+#include "ui/main_frm.h"
+#include "win/message_box.h"
+#include "win/text936.h"
+
+namespace zandor {
+
+namespace {
+
+// Exit code of a start that could not get as far as the wizard (for example
+// an installer built without its settings resource).
+constexpr int kExitStartupFailed = 2;
+
+bool AnotherInstallerRuns() {
+  InstanceMutex = ::CreateMutexW(nullptr, FALSE, win::Wide936(texts::kMutexName).c_str());
+  // Without a handle there is no guard, and the run goes on as the first.
+  return InstanceMutex != nullptr && ::GetLastError() != ERROR_SUCCESS;
+}
+
+}  // namespace
+
+int RunSetup() {
+  if (AnotherInstallerRuns()) {
+    win::MessageBox936(nullptr, texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    return 0;
+  }
+
+  ui::TApplication& application = ui::Application();
+  application.Initialize();
+  try {
+    ReadSetupConfig();
+  } catch (const std::exception& error) {
+    win::MessageBox936(nullptr, error.what(), texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+    return kExitStartupFailed;
+  }
+
+  if (RunInstalledCopy()) return 0;
+
+  ClientWasRunning = IsProcessRunning("zandor.exe");
+  if (GameInfo.SetupMode == "2" || OverwriteMode) application.ShowMainForm = false;
+  application.Title = texts::kAppTitle;
+  ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  return application.Run();
+}
+
+}  // namespace zandor

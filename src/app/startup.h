@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zandor {
+
+// The installer's entry: guard, settings, probe, running check, the hidden
+// start decision, the wizard form and the message loop. Returns the exit code.
+int RunSetup();
+
+}  // namespace zandor

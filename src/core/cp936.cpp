@@ -1,0 +1,48 @@
+#include "core/cp936.h"
+
+namespace zandor {
+
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Offset just past the last delimiter, or 0 when there is none.
+std::size_t AfterLastDelimiter(std::string_view path) {
+  std::size_t after = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = CharLength936(path, i);
+    if (len == 1 && IsPathDelimiter(path[i])) after = i + 1;
+    i += len;
+  }
+  return after;
+}
+
+}  // namespace
+
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+std::string_view FileNamePart(std::string_view path) { return path.substr(AfterLastDelimiter(path)); }
+
+std::string_view FolderPart(std::string_view path) { return path.substr(0, AfterLastDelimiter(path)); }
+
+}  // namespace zandor

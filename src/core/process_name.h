@@ -1,0 +1,13 @@
+// The rule by which a process entry's executable text matches a wanted name.
+// The running check and process control both use it.
+#pragma once
+
+#include <string_view>
+
+namespace zandor {
+
+// True when the file-name part of exe_text, or else the whole of it, equals
+// wanted after folding the ASCII letters a-z only.
+bool ProcessNameMatches(std::string_view exe_text, std::string_view wanted);
+
+}  // namespace zandor

@@ -1,0 +1,45 @@
+// The product's own texts as code page 936 bytes. Source files are UTF-8, so
+// every literal text the installer shows, writes or sends lives here, once,
+// already encoded; the UTF-8 original stands in the comment above each one.
+// tests/unit/texts_test.cpp checks each against an independent conversion.
+#pragma once
+
+namespace zandor::texts {
+
+// "Zandor安装包"
+inline constexpr char kMutexName[] = "Zandor\xB0\xB2\xD7\xB0\xB0\xFC";
+
+// "Zandor安装包已经运行."
+inline constexpr char kAlreadyRunningText[] = "Zandor\xB0\xB2\xD7\xB0\xB0\xFC\xD2\xD1\xBE\xAD\xD4\xCB\xD0\xD0.";
+
+// "系统提示"
+inline constexpr char kSystemPromptCaption[] = "\xCF\xB5\xCD\xB3\xCC\xE1\xCA\xBE";
+
+// "Zandor  安装向导"
+inline constexpr char kAppTitle[] = "Zandor  \xB0\xB2\xD7\xB0\xCF\xF2\xB5\xBC";
+
+// "渠道号："
+inline constexpr char kChannelLogPrefix[] = "\xC7\xFE\xB5\xC0\xBA\xC5\xA3\xBA";
+
+// "覆盖安装"
+inline constexpr char kOverwriteLogLine[] = "\xB8\xB2\xB8\xC7\xB0\xB2\xD7\xB0";
+
+// "覆盖失败"
+inline constexpr char kOverwriteFailedSuffix[] = "\xB8\xB2\xB8\xC7\xCA\xA7\xB0\xDC";
+
+// "安装路径错误，请选择！"
+inline constexpr char kPathErrorText[] = "\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6\xB4\xED\xCE\xF3\xA3\xAC\xC7\xEB\xD1\xA1\xD4\xF1\xA3\xA1";
+
+// "提示信息"
+inline constexpr char kPathErrorCaption[] = "\xCC\xE1\xCA\xBE\xD0\xC5\xCF\xA2";
+
+// "启动Zandor.lnk"
+inline constexpr char kStartLinkName[] = "\xC6\xF4\xB6\xAFZandor.lnk";
+
+// "卸载.lnk"
+inline constexpr char kUninstallLinkName[] = "\xD0\xB6\xD4\xD8.lnk";
+
+// "微软雅黑"
+inline constexpr char kUiFontFace[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
+
+}  // namespace zandor::texts

@@ -1,0 +1,56 @@
+#include "ui/application.h"
+
+#include <objbase.h>
+
+#include "ui/form.h"
+
+namespace zandor::ui {
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+TApplication::~TApplication() {
+  // Forms go first: their windows are destroyed while COM is still up.
+  while (!forms_.empty()) forms_.pop_back();
+  if (com_initialized_) ::CoUninitialize();
+}
+
+void TApplication::Initialize() {
+  if (com_initialized_) return;
+  // S_FALSE (already initialised on this thread) still needs its uninitialise.
+  com_initialized_ = SUCCEEDED(::CoInitialize(nullptr));
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+  if (main_form_ == nullptr) main_form_ = form.get();
+  forms_.push_back(std::move(form));
+}
+
+int TApplication::Run() {
+  if (main_form_ != nullptr && ShowMainForm) main_form_->Show();
+  MSG msg;
+  for (;;) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return exit_code_;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the request for the loop, which ends when control is back there.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace zandor::ui

@@ -1,0 +1,66 @@
+// The application object: COM for the main thread, the title, whether the
+// main form shows itself, and the message loop that runs until it closes.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zandor::ui {
+
+class TForm;
+
+class TApplication {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  // Initialises COM (single-threaded apartment) for the main thread; it is
+  // uninitialised again when the application object goes away.
+  void Initialize();
+
+  std::string Title;         // code page 936
+  bool ShowMainForm = true;  // off: the main form exists but stays hidden
+
+  // Takes ownership of the form; the first form made becomes the main form,
+  // whose closing ends the message loop.
+  template <typename Form>
+  Form* CreateForm() {
+    auto form = std::make_unique<Form>();
+    Form* raw = form.get();
+    Adopt(std::move(form));
+    raw->CreateHandle();
+    return raw;
+  }
+
+  TForm* MainForm() const { return main_form_; }
+
+  // Shows the main form when ShowMainForm is on, then dispatches messages
+  // until the main form closes. Returns the exit code asked for at the close.
+  int Run();
+
+  // Lets the messages already queued run, then returns (the window stays
+  // responsive during long work on the main thread).
+  void ProcessMessages();
+
+  // The exit code the process ends with once the loop is over.
+  void SetExitCode(int code) { exit_code_ = code; }
+  int ExitCode() const { return exit_code_; }
+
+ private:
+  void Adopt(std::unique_ptr<TForm> form);
+
+  bool com_initialized_ = false;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* main_form_ = nullptr;
+  int exit_code_ = 0;
+};
+
+// The one application object of the process.
+TApplication& Application();
+
+}  // namespace zandor::ui

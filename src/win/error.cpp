@@ -1,0 +1,23 @@
+#include "win/error.h"
+
+namespace zandor::win {
+
+namespace {
+
+std::string Describe(DWORD code) {
+  char buffer[512] = {};
+  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                   buffer, sizeof buffer, nullptr);
+  std::string text(buffer, n);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? "error " + std::to_string(code) : text + " (" + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+Win32Error::Win32Error(const std::string& what, DWORD code)
+    : std::runtime_error(what + ": " + Describe(code)), code_(code) {}
+
+void ThrowLastError(const std::string& what) { throw Win32Error(what, ::GetLastError()); }
+
+}  // namespace zandor::win

@@ -1,0 +1,64 @@
+#include "win/files.h"
+
+#include <windows.h>
+
+#include "win/error.h"
+#include "win/text936.h"
+#include "win/unique.h"
+
+namespace zandor::win {
+
+bool FileExists936(std::string_view path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide936(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists936(std::string_view path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide936(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ForceDirectories936(std::string_view path) {
+  std::wstring wide = Wide936(path);
+  while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+  if (wide.empty()) return false;
+  // Each separator after the root marks a parent to create in turn; a UNC
+  // server and share or a drive is never created.
+  std::size_t start = 0;
+  if (wide.size() >= 2 && wide[1] == L':') start = 2;
+  if (wide.rfind(L"\\\\", 0) == 0) {
+    const std::size_t server_end = wide.find(L'\\', 2);
+    start = server_end == std::wstring::npos ? wide.size() : wide.find(L'\\', server_end + 1);
+    if (start == std::wstring::npos) start = wide.size();
+  }
+  for (std::size_t i = start + 1; i <= wide.size(); ++i) {
+    if (i != wide.size() && wide[i] != L'\\' && wide[i] != L'/') continue;
+    const std::wstring part = wide.substr(0, i);
+    if (part.empty() || part.back() == L':') continue;
+    // A folder that already exists answers ERROR_ALREADY_EXISTS: nothing to do.
+    ::CreateDirectoryW(part.c_str(), nullptr);
+  }
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string ReadFileBytes936(std::string_view path) {
+  UniqueHandle file(::CreateFileW(Wide936(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError("cannot open " + std::string(path));
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) ThrowLastError("cannot size " + std::string(path));
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!::ReadFile(file.get(), bytes.data() + done, want, &got, nullptr)) ThrowLastError("cannot read " + std::string(path));
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace zandor::win

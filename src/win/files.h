@@ -1,0 +1,20 @@
+// File and folder helpers over code page 936 paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zandor::win {
+
+// True for an existing file; false for a folder or nothing.
+bool FileExists936(std::string_view path);
+
+bool DirectoryExists936(std::string_view path);
+
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories936(std::string_view path);
+
+// Reads a whole file; throws a Win32Error when it cannot be read.
+std::string ReadFileBytes936(std::string_view path);
+
+}  // namespace zandor::win

@@ -1,0 +1,20 @@
+// Walks the system's process list through a tool-help snapshot.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace zandor::win {
+
+struct ProcessEntry {
+  DWORD pid = 0;
+  std::string exe;  // the executable text of the entry, code page 936
+};
+
+// Calls visit for each process until it returns false. A snapshot that cannot
+// be taken gives no entries.
+void ForEachProcess(const std::function<bool(const ProcessEntry&)>& visit);
+
+}  // namespace zandor::win

@@ -1,0 +1,66 @@
+// Helpers for the Windows tests: temporary folders, the demo programs, real
+// processes and the registry keys the installer reads and writes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "resource_edit.h"
+
+namespace zandor::test {
+
+inline constexpr char kInstallerVersion[] = "1.0.0.5";
+
+// A Linux path of the build as Wine sees it (drive Z:).
+std::string WinePath(const std::string& unix_path);
+
+// The path of a demo client program of this build.
+std::string DemoProgram(const std::string& name);
+// The installer of this build.
+std::string InstallerProgram();
+
+// A fresh folder below %TEMP%, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::string& path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  std::string Copy(const std::string& from, const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+void RemoveTree(const std::string& path);
+std::string ReadFile(const std::string& path);
+
+// A started program; it is ended when the owner goes away, if still running.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& exe, const std::string& arguments, bool stay);
+  RunningProgram(RunningProgram&& other) noexcept;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
+
+  DWORD pid() const { return pid_; }
+  bool Running() const;
+  // Waits up to timeout_ms; true when the process has ended.
+  bool WaitForExit(DWORD timeout_ms) const;
+  DWORD ExitCode() const;
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// Deletes a registry key and everything below it; absent keys are fine.
+void DeleteRegistryTree(HKEY root, const std::string& path);
+
+}  // namespace zandor::test

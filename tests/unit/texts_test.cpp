@@ -1,0 +1,49 @@
+// Every product text is the code page 936 form of its UTF-8 original, checked
+// against glibc's own GBK conversion rather than against itself.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "core/texts.h"
+
+namespace {
+
+std::string ToCp936(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP936", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  size_t inleft = in.size();
+  size_t outleft = out.size();
+  EXPECT_NE(iconv(cd, &inp, &inleft, &outp, &outleft), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outleft);
+  return out;
+}
+
+TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
+  using namespace zandor::texts;
+  const struct {
+    const char* encoded;
+    const char* utf8;
+  } cases[] = {
+      {kMutexName, "Zandor安装包"},
+      {kAlreadyRunningText, "Zandor安装包已经运行."},
+      {kSystemPromptCaption, "系统提示"},
+      {kAppTitle, "Zandor  安装向导"},
+      {kChannelLogPrefix, "渠道号："},
+      {kOverwriteLogLine, "覆盖安装"},
+      {kOverwriteFailedSuffix, "覆盖失败"},
+      {kPathErrorText, "安装路径错误，请选择！"},
+      {kPathErrorCaption, "提示信息"},
+      {kStartLinkName, "启动Zandor.lnk"},
+      {kUninstallLinkName, "卸载.lnk"},
+      {kUiFontFace, "微软雅黑"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::string(c.encoded), ToCp936(c.utf8)) << c.utf8;
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "core/process_name.h"
+#include "core/version_text.h"
+
+namespace zandor {
+namespace {
+
+TEST(VersionText, FormatsTheFourFileVersionFields) {
+  EXPECT_EQ(FormatVersionText(0x00010002, 0x00030004), "1.2.3.4");
+  EXPECT_EQ(FormatVersionText(0xFFFF0000, 0x0000FFFF), "65535.0.0.65535");
+  EXPECT_EQ(FormatVersionText(0x00010000, 0x00000005), "1.0.0.5");
+}
+
+TEST(VersionText, ComparesAsTextsByteByByte) {
+  // installed, package, sign of installed compared with package
+  const struct {
+    const char* installed;
+    const char* package;
+    int order;
+  } cases[] = {
+      {"1.0.0.5", "1.0.0.5", 0},   {"1.0.0.4", "1.0.0.5", -1},  {"1.0.0.6", "1.0.0.5", 1},
+      {"1.0.0.9", "1.0.0.10", 1},  {"1.0.0.10", "1.0.0.9", -1}, {"10.0.0.0", "2.0.0.0", -1},
+      {"2.0.0.0", "10.0.0.0", 1},  {"1.2.0.0", "1.10.0.0", 1},  {"0", "1.0.0.5", -1},
+      {"1.0.0.5", "1.0.0.50", -1}, {"", "0", -1},
+      {"\xB0", "1", 1},  // bytes order as unsigned values
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CompareVersionText(c.installed, c.package), c.order) << c.installed << " vs " << c.package;
+}
+
+TEST(ProcessName, MatchesFileNameOrWholeTextFoldingAsciiOnly) {
+  const struct {
+    const char* exe;
+    const char* wanted;
+    bool match;
+  } cases[] = {
+      {"zandor.exe", "zandor.exe", true},
+      {"ZANDOR.EXE", "zandor.exe", true},
+      {"C:\\Games\\Zandor.Exe", "zandor.exe", true},
+      {"C:\\Games\\zandor.exe", "c:\\games\\ZANDOR.EXE", true},
+      {"zandor.exe", "C:\\Games\\zandor.exe", false},
+      {"zandor.exe", "zandor", false},
+      {"zandor.exe.bak", "zandor.exe", false},
+      {"xzandor.exe", "zandor.exe", false},
+      {"\xB0\xE1.exe", "\xB0\xC1.exe", false},  // only a-z fold
+      {"\xB0\xE1.exe", "\xB0\xE1.EXE", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProcessNameMatches(c.exe, c.wanted), c.match) << c.exe << " / " << c.wanted;
+}
+
+}  // namespace
+}  // namespace zandor
