@@ -22,6 +22,7 @@ xvfb_pid=""
 wineserver_pid=""
 cleanup() {
   if [[ -n "$wineserver_pid" ]]; then
+    # The server ends its programs (Wine's services too), then itself.
     wineserver -k >/dev/null 2>&1 || true
     kill "$wineserver_pid" 2>/dev/null || true
     wait "$wineserver_pid" 2>/dev/null || true
@@ -49,6 +50,8 @@ done
 
 wineserver -p -f >/dev/null 2>&1 &
 wineserver_pid=$!
+sleep 0.5
+kill -0 "$wineserver_pid" 2>/dev/null || { echo "the Wine server did not start" >&2; exit 1; }
 # Wine's own services start with the first program; start them here, detached
 # from any pipe, so CTest never waits on a service that holds a test's output.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true

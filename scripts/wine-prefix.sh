@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
+# A server still running for an earlier prefix at this path goes first.
+[[ -d "$WINEPREFIX" ]] && wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$(dirname "$WINEPREFIX")"
 wineboot -i >/dev/null 2>&1
@@ -13,5 +15,7 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Softwar
   iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg_file"
 wine regedit /S "$(winepath -w "$reg_file")" >/dev/null 2>&1
 rm -f "$reg_file"
-wineserver -w
+# Leave no server behind: whoever runs programs next starts its own.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
 echo "wine prefix ready: $WINEPREFIX"
