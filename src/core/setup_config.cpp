@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "core/cp936.h"
+#include "core/extract_strings.h"
 
 namespace zandor {
 
 namespace {
-
-bool IsLineSeparator(char c) { return c == '|' || c == '\r' || c == '\n'; }
 
 std::string_view TrimControlAndSpace(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -18,29 +17,7 @@ std::string_view TrimControlAndSpace(std::string_view s) {
 
 }  // namespace
 
-std::vector<std::string> SplitConfigLines(std::string_view text) {
-  text = text.substr(0, std::min(text.size(), text.find('\0')));
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsLineSeparator(text[i])) ++i;
-    const std::size_t start = i;
-    char quote = 0;
-    while (i < text.size()) {
-      const char c = text[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (IsLineSeparator(c)) {
-        break;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      }
-      i += CharLength936(text, i);
-    }
-    if (i > start) lines.emplace_back(text.substr(start, i - start));
-  }
-  return lines;
-}
+std::vector<std::string> SplitConfigLines(std::string_view text) { return ExtractStrings936(text, "|\r\n"); }
 
 IniText::IniText(const std::vector<std::string>& lines) {
   std::map<std::string, std::string>* current = nullptr;

@@ -1,0 +1,98 @@
+#include "core/blob_inflater.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "core/package_error.h"
+
+namespace zandor {
+
+namespace {
+
+std::string ZlibText(const z_stream& z, int code) {
+  return z.msg != nullptr ? std::string(z.msg) : "zlib error " + std::to_string(code);
+}
+
+}  // namespace
+
+BlobInflater::BlobInflater(const unsigned char* stream, std::size_t size, std::uint64_t inflated_size)
+    : next_(stream), left_(size), inflated_size_(inflated_size) {
+  const int code = inflateInit(&z_);
+  if (code != Z_OK) throw PackageError("cannot start inflating: " + ZlibText(z_, code));
+}
+
+BlobInflater::~BlobInflater() { inflateEnd(&z_); }
+
+void BlobInflater::RefillInput() {
+  // zlib counts its input in 32-bit units; a larger stream is fed in turns.
+  const std::size_t take = std::min<std::size_t>(left_, UINT_MAX);
+  z_.next_in = const_cast<Bytef*>(next_);
+  z_.avail_in = static_cast<uInt>(take);
+  next_ += take;
+  left_ -= take;
+}
+
+void BlobInflater::Read(unsigned char* out, std::size_t length) {
+  if (length > inflated_size_ - produced_)
+    throw PackageError("reading " + std::to_string(length) + " bytes at offset " + std::to_string(produced_) +
+                       " goes past the inflated size " + std::to_string(inflated_size_));
+  while (length > 0) {
+    if (ended_)
+      throw PackageError("the compressed stream ends after " + std::to_string(produced_) + " bytes, " +
+                         std::to_string(inflated_size_) + " expected");
+    if (z_.avail_in == 0 && left_ > 0) RefillInput();
+    const uInt want = static_cast<uInt>(std::min<std::size_t>(length, UINT_MAX));
+    z_.next_out = out;
+    z_.avail_out = want;
+    const int code = inflate(&z_, Z_NO_FLUSH);
+    const std::size_t got = want - z_.avail_out;
+    out += got;
+    length -= got;
+    produced_ += got;
+    if (code == Z_STREAM_END) {
+      ended_ = true;
+    } else if (code == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
+      throw PackageError("the compressed stream is cut short after " + std::to_string(produced_) + " bytes");
+    } else if (code != Z_OK && code != Z_BUF_ERROR) {
+      throw PackageError("the compressed stream is damaged: " + ZlibText(z_, code));
+    }
+  }
+}
+
+void BlobInflater::Skip(std::uint64_t length) {
+  if (scratch_.empty()) scratch_.resize(64 * 1024);
+  while (length > 0) {
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(length, scratch_.size()));
+    Read(scratch_.data(), step);
+    length -= step;
+  }
+}
+
+void BlobInflater::Finish() {
+  if (produced_ != inflated_size_)
+    throw PackageError("only " + std::to_string(produced_) + " of " + std::to_string(inflated_size_) +
+                       " inflated bytes were taken");
+  // One byte of room: the stream must end without filling it.
+  while (!ended_) {
+    if (z_.avail_in == 0 && left_ > 0) RefillInput();
+    unsigned char extra = 0;
+    z_.next_out = &extra;
+    z_.avail_out = 1;
+    const int code = inflate(&z_, Z_NO_FLUSH);
+    if (z_.avail_out == 0)
+      throw PackageError("the compressed stream holds more than the " + std::to_string(inflated_size_) +
+                         " bytes the package states");
+    if (code == Z_STREAM_END) {
+      ended_ = true;
+    } else if (code == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
+      throw PackageError("the compressed stream is cut short before its end");
+    } else if (code != Z_OK && code != Z_BUF_ERROR) {
+      throw PackageError("the compressed stream is damaged: " + ZlibText(z_, code));
+    }
+  }
+}
+
+std::size_t BlobInflater::unused_input() const { return z_.avail_in + left_; }
+
+}  // namespace zandor

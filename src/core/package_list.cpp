@@ -1,0 +1,116 @@
+#include "core/package_list.h"
+
+#include <limits>
+
+#include "core/cp936.h"
+#include "core/extract_strings.h"
+#include "core/package_error.h"
+
+namespace zandor {
+
+namespace {
+
+std::string LineError(std::size_t index, std::string_view line, const std::string& what) {
+  return "file list line " + std::to_string(index + 1) + " (\"" + std::string(line) + "\"): " + what;
+}
+
+bool IsDotDotPart(std::string_view part) {
+  std::size_t dots = 0;
+  for (char c : part) {
+    if (c == '.')
+      ++dots;
+    else if (c != ' ')
+      return false;
+  }
+  return dots >= 2;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListLines(std::string_view list) {
+  list = list.substr(0, std::min(list.size(), list.find('\0')));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] != '\r' && list[i] != '\n') continue;
+    lines.emplace_back(list.substr(start, i - start));
+    if (list[i] == '\r' && i + 1 < list.size() && list[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < list.size()) lines.emplace_back(list.substr(start));
+  return lines;
+}
+
+std::vector<std::string> SplitListFields(std::string_view line) {
+  std::vector<std::string> fields = ExtractStrings936(line, "|");
+  if (fields.size() > 4) fields.resize(4);
+  return fields;
+}
+
+std::optional<std::uint32_t> ParseSizeField(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> ParseTimeField(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > std::int64_t{1} << 31) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+}
+
+std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflated_size) {
+  const std::vector<std::string> lines = SplitListLines(list);
+  std::vector<ListEntry> entries;
+  entries.reserve(lines.size());
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> fields = SplitListFields(lines[i]);
+    if (fields.size() < 3)
+      throw PackageError(LineError(i, lines[i], "has " + std::to_string(fields.size()) + " fields, at least 3 needed"));
+    const std::optional<std::uint32_t> size = ParseSizeField(fields[2]);
+    if (!size) throw PackageError(LineError(i, lines[i], "size \"" + fields[2] + "\" is not a decimal number"));
+    total += *size;
+    entries.push_back(ListEntry{std::move(fields[0]), std::move(fields[1]), *size,
+                                fields.size() > 3 ? std::move(fields[3]) : std::string()});
+  }
+  if (total != inflated_size)
+    throw PackageError("the file sizes add up to " + std::to_string(total) + " bytes, but the package inflates to " +
+                       std::to_string(inflated_size));
+  return entries;
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '\\' || path.front() == '/') return false;
+  std::size_t part_start = 0;
+  for (std::size_t i = 0; i <= path.size();) {
+    const std::size_t len = i < path.size() ? CharLength936(path, i) : 1;
+    const bool single = len == 1;
+    if (i < path.size() && single && path[i] == ':') return false;
+    if (i == path.size() || (single && (path[i] == '\\' || path[i] == '/'))) {
+      if (IsDotDotPart(path.substr(part_start, i - part_start))) return false;
+      part_start = i + 1;
+    }
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace zandor

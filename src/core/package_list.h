@@ -1,0 +1,55 @@
+// The file list of a package: code page 936 text, one line per packaged file,
+// four fields a line separated by "|": relative path, source folder, size in
+// bytes, and last-write time as a packed MS-DOS local date and time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandor {
+
+// The source folder text that sends an entry to the per-user data folder;
+// compared with case, so "AppData" is an ordinary source folder.
+inline constexpr char kAppDataSource[] = "appdata";
+
+// Lines end at CR LF, a lone CR or a lone LF; the break after the last line
+// adds no empty line; a NUL ends the text. An empty line between two breaks
+// stays, as an empty line.
+std::vector<std::string> SplitListLines(std::string_view list);
+
+// The first four fields of a line, split at "|" with empty fields dropped
+// and quoted stretches kept whole.
+std::vector<std::string> SplitListFields(std::string_view line);
+
+struct ListEntry {
+  std::string path;
+  std::string source;
+  std::uint32_t size = 0;
+  // The time field as written; empty when the line has only three fields.
+  std::string time;
+};
+
+// Parses every line. Throws a PackageError naming the line when it has fewer
+// than three fields or a size that is not a decimal number, and when the
+// sizes do not add up to the inflated size, so a list that would copy bytes
+// the blob does not have is refused before anything is written.
+std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflated_size);
+
+// A size field: decimal digits only, at most 4294967295.
+std::optional<std::uint32_t> ParseSizeField(std::string_view text);
+
+// A time field: an optional sign and decimal digits, within a signed 32-bit
+// integer; the value is the packed date and time as an unsigned word.
+std::optional<std::uint32_t> ParseTimeField(std::string_view text);
+
+// True when path names a file strictly below the folder it is joined to:
+// not empty, no leading "\" or "/", no drive or stream ":", and no part made
+// of dots and spaces alone with two dots or more (Windows strips trailing dots
+// and spaces, so ".. " and "..." reach the parent as ".." does). The path is
+// read as code page 936: a trail byte of value "\" separates nothing.
+bool IsSafeRelativePath(std::string_view path);
+
+}  // namespace zandor

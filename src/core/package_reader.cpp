@@ -1,0 +1,57 @@
+#include "core/package_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/md5.h"
+#include "core/package_error.h"
+
+namespace zandor {
+
+namespace {
+
+std::uint32_t LoadLittleEndian32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+// The layout of a package. There is no magic number and no version field;
+// all integers are little-endian.
+//
+//   offset   size  field
+//   0        32    digest: MD5 of every byte from offset 32 to the end, as 32
+//                  lower-case hex ASCII characters
+//   32       4     N: signed 32-bit length of the file list in bytes
+//   36       N     file list (package_list.h)
+//   36 + N   4     U: unsigned 32-bit size of the inflated blob
+//   40 + N   rest  one zlib stream (RFC 1950) to the last byte, inflating to
+//                  the U bytes of the blob: the contents of the listed files
+//                  in list order, nothing between them
+PackageStatus ReadPackage(const unsigned char* data, std::size_t size, PackageParts& parts) {
+  if (size < kPackageDigestSize) return PackageStatus::kDigestMismatch;
+  const std::string computed = MD5ToHex(MD5OfBuffer(data + kPackageDigestSize, size - kPackageDigestSize));
+  if (std::memcmp(computed.data(), data, kPackageDigestSize) != 0) return PackageStatus::kDigestMismatch;
+
+  std::size_t at = kPackageDigestSize;
+  if (size - at < 4) throw PackageError("package of " + std::to_string(size) + " bytes ends before its list length");
+  const auto list_length = static_cast<std::int32_t>(LoadLittleEndian32(data + at));
+  at += 4;
+  if (list_length == 0) return PackageStatus::kEmptyList;
+  if (list_length < 0) throw PackageError("list length " + std::to_string(list_length) + " is negative");
+  if (static_cast<std::size_t>(list_length) > size - at)
+    throw PackageError("list length " + std::to_string(list_length) + " is larger than the " +
+                       std::to_string(size - at) + " bytes that follow it");
+  parts.list = std::string_view(reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(list_length));
+  at += static_cast<std::size_t>(list_length);
+
+  if (size - at < 4) throw PackageError("package ends before its inflated size");
+  parts.inflated_size = LoadLittleEndian32(data + at);
+  at += 4;
+  parts.stream = data + at;
+  parts.stream_size = size - at;
+  return PackageStatus::kOk;
+}
+
+}  // namespace zandor

@@ -1,0 +1,154 @@
+// Packages as a whole: the digest check, the layout checks, and the stream
+// inflated piece by piece into exactly the stated size.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "core/blob_inflater.h"
+#include "core/package_error.h"
+#include "core/package_list.h"
+#include "core/package_reader.h"
+#include "core/package_writer.h"
+
+namespace zandor {
+namespace {
+
+const std::string kList = "zandor.exe|src|5|1156735547\r\nempty.txt|src|0|1156735547\r\ndownload\\b.dll|src|6|1\r\n";
+const std::string kBlob = "ZANDOdll123";
+
+std::string Deflate(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                     bytes.size()),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+PackageStatus Read(const std::string& package, PackageParts& parts) {
+  return ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
+}
+
+PackageStatus Read(const std::string& package) {
+  PackageParts parts;
+  return Read(package, parts);
+}
+
+std::string InflateAll(const PackageParts& parts) {
+  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+  std::string blob(parts.inflated_size, '\0');
+  inflater.Read(reinterpret_cast<unsigned char*>(blob.data()), blob.size());
+  inflater.Finish();
+  return blob;
+}
+
+TEST(Package, ComposedPackageReadsBackWithDefaultCompressionHeader) {
+  const std::string package = ComposePackage(kList, kBlob);
+  PackageParts parts;
+  ASSERT_EQ(Read(package, parts), PackageStatus::kOk);
+  EXPECT_EQ(parts.list, kList);
+  EXPECT_EQ(parts.inflated_size, kBlob.size());
+  ASSERT_GE(parts.stream_size, 2u);
+  EXPECT_EQ(parts.stream[0], 0x78);
+  EXPECT_EQ(parts.stream[1], 0x9C);
+  EXPECT_EQ(InflateAll(parts), kBlob);
+  EXPECT_EQ(package.substr(32), PackageHead(kList, kBlob.size()) + Deflate(kBlob));
+}
+
+TEST(Package, DigestMustBeLowerCaseAndCoverEveryByteAfterIt) {
+  const std::string package = ComposePackage(kList, kBlob);
+  std::string upper = package;
+  for (std::size_t i = 0; i < 32; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  ASSERT_NE(upper, package) << "the digest has hex letters to change";
+  EXPECT_EQ(Read(upper), PackageStatus::kDigestMismatch);
+  for (std::size_t i = 32; i < package.size(); ++i) {
+    std::string changed = package;
+    changed[i] = static_cast<char>(changed[i] ^ 0x01);
+    ASSERT_EQ(Read(changed), PackageStatus::kDigestMismatch) << "byte " << i;
+  }
+  EXPECT_EQ(Read(package.substr(0, 31)), PackageStatus::kDigestMismatch);
+}
+
+TEST(Package, EmptyListIsAStatusNotAnError) {
+  EXPECT_EQ(Read(SealPackage(PackageHead("", 0) + Deflate(""))), PackageStatus::kEmptyList);
+}
+
+TEST(Package, LayoutThatDoesNotFitItsLengthIsAnError) {
+  const auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"no list length", "ab"},
+      {"list length past the end", le32(10) + "a|s|0|1\r\n"},
+      {"negative list length", le32(0x80000000u) + "a|s|0|1\r\n"},
+      {"no inflated size", le32(9) + "a|s|0|1\r\n" + "\x01\x02"},
+  };
+  for (const auto& c : cases) EXPECT_THROW(Read(SealPackage(c.body)), PackageError) << c.name;
+}
+
+TEST(Package, StreamMustInflateToExactlyTheStatedSize) {
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {
+      {"fewer bytes", Deflate(kBlob.substr(0, kBlob.size() - 1))},
+      {"more bytes", Deflate(kBlob + "+")},
+      {"cut short", Deflate(kBlob).substr(0, Deflate(kBlob).size() - 5)},
+      {"damaged", [] {
+         std::string s = Deflate(kBlob);
+         s[3] = static_cast<char>(s[3] ^ 0x55);
+         return s;
+       }()},
+      {"wrong check value", [] {
+         std::string s = Deflate(kBlob);
+         s.back() = static_cast<char>(s.back() ^ 1);
+         return s;
+       }()},
+      {"nothing", ""},
+  };
+  for (const auto& c : cases) {
+    PackageParts parts;
+    ASSERT_EQ(Read(SealPackage(PackageHead(kList, kBlob.size()) + c.stream), parts), PackageStatus::kOk) << c.name;
+    EXPECT_THROW(InflateAll(parts), PackageError) << c.name;
+  }
+}
+
+TEST(Package, InflaterHandsOutEntriesInListOrderAndSkips) {
+  const std::string package = ComposePackage(kList, kBlob);
+  PackageParts parts;
+  ASSERT_EQ(Read(package, parts), PackageStatus::kOk);
+  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+  unsigned char five[5];
+  inflater.Read(five, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(five), 5), "ZANDO");
+  inflater.Read(five, 0);
+  inflater.Skip(3);
+  inflater.Read(five, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(five), 3), "123");
+  EXPECT_THROW(inflater.Read(five, 1), PackageError) << "past the stated size";
+  inflater.Finish();
+  EXPECT_EQ(inflater.unused_input(), 0u);
+}
+
+TEST(Package, FinishRefusesBlobBytesLeftUntaken) {
+  PackageParts parts;
+  ASSERT_EQ(Read(ComposePackage(kList, kBlob), parts), PackageStatus::kOk);
+  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+  inflater.Skip(4);
+  EXPECT_THROW(inflater.Finish(), PackageError);
+}
+
+TEST(Package, WriterRefusesABlobOfAnotherSize) {
+  PackageWriter writer(kList, 11, Z_DEFAULT_COMPRESSION, [](const unsigned char*, std::size_t) {});
+  writer.Write("1234567890", 10);
+  EXPECT_THROW(writer.Finish(), PackageError);
+}
+
+}  // namespace
+}  // namespace zandor

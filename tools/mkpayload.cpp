@@ -1,0 +1,98 @@
+// mkpayload: packs a folder of client files into the package an installer
+// carries, or checks a package.
+//
+//   mkpayload -o OUT [--appdata DIR] [--level N] DIR
+//   mkpayload --check FILE
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_text.h"
+#include "package_builder.h"
+#include "package_check.h"
+
+namespace fs = std::filesystem;
+using zandor::tools::PackOptions;
+using zandor::tools::Utf8;
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
+    "       mkpayload --check FILE\n"
+    "Packs every regular file below DIR into the package OUT; files below the\n"
+    "--appdata folder go to the player's per-user data folder. N is the zlib\n"
+    "level, 0 to 9 (default 6). Times are the files' modification times in UTC,\n"
+    "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE and\n"
+    "lists its entries.\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "mkpayload: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+std::optional<std::int64_t> SourceDateEpoch() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0') throw zandor::tools::ToolError(std::string("SOURCE_DATE_EPOCH \"") + text + "\" is not a number");
+  return value;
+}
+
+int Pack(const PackOptions& options) {
+  const auto files = zandor::tools::CollectFiles(options);
+  zandor::tools::WritePackage(options, files);
+  std::uint64_t total = 0;
+  for (const auto& f : files) total += f.size;
+  std::cout << Utf8(options.output) << ": " << files.size() << " files, " << total << " bytes\n";
+  return 0;
+}
+
+int Run(const std::vector<fs::path>& args) {
+  if (args.size() == 2 && args[0] == "--check") return zandor::tools::CheckPackage(args[1], std::cout, std::cerr);
+  PackOptions options;
+  std::optional<fs::path> input;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const fs::path& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "-o" && has_value) {
+      options.output = args[++i];
+    } else if (arg == "--appdata" && has_value) {
+      options.appdata = args[++i];
+    } else if (arg == "--level" && has_value) {
+      const std::string level = Utf8(args[++i]);
+      if (level.size() != 1 || level[0] < '0' || level[0] > '9') return Usage("--level takes 0 to 9, not " + level);
+      options.level = level[0] - '0';
+    } else if (!Utf8(arg).starts_with("-") && !input) {
+      input = arg;
+    } else {
+      return Usage("unexpected " + Utf8(arg));
+    }
+  }
+  if (options.output.empty() || !input) return Usage("-o OUT and DIR are needed");
+  options.input = *input;
+  options.source_date_epoch = SourceDateEpoch();
+  return Pack(options);
+}
+
+int RunReporting(const std::vector<fs::path>& args) {
+  try {
+    return Run(args);
+  } catch (const std::exception& e) {
+    std::cerr << "mkpayload: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments, so names in any language reach the packer intact.
+int wmain(int argc, wchar_t** argv) { return RunReporting(std::vector<fs::path>(argv + 1, argv + argc)); }
+#else
+int main(int argc, char** argv) { return RunReporting(std::vector<fs::path>(argv + 1, argv + argc)); }
+#endif

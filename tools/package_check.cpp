@@ -1,0 +1,116 @@
+#include "package_check.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/blob_inflater.h"
+#include "core/cp936.h"
+#include "core/dos_time.h"
+#include "core/md5.h"
+#include "core/package_error.h"
+#include "core/package_list.h"
+#include "core/package_reader.h"
+#include "host_text.h"
+#include "package_builder.h"
+
+namespace zandor::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ToolError("cannot be read");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string DigestProblem(const std::string& package) {
+  if (package.size() < kPackageDigestSize) return "shorter than its 32-byte digest";
+  const std::string stored = package.substr(0, kPackageDigestSize);
+  const std::string computed = MD5ToHex(MD5OfBuffer(package.data() + kPackageDigestSize, package.size() - kPackageDigestSize));
+  if (AsciiLower(stored) == computed) return "the digest is written in upper case; the installer takes lower case only";
+  return "the digest does not match the contents (stored \"" + EscapedBytes(stored) + "\", computed " + computed + ")";
+}
+
+std::string TimeText(std::uint32_t packed) {
+  const DosDateTime t = UnpackDosTime(packed);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+// Problems of single lines that the installer would meet only while writing.
+std::vector<std::string> EntryProblems(const std::vector<ListEntry>& entries) {
+  std::vector<std::string> problems;
+  std::set<std::pair<bool, std::string>> seen;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ListEntry& e = entries[i];
+    const std::string where = "entry " + std::to_string(i + 1) + " (" + Utf8From936(e.path) + "): ";
+    const std::optional<std::uint32_t> time = ParseTimeField(e.time);
+    if (!time)
+      problems.push_back(where + "time \"" + Utf8From936(e.time) + "\" is not a number");
+    else if (!IsValidDosTime(*time))
+      problems.push_back(where + "time " + e.time + " is not a date and time");
+    if (!IsSafeRelativePath(e.path)) problems.push_back(where + "the name would leave its folder");
+    if (!seen.insert({e.source == kAppDataSource, AsciiLower(e.path)}).second)
+      problems.push_back(where + "the name is in the list twice");
+  }
+  return problems;
+}
+
+void Inflate(const PackageParts& parts, const std::vector<ListEntry>& entries) {
+  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+  for (const ListEntry& e : entries) inflater.Skip(e.size);
+  inflater.Finish();
+  if (inflater.unused_input() != 0)
+    throw PackageError(std::to_string(inflater.unused_input()) + " bytes follow the end of the compressed stream");
+}
+
+void List(const std::string& package, const PackageParts& parts, const std::vector<ListEntry>& entries,
+          std::ostream& out) {
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.1f", parts.inflated_size ? 100.0 * parts.stream_size / parts.inflated_size : 0.0);
+  out << package.size() << " bytes, digest " << package.substr(0, kPackageDigestSize) << ", " << entries.size()
+      << " entries, " << parts.inflated_size << " bytes inflated from " << parts.stream_size << " (" << ratio
+      << " %)\n";
+  for (const ListEntry& e : entries) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%-8s %10u  %s  ", e.source == kAppDataSource ? "appdata" : "install", e.size,
+                  TimeText(*ParseTimeField(e.time)).c_str());
+    out << line << Utf8From936(e.path) << "\n";
+  }
+}
+
+}  // namespace
+
+int CheckPackage(const fs::path& file, std::ostream& out, std::ostream& err) {
+  const std::string name = Utf8(file);
+  try {
+    const std::string package = ReadWhole(file);
+    PackageParts parts;
+    const PackageStatus status = ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
+    if (status == PackageStatus::kDigestMismatch) throw PackageError(DigestProblem(package));
+    if (status == PackageStatus::kEmptyList) throw PackageError("the file list is empty (length 0)");
+    const std::vector<ListEntry> entries = ParseFileList(parts.list, parts.inflated_size);
+    if (entries.empty()) throw PackageError("the file list has no lines");
+    const std::vector<std::string> problems = EntryProblems(entries);
+    for (const std::string& p : problems) err << "mkpayload: " << name << ": " << p << "\n";
+    if (!problems.empty()) return 1;
+    Inflate(parts, entries);
+    List(package, parts, entries, out);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "mkpayload: " << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace zandor::tools
