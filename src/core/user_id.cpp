@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/md5.h"
+
 namespace zandor {
 
 std::string UserIdTimeStamp(const LocalTime& time) {
@@ -18,6 +20,10 @@ std::string GuidRegistryText(const GuidFields& guid) {
                 static_cast<unsigned>(guid.data1), static_cast<unsigned>(guid.data2),
                 static_cast<unsigned>(guid.data3), d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
   return text;
+}
+
+std::string MakeTempUserName(const GuidFields& guid, const LocalTime& time) {
+  return MD5ToHex(MD5OfText(GuidRegistryText(guid) + UserIdTimeStamp(time)));
 }
 
 }  // namespace zandor

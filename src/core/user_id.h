@@ -34,4 +34,7 @@ std::string UserIdTimeStamp(const LocalTime& time);
 // upper-case hex.
 std::string GuidRegistryText(const GuidFields& guid);
 
+// MD5 hex of GuidRegistryText(guid) followed by UserIdTimeStamp(time).
+std::string MakeTempUserName(const GuidFields& guid, const LocalTime& time);
+
 }  // namespace zandor

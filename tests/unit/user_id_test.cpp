@@ -25,5 +25,11 @@ TEST(UserId, GuidTextIsTheUpperCaseRegistryForm) {
   EXPECT_EQ(GuidRegistryText(ones), "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
 }
 
+// The id is the MD5 of exactly the 52 bytes: registry text, then stamp.
+TEST(UserId, IsTheMd5OfTheGuidTextFollowedByTheStamp) {
+  const GuidFields guid{0x0000000A, 0xBC, 0xdef0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}};
+  EXPECT_EQ(MakeTempUserName(guid, {2025, 12, 31, 23, 59, 58}), "70a858af3349e3ae4fc8caee7530104e");
+}
+
 }  // namespace
 }  // namespace zandor

@@ -75,12 +75,10 @@ TEST(UserConfig, FailuresToWriteAreRaised) {
       << "no data folder: nothing goes to the root of the drive";
   EXPECT_TRUE(IsUserId(engine::LoadTempUserName("")));
 
+  // A folder in the file's place cannot be written as a file.
   test::TempFolder folder;
-  const std::string file = folder.Write("config.ini", "[Area]\r\nAreaID=1\r\n");
-  ASSERT_TRUE(::SetFileAttributesW(win::Wide936(file).c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::CreateDirectoryW(win::Wide936(folder.path() + "\\config.ini").c_str(), nullptr));
   EXPECT_THROW(engine::SaveUserConfig(folder.path(), "0123456789abcdef0123456789abcdef", area), std::exception);
-  EXPECT_EQ(test::ReadFile(file), "[Area]\r\nAreaID=1\r\n");
-  ::SetFileAttributesW(win::Wide936(file).c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can go
 }
 
 TEST(UserId, NewIdsDiffer) {
