@@ -7,8 +7,8 @@
 //            a small cache-warm buffer, each file created and written
 //   buffer   the design that inflates the whole blob into one fresh U-byte
 //            buffer first, then writes the files from it
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -97,7 +97,8 @@ Unpacking Open(const MappedFile& package) {
 }
 
 void MakeFolders(const std::string& folder, const Unpacking& u) {
-  for (const auto& e : u.entries) zandor::win::ForceDirectories936(std::string(zandor::FolderPart(folder + "\\" + e.path)));
+  for (const auto& e : u.entries)
+    zandor::win::ForceDirectories936(std::string(zandor::FolderPart(folder + "\\" + e.path)));
 }
 
 void LowerBound(const MappedFile& package, const std::string& folder) {
