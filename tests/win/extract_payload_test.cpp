@@ -106,13 +106,13 @@ bool Extract(const std::string& package, const std::string& install, Recorder& r
 bool Exists(const std::string& path) { return win::FileExists936(path) || win::DirectoryExists936(path); }
 
 struct FileTimes {
-  FILETIME creation, access, write;
+  FILETIME access, write;
 };
 
 FileTimes TimesOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   EXPECT_TRUE(::GetFileAttributesExW(win::Wide936(path).c_str(), GetFileExInfoStandard, &data)) << path;
-  return {data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime};
+  return {data.ftLastAccessTime, data.ftLastWriteTime};
 }
 
 SYSTEMTIME LocalTimeOf(const FILETIME& utc) {
@@ -141,12 +141,9 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   Recorder rec;
   ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
 
-  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
-  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
-  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
-  EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
-  EXPECT_TRUE(rec.failures.empty());
-
+  // Times first: reading a file moves its access time.
+  // Only the last-write time is set: the access time stays that of the write.
+  EXPECT_GE(Ticks(TimesOf(install + "\\zandor.exe").access) + 20'000'000, Ticks(before));
   const SYSTEMTIME t = LocalTimeOf(TimesOf(install + "\\zandor.exe").write);
   EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}),
             std::vector<int>({2014, 7, 18, 12, 17, 54}));
@@ -154,9 +151,12 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   EXPECT_EQ(std::vector<int>({t2.wYear, t2.wMonth, t2.wDay, t2.wHour, t2.wMinute, t2.wSecond}),
             std::vector<int>({2020, 1, 2, 3, 4, 6}));
   EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\empty.txt").write).wYear, 2014) << "an empty file gets its time too";
-  // Only the last-write time is set: the others stay those of the write.
-  const FileTimes times = TimesOf(install + "\\zandor.exe");
-  EXPECT_GE(Ticks(times.access) + 20'000'000, Ticks(before));
+
+  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
+  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
+  EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
+  EXPECT_TRUE(rec.failures.empty());
 }
 
 TEST(ExtractPayload, SecondRunKeepsTheTopLevelZdsetupAndRewritesTheRest) {
