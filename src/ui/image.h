@@ -13,14 +13,14 @@ class TImage : public TControl {
  public:
   // A form description, applied in member order (see TQzButton::Properties).
   struct Properties {
-    std::optional<int> Left, Top, Width, Height;
-    std::optional<bool> AutoSize;
+    std::optional<int> Left{}, Top{}, Width{}, Height{};
+    std::optional<bool> AutoSize{};
     const zandor::Picture* Picture = nullptr;
-    std::optional<bool> Visible;
-    TNotifyEvent OnClick;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
+    std::optional<bool> Visible{};
+    TNotifyEvent OnClick{};
+    TMouseEvent OnMouseDown{};
+    TMouseMoveEvent OnMouseMove{};
+    TMouseEvent OnMouseUp{};
   };
 
   TImage();

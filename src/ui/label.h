@@ -15,16 +15,16 @@ class TLabel : public TControl {
  public:
   // A form description, applied in member order (see TQzButton::Properties).
   struct Properties {
-    std::optional<int> Left, Top, Width, Height;
-    std::optional<TAlignment> Alignment;
-    std::optional<bool> AutoSize;
-    std::optional<TColor> Color;
-    std::optional<TFont> Font;
-    std::optional<std::string> Caption;
-    std::optional<bool> Transparent;
-    std::optional<bool> Visible;
-    TNotifyEvent OnClick;
-    TMouseMoveEvent OnMouseMove;
+    std::optional<int> Left{}, Top{}, Width{}, Height{};
+    std::optional<TAlignment> Alignment{};
+    std::optional<bool> AutoSize{};
+    std::optional<TColor> Color{};
+    std::optional<TFont> Font{};
+    std::optional<std::string> Caption{};
+    std::optional<bool> Transparent{};
+    std::optional<bool> Visible{};
+    TNotifyEvent OnClick{};
+    TMouseMoveEvent OnMouseMove{};
   };
 
   TLabel();

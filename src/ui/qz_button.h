@@ -29,34 +29,34 @@ class TQzButton : public TControl {
   //                 .ButtonLayout = blImage, .Down = false, .Image = &strip, ...});
   // An omitted property keeps its initial value.
   struct Properties {
-    std::optional<int> Left, Top, Width, Height;
-    std::optional<bool> TextShadow;
-    std::optional<bool> Visible;
-    std::optional<int> Tag;
-    std::optional<TU8ButtonLayout> ButtonLayout;
-    std::optional<TU8ButtonStyle> ButtonStyle;
-    std::optional<bool> Down;
+    std::optional<int> Left{}, Top{}, Width{}, Height{};
+    std::optional<bool> TextShadow{};
+    std::optional<bool> Visible{};
+    std::optional<int> Tag{};
+    std::optional<TU8ButtonLayout> ButtonLayout{};
+    std::optional<TU8ButtonStyle> ButtonStyle{};
+    std::optional<bool> Down{};
     const Picture* ImageDown = nullptr;
     const Picture* ImageNormal = nullptr;
     const Picture* ImageDisabled = nullptr;
     const Picture* ImageOver = nullptr;
     const Picture* Image = nullptr;
-    std::optional<bool> ShowCaption;
-    std::optional<std::int32_t> GroupID;
-    std::optional<TAlignment> Alignment;
-    std::optional<TFont> Font;
-    std::optional<std::string> Caption;
-    std::optional<bool> Enabled;
-    std::optional<std::int32_t> Number;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    std::optional<bool> OneImage;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseExit;
-    std::optional<bool> ShowNumber;
+    std::optional<bool> ShowCaption{};
+    std::optional<std::int32_t> GroupID{};
+    std::optional<TAlignment> Alignment{};
+    std::optional<TFont> Font{};
+    std::optional<std::string> Caption{};
+    std::optional<bool> Enabled{};
+    std::optional<std::int32_t> Number{};
+    TNotifyEvent OnClick{};
+    TNotifyEvent OnDblClick{};
+    std::optional<bool> OneImage{};
+    TMouseEvent OnMouseDown{};
+    TMouseMoveEvent OnMouseMove{};
+    TMouseEvent OnMouseUp{};
+    TNotifyEvent OnMouseEnter{};
+    TNotifyEvent OnMouseExit{};
+    std::optional<bool> ShowNumber{};
   };
 
   // Loads the badge picture "Qz_Btn_Number" from the module (the running

@@ -18,22 +18,22 @@ class TQzCheckBox : public TControl {
   // Checked is set before Enabled, so a stored checked, disabled box loads
   // checked.
   struct Properties {
-    std::optional<int> Left, Top, Width, Height;
-    std::optional<bool> Visible;
-    std::optional<int> Tag;
-    std::optional<bool> Checked;
+    std::optional<int> Left{}, Top{}, Width{}, Height{};
+    std::optional<bool> Visible{};
+    std::optional<int> Tag{};
+    std::optional<bool> Checked{};
     const Picture* CheckImage = nullptr;
     const Picture* UnCheckImage = nullptr;
-    std::optional<TFont> Font;
-    std::optional<std::string> Caption;
-    std::optional<bool> Enabled;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseExit;
+    std::optional<TFont> Font{};
+    std::optional<std::string> Caption{};
+    std::optional<bool> Enabled{};
+    TNotifyEvent OnClick{};
+    TNotifyEvent OnDblClick{};
+    TMouseEvent OnMouseDown{};
+    TMouseMoveEvent OnMouseMove{};
+    TMouseEvent OnMouseUp{};
+    TNotifyEvent OnMouseEnter{};
+    TNotifyEvent OnMouseExit{};
   };
 
   TQzCheckBox();
