@@ -21,9 +21,13 @@ WPARAM ButtonFlag(ui::TMouseButton b) {
 
 }  // namespace
 
+void EnsureCom() {
+  static const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ASSERT_TRUE(SUCCEEDED(com));
+}
+
 FormHarness::FormHarness() {
-  static const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  (void)com;
+  EnsureCom();
   ui::Application().OnException = [](const std::exception& e) { ADD_FAILURE() << "escaped a handler: " << e.what(); };
   // The form is centred; the cursor waits in the screen's corner.
   ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);

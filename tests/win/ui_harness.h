@@ -17,6 +17,9 @@
 
 namespace zandor::test {
 
+// COM for the calling thread (pictures are decoded through WIC).
+void EnsureCom();
+
 // A 400 x 200 form, shown on the screen in a known background colour, with
 // the cursor parked away from it so only the test's messages reach it.
 // Errors escaping a handler fail the test.
