@@ -1,0 +1,34 @@
+#include "engine/user_data_folder.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "win/files.h"
+#include "win/text936.h"
+
+namespace zandor::engine {
+
+namespace {
+
+std::string AppDataVariable() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = ::GetEnvironmentVariableW(L"appdata", buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};  // unset, or set to nothing
+    if (n < buffer.size()) return win::Narrow936(std::wstring_view(buffer.data(), n));
+    buffer.resize(n);
+  }
+}
+
+}  // namespace
+
+std::string GetUserDataFolder() {
+  const std::string appdata = AppDataVariable();
+  if (appdata.empty()) return {};
+  const std::string folder = appdata + "\\zandor\\";
+  if (win::DirectoryExists936(folder) || win::ForceDirectories936(folder)) return folder;
+  return {};
+}
+
+}  // namespace zandor::engine

@@ -1,0 +1,16 @@
+// The per-user data folder of the client: config.ini and the package entries
+// marked "appdata" go there.
+#pragma once
+
+#include <string>
+
+namespace zandor::engine {
+
+// The value of the environment variable "appdata" followed by "\zandor\",
+// creating the folder with its missing parents when it does not exist.
+// Empty text when the folder cannot be made, or when "appdata" is unset or
+// empty (the bare "\zandor\" would name a folder in the root of the current
+// drive).
+std::string GetUserDataFolder();
+
+}  // namespace zandor::engine
