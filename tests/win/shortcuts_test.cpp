@@ -12,6 +12,7 @@
 #include "shell_link_reader.h"
 #include "test_support.h"
 #include "win/files.h"
+#include "win/os_version.h"
 #include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
@@ -21,13 +22,6 @@ namespace zandor {
 namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-DWORD MajorVersion() {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  ::GetVersionExA(&info);
-  return info.dwMajorVersion;
-}
 
 void DeleteFile936(const std::string& file) { ::DeleteFileW(win::Wide936(file).c_str()); }
 
@@ -189,7 +183,7 @@ TEST_F(Shortcuts, QuickLaunchLinkReplacesTheOldPinOnVersion6) {
   engine::CreateQuickLaunchLink(install_);
 
   ExpectLink(quick_launch_ + "\\Zandor.lnk", install_ + "\\zandor.exe", install_ + "\\");
-  EXPECT_EQ(win::FileExists936(pinned_), MajorVersion() != 6);
+  EXPECT_EQ(win::FileExists936(pinned_), win::ReportedMajorVersion() != 6);
   // Ends any client the pin steps started, and says whether there was one.
   EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "a pin verb the shell lacks started the client";
 }
