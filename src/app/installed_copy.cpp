@@ -2,6 +2,7 @@
 #include <shellapi.h>
 
 #include "app/comm.h"
+#include "core/client_keys.h"
 #include "core/cp936.h"
 #include "core/process_name.h"
 #include "core/texts.h"
@@ -14,25 +15,18 @@
 
 namespace zandor {
 
-namespace {
-
-constexpr char kProductKey[] = "SOFTWARE\\zandor";
-constexpr char kProtocolKey[] = "\\zdtd";
-
-}  // namespace
-
 bool ProbeInstalledCopy() {
   InstalledDir.clear();
   OverwriteMode = false;
   try {
     std::string exe_path;
     {
-      const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, kProductKey);
+      const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct);
       if (!product) return false;
-      exe_path = product.ReadString("path").value_or("") + "\\zandor.exe";
+      exe_path = product.ReadString(keys::kProductPathValue).value_or("") + "\\zandor.exe";
     }
     if (!win::FileExists936(exe_path)) return false;
-    if (!win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocolKey)) return false;
+    if (!win::RegKey::Open(HKEY_CLASSES_ROOT, keys::kProtocol)) return false;
 
     const std::string client_exe = std::string(FolderPart(exe_path)) + "zandor.exe";
     PackageVersion = FileVersionText(win::ModulePath936());
@@ -52,9 +46,9 @@ bool ProbeInstalledCopy() {
 
 std::string InstalledExePath() {
   try {
-    const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, kProductKey);
+    const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct);
     if (!product) return {};
-    return product.ReadString("path").value_or("") + "\\zandor.exe";
+    return product.ReadString(keys::kProductPathValue).value_or("") + "\\zandor.exe";
   } catch (const std::exception&) {
     return {};
   }

@@ -42,4 +42,7 @@ inline constexpr char kUninstallLinkName[] = "\xD0\xB6\xD4\xD8.lnk";
 // "微软雅黑"
 inline constexpr char kUiFontFace[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
 
+// "URL:Zandor专用链"
+inline constexpr char kUrlProtocolName[] = "URL:Zandor\xD7\xA8\xD3\xC3\xC1\xB4";
+
 }  // namespace zandor::texts

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "win/error.h"
 #include "win/text936.h"
 #include "win/unique.h"
@@ -59,6 +61,20 @@ std::string ReadFileBytes936(std::string_view path) {
   }
   bytes.resize(done);
   return bytes;
+}
+
+void WriteFileBytes936(std::string_view path, std::string_view bytes) {
+  UniqueHandle file(::CreateFileW(Wide936(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError("cannot create " + std::string(path));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!::WriteFile(file.get(), bytes.data() + done, want, &put, nullptr))
+      ThrowLastError("cannot write " + std::string(path));
+    done += put;
+  }
 }
 
 }  // namespace zandor::win

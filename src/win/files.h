@@ -17,4 +17,8 @@ bool ForceDirectories936(std::string_view path);
 // Reads a whole file; throws a Win32Error when it cannot be read.
 std::string ReadFileBytes936(std::string_view path);
 
+// Replaces a file's content with bytes, creating the file when missing;
+// throws a Win32Error when it cannot be written.
+void WriteFileBytes936(std::string_view path, std::string_view bytes);
+
 }  // namespace zandor::win

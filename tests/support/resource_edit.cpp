@@ -68,19 +68,35 @@ FoundVersion LoadVersionResource(const std::string& exe) {
 
 }  // namespace
 
-void SetRcData(const std::string& exe, std::string_view name, const std::string& bytes) {
-  // Upper case: resource names are stored that way, and the language already
-  // used is kept so the new bytes replace the old rather than sit beside them.
+namespace {
+
+// Upper case: resource names are stored that way.
+std::wstring ResourceName(std::string_view name) {
   std::wstring wide_name = win::Wide936(std::string(name));
   for (wchar_t& c : wide_name) c = static_cast<wchar_t>(::towupper(c));
+  return wide_name;
+}
+
+// The language the resource already has, so new bytes replace the old rather
+// than sit beside them.
+WORD RcDataLanguage(const std::string& exe, const std::wstring& name) {
   WORD language = kNeutralLanguage;
   if (HMODULE module = ::LoadLibraryExW(win::Wide936(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-    ::EnumResourceLanguagesW(module, MAKEINTRESOURCEW(10), wide_name.c_str(), TakeLanguage,
+    ::EnumResourceLanguagesW(module, MAKEINTRESOURCEW(10), name.c_str(), TakeLanguage,
                              reinterpret_cast<LONG_PTR>(&language));
     ::FreeLibrary(module);
   }
-  Replace(exe, MAKEINTRESOURCEW(10), wide_name.c_str(), language, bytes.data(), static_cast<DWORD>(bytes.size()));
+  return language;
 }
+
+}  // namespace
+
+void SetRcData(const std::string& exe, std::string_view name, const std::string& bytes) {
+  const std::wstring wide_name = ResourceName(name);
+  Replace(exe, MAKEINTRESOURCEW(10), wide_name.c_str(), RcDataLanguage(exe, wide_name), bytes.data(),
+          static_cast<DWORD>(bytes.size()));
+}
+
 
 void SetFileVersion(const std::string& exe, const std::string& file_version, const std::string& product_version) {
   FoundVersion version = LoadVersionResource(exe);

@@ -113,4 +113,40 @@ void DeleteRegistryTree(HKEY root, const std::string& path) {
   ::RegDeleteKeyW(root, win::RegistryPath(path).c_str());
 }
 
+void DeleteRegistryValue(HKEY root, const std::string& path, const std::string& name) {
+  // Absent keys and values answer ERROR_FILE_NOT_FOUND, which is what the caller wants.
+  ::RegDeleteKeyValueW(root, win::RegistryPath(path).c_str(), win::Wide936(name).c_str());
+}
+
+std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& path, const std::string& name) {
+  const win::RegKey key = win::RegKey::Open(root, path, KEY_READ);
+  if (!key) return std::nullopt;
+  const std::wstring wname = win::Wide936(name);
+  RegistryValue value;
+  DWORD size = 0;
+  if (::RegQueryValueExW(key.get(), wname.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  value.bytes.resize(size);
+  if (::RegQueryValueExW(key.get(), wname.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()),
+                         &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  value.bytes.resize(size);
+  return value;
+}
+
+RegistryValue TextValue(const std::wstring& text) {
+  const auto* data = reinterpret_cast<const char*>(text.c_str());
+  return {REG_SZ, std::string(data, (text.size() + 1) * sizeof(wchar_t))};
+}
+
+bool operator==(const RegistryValue& a, const RegistryValue& b) { return a.type == b.type && a.bytes == b.bytes; }
+
+void PrintTo(const RegistryValue& value, std::ostream* out) {
+  *out << "type " << value.type << ", " << value.bytes.size() << " bytes";
+  if (value.type != REG_SZ) return;
+  std::wstring_view text(reinterpret_cast<const wchar_t*>(value.bytes.data()), value.bytes.size() / sizeof(wchar_t));
+  while (!text.empty() && text.back() == L'\0') text.remove_suffix(1);
+  *out << ": \"" << win::Narrow936(text) << "\"";
+}
+
 }  // namespace zandor::test

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,5 +64,19 @@ class RunningProgram {
 
 // Deletes a registry key and everything below it; absent keys are fine.
 void DeleteRegistryTree(HKEY root, const std::string& path);
+// Deletes one value; an absent key or value is fine.
+void DeleteRegistryValue(HKEY root, const std::string& path, const std::string& name);
+
+// A registry value exactly as stored: its type and raw bytes.
+struct RegistryValue {
+  DWORD type = REG_NONE;
+  std::string bytes;
+};
+// Key path and value name are code page 936; nullopt when either is absent.
+std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& path, const std::string& name);
+// The stored form of a REG_SZ text: UTF-16 with its terminating NUL.
+RegistryValue TextValue(const std::wstring& text);
+bool operator==(const RegistryValue& a, const RegistryValue& b);
+void PrintTo(const RegistryValue& value, std::ostream* out);
 
 }  // namespace zandor::test

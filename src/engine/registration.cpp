@@ -1,0 +1,86 @@
+#include "engine/registration.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/comm.h"
+#include "core/client_keys.h"
+#include "core/texts.h"
+#include "win/module.h"
+#include "win/registry.h"
+
+namespace zandor::engine {
+
+namespace {
+
+constexpr char kPersistedKey[] =
+    "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility Assistant\\Persisted";
+constexpr char kUninstallKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";
+constexpr char kProtocolIconKey[] = "\\zdtd\\DefaultIcon";
+constexpr char kProtocolCommandKey[] = "\\zdtd\\Shell\\Open\\command";
+
+// The client's programs that the compatibility assistant is to leave alone.
+constexpr const char* kClientPrograms[] = {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe",
+                                           "\\Zdupd.exe",  "\\Zdrpc.exe",    "\\zdtip.exe"};
+
+// Only a key the system already made is written to: the installer does not
+// make one up for a user who never needed compatibility help.
+void WriteCompatibilityFlags(const std::string& path) {
+  const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, kPersistedKey);
+  if (!key) return;
+  for (const char* program : kClientPrograms) key.WriteDword(path + program, 1);
+  key.WriteDword(win::ModulePath936(), 1);
+}
+
+void WriteUninstallEntry(const std::string& path, const std::string& version) {
+  const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, kUninstallKey);
+  if (!key) return;
+  key.WriteString("DisplayName", "Zandor");
+  key.WriteString("UninstallString", path + "\\ZdUninst.exe");
+  key.WriteString("DisplayIcon", path + "\\zandor.exe");
+  key.WriteString("Publisher", kPublisher);
+  key.WriteString("DisplayVersion", version);
+}
+
+void WriteProductKey(const std::string& path, const std::string& version) {
+  const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct);
+  if (!key) return;
+  key.WriteString(keys::kProductPathValue, path);
+  key.WriteString("Protocol", keys::kProtocolName);
+  key.WriteString("FileList", "webFileList.ini");
+  key.WriteString("version", version);
+}
+
+// Each key on its own: one that cannot be made does not keep the next from
+// being tried.
+void WriteUrlProtocol(const std::string& path) {
+  if (const win::RegKey key = win::RegKey::Create(HKEY_CLASSES_ROOT, keys::kProtocol)) {
+    key.WriteString("", texts::kUrlProtocolName);
+    key.WriteBinary("EditFlags", nullptr, 0);
+    key.WriteString("URL Protocol", "");
+  }
+  if (const win::RegKey key = win::RegKey::Create(HKEY_CLASSES_ROOT, kProtocolIconKey))
+    key.WriteString("", path + "\\zandor.exe, 1");
+  if (const win::RegKey key = win::RegKey::Create(HKEY_CLASSES_ROOT, kProtocolCommandKey))
+    key.WriteString("", "\"" + path + "\\zandor.exe\" \"%1\"");
+}
+
+}  // namespace
+
+bool RegisterClient(std::string_view install_path) {
+  const std::string path(install_path);
+  try {
+    WriteCompatibilityFlags(path);
+    const std::string version = FileVersionText(path + "\\zandor.exe");
+    WriteUninstallEntry(path, version);
+    WriteProductKey(path, version);
+    WriteUrlProtocol(path);
+  } catch (const std::exception&) {
+    // A refused write ends the registration where it stands; the install
+    // goes on and the user is not told.
+  }
+  return true;
+}
+
+}  // namespace zandor::engine

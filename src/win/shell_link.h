@@ -1,0 +1,33 @@
+// Making a shell link (.lnk) file with the shell's link object.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <string_view>
+
+#include "win/unique.h"
+
+namespace zandor::win {
+
+// A link being made. The texts are code page 936 and reach the link object as
+// UTF-16, so a target with Chinese characters is right on every Windows,
+// whatever its ANSI code page. Needs COM initialised on the calling thread.
+class ShellLink {
+ public:
+  // Creates the link object; throws a Win32Error when it cannot be made.
+  ShellLink();
+
+  // Each returns false when the link object refused the value.
+  bool SetTarget(std::string_view path);
+  bool SetWorkingFolder(std::string_view folder);
+  // Writes the link file; false when it could not be written.
+  bool Save(std::string_view link_file) const;
+
+ private:
+  ComPtr<IShellLinkW> link_;
+  ComPtr<IPersistFile> file_;
+};
+
+}  // namespace zandor::win

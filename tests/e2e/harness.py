@@ -1,0 +1,214 @@
+"""Runs the real installer under Wine and Xvfb and looks at what it did.
+
+The test command (scripts/test.sh) provides the Wine prefix, the display and a
+running Wine server; CTest passes the build folders in the environment. Every
+Windows program here is started with its output going to a file or nowhere,
+never to a pipe: Wine programs that stay behind would hold a pipe open.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD_DIR = os.environ["ZANDOR_BUILD_DIR"]
+SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
+DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
+INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
+WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
+ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
+
+WIZARD_CLASS = "TMain_Frm"
+WIZARD_TITLE = "Zandor  安装向导"
+SYSTEM_PROMPT = "系统提示"
+SHIPPED_CONFIG = b"[config]\r\nsetupmode=1\r\nareaid=160\r\n"
+
+PRODUCT_KEY = r"HKLM\SOFTWARE\zandor"
+PROTOCOL_KEY = r"HKCR\zdtd"
+
+
+def wine_env(extra=None):
+    env = os.environ.copy()
+    env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wineprefix"))
+    env["WINEDEBUG"] = "-all"
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    if extra:
+        env.update(extra)
+    return env
+
+
+def winpath(path):
+    """A Linux path as Wine sees it, on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine(*args, timeout=120, check=True, env=None):
+    """Runs a Windows console program to its end; returns (code, stdout)."""
+    with tempfile.TemporaryFile() as out:
+        code = subprocess.run(["wine", *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                              env=wine_env(env), timeout=timeout).returncode
+        out.seek(0)
+        text = out.read().decode("utf-8", "replace")
+    if check and code != 0:
+        raise AssertionError(f"wine {' '.join(args)} exited {code}: {text}")
+    return code, text
+
+
+def wintool(*args, check=True):
+    return wine(WINTOOL, *args, check=check)
+
+
+def wait_until(predicate, timeout=30.0, interval=0.2, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def window_state(class_name=WIZARD_CLASS):
+    """("none"|"hidden"|"visible", width, height) of the first window of a class."""
+    fields = wintool("window", class_name)[1].split()
+    return (fields[0], int(fields[1]), int(fields[2])) if len(fields) == 3 else (fields[0], 0, 0)
+
+
+def x_windows(name):
+    """Ids of the X windows whose title is name (Wine maps visible windows only)."""
+    result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def answer_message_box(caption, timeout=30.0):
+    """Finds the message box by its caption and presses its default button."""
+    window = wait_until(lambda: x_windows(caption), timeout, what=f"a window captioned {caption}")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+
+
+def screenshot(name):
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, name + ".png")], check=False, timeout=60)
+
+
+def reg_add(key, name=None, data="", kind="REG_SZ"):
+    args = ["reg", "add", key, "/f", "/t", kind, "/d", data]
+    args += ["/v", name] if name is not None else ["/ve"]
+    wine(*args)
+
+
+def reg_delete(key):
+    wine("reg", "delete", key, "/f", check=False)
+
+
+def reg_query(key, name):
+    """The data of a value as reg prints it, or None when it is absent."""
+    code, text = wine("reg", "query", key, "/v", name, check=False)
+    if code != 0:
+        return None
+    for line in text.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[0].lower() == name.lower() and parts[1].startswith("REG_"):
+            return parts[2] if len(parts) == 3 else ""
+    return None
+
+
+class Installer:
+    """One started copy of an installer; ended at cleanup if still running."""
+
+    def __init__(self, exe, env=None):
+        self.log_path = exe + ".out"
+        self._out = open(self.log_path, "wb")
+        self.process = subprocess.Popen(["wine", exe], stdout=self._out, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL, env=wine_env(env))
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout=60):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the installer did not end within {timeout} s")
+
+    def kill(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait(timeout=30)
+        self._out.close()
+
+
+class InstallerTestCase(unittest.TestCase):
+    """A sandbox per test: a folder for copies of the installer, installed
+    clients and the demo programs' start record; registry keys reset."""
+
+    def setUp(self):
+        self.sandbox = tempfile.mkdtemp(prefix="zde2e_")
+        self.demo_log = os.path.join(self.sandbox, "starts.log")
+        self.started = []
+        self.reset_machine()
+
+    def tearDown(self):
+        for installer in self.started:
+            installer.kill()
+        self.reset_machine()
+        shutil.rmtree(self.sandbox, ignore_errors=True)
+
+    def reset_machine(self):
+        reg_delete(PRODUCT_KEY)
+        reg_delete(PROTOCOL_KEY)
+
+    def make_installer(self, config=SHIPPED_CONFIG, name="zandor_setup.exe"):
+        """A copy of the built installer with its own settings text."""
+        folder = tempfile.mkdtemp(dir=self.sandbox)
+        exe = os.path.join(folder, name)
+        shutil.copyfile(INSTALLER, exe)
+        if config != SHIPPED_CONFIG:
+            config_file = exe + ".ini"
+            with open(config_file, "wb") as f:
+                f.write(config)
+            wintool("setres", winpath(exe), "SETUP_CONFIG", winpath(config_file))
+        return exe
+
+    def start(self, exe, env=None):
+        extra = {"ZANDOR_DEMO_LOG": winpath(self.demo_log), "ZANDOR_DEMO_QUIET": "1"}
+        extra.update(env or {})
+        installer = Installer(exe, extra)
+        self.started.append(installer)
+        return installer
+
+    def install_client(self, version, register_protocol=True):
+        """A client installed and registered as an earlier run leaves it."""
+        folder = os.path.join(self.sandbox, "installed")
+        os.makedirs(folder, exist_ok=True)
+        exe = os.path.join(folder, "zandor.exe")
+        shutil.copyfile(os.path.join(DEMO_DIR, "zandor.exe"), exe)
+        wintool("setversion", winpath(exe), version)
+        reg_add(PRODUCT_KEY, "path", winpath(folder))
+        if register_protocol:
+            reg_add(PROTOCOL_KEY, None, "URL:zdtd Protocol")
+        return folder
+
+    def demo_starts(self):
+        """The demo programs' start records: dicts of program, args, cwd, show, pid."""
+        if not os.path.exists(self.demo_log):
+            return []
+        with open(self.demo_log, encoding="utf-8") as f:
+            rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+        return [dict(zip(("program", "args", "cwd", "show", "pid"), row)) for row in rows]
+
+    def wait_for_wizard(self, state=None, timeout=30):
+        """Waits until the wizard window exists (in the given state, if any)."""
+        return wait_until(lambda: (s := window_state()) and s[0] != "none" and (state is None or s[0] == state) and s,
+                          timeout, what=f"the wizard window ({state or 'any state'})")
+
+    def close_wizard(self):
+        wintool("close", WIZARD_CLASS)
+
+
+def main():
+    unittest.main(verbosity=2)

@@ -1,0 +1,89 @@
+"""Start-up of the real installer: the single-instance guard, the settings,
+the installed-copy probe and the hidden-start decision."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+from harness import SYSTEM_PROMPT, answer_message_box, wait_until, window_state  # noqa: E402
+
+
+class SingleInstance(harness.InstallerTestCase):
+    def test_second_start_is_refused_while_the_first_runs(self):
+        exe = self.make_installer()
+        first = self.start(exe)
+        state, width, height = self.wait_for_wizard("visible")
+        self.assertEqual((width, height), (680, 480))
+        harness.screenshot("startup_wizard")
+
+        second = self.start(self.make_installer())
+        answer_message_box(SYSTEM_PROMPT)
+        self.assertEqual(second.wait(), 0)
+        self.assertTrue(first.running(), "the first installer must not be disturbed")
+        self.assertEqual(window_state()[0], "visible")
+
+        # Closing the wizard ends the first installer with exit code 0, and
+        # with it gone the guard is gone too: a new start proceeds.
+        self.close_wizard()
+        self.assertEqual(first.wait(), 0)
+        third = self.start(exe)
+        self.wait_for_wizard("visible")
+        self.close_wizard()
+        self.assertEqual(third.wait(), 0)
+
+    def test_wizard_caption_is_the_application_title(self):
+        self.start(self.make_installer())
+        self.wait_for_wizard("visible")
+        self.assertEqual(len(wait_until(lambda: harness.x_windows(harness.WIZARD_TITLE), what="the wizard's title")), 1)
+        self.close_wizard()
+
+
+class SettingsDecideVisibility(harness.InstallerTestCase):
+    def test_only_setup_mode_2_starts_hidden(self):
+        for text, expected in ((b"[config]\r\nsetupmode=02\r\n", "visible"),
+                               (b"[config]|setupmode=|areaid=5", "visible"),
+                               (b"[other]\r\nsetupmode=2\r\n", "visible")):
+            with self.subTest(config=text):
+                installer = self.start(self.make_installer(text))
+                self.assertEqual(self.wait_for_wizard()[0], expected)
+                self.close_wizard()
+                self.assertEqual(installer.wait(), 0)
+
+
+class InstalledCopy(harness.InstallerTestCase):
+    def test_current_or_newer_installed_client_is_started_hidden_and_the_installer_ends(self):
+        for version in ("1.0.0.5", "1.0.0.6", "1.0.0.50"):
+            with self.subTest(installed=version):
+                if os.path.exists(self.demo_log):
+                    os.remove(self.demo_log)
+                folder = self.install_client(version)
+                installer = self.start(self.make_installer())
+                self.assertEqual(installer.wait(), 0)
+                starts = wait_until(self.demo_starts, what="the client's start")
+                self.assertEqual(len(starts), 1)
+                self.assertEqual(starts[0]["program"], "zandor.exe")
+                self.assertEqual(starts[0]["args"], "")
+                self.assertEqual(starts[0]["show"], "0", "started hidden")
+                self.assertEqual(window_state()[0], "none")
+                self.assertTrue(os.path.isdir(folder))
+
+    def test_older_installed_client_means_a_hidden_start_over_it(self):
+        self.install_client("1.0.0.4")
+        installer = self.start(self.make_installer())
+        self.assertEqual(self.wait_for_wizard()[0], "hidden")
+        self.assertEqual(self.demo_starts(), [], "an older client is not started")
+        self.close_wizard()
+        self.assertEqual(installer.wait(), 0)
+
+    def test_without_the_protocol_key_the_installed_client_is_not_found(self):
+        self.install_client("1.0.0.9", register_protocol=False)
+        installer = self.start(self.make_installer())
+        self.assertEqual(self.wait_for_wizard()[0], "visible")
+        self.assertEqual(self.demo_starts(), [])
+        self.close_wizard()
+        self.assertEqual(installer.wait(), 0)
+
+
+if __name__ == "__main__":
+    harness.main()

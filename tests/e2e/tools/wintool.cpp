@@ -1,0 +1,65 @@
+// A Windows helper for the end-to-end tests, run under Wine beside the
+// installer: rewrites resources of a copied program and looks at windows.
+//   wintool setres EXE NAME FILE        the RCDATA resource NAME := FILE's bytes
+//   wintool setversion EXE A.B.C.D      file and product version of EXE
+//   wintool window CLASS                prints "none", "hidden" or "visible"
+//                                       and the window's size for the first
+//                                       top-level window of that class
+//   wintool close CLASS                 asks that window to close (WM_CLOSE)
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "resource_edit.h"
+#include "win/files.h"
+#include "win/text936.h"
+
+namespace {
+
+std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]); }
+
+int Usage() {
+  std::fputs("usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
+             "close CLASS\n",
+             stderr);
+  return 2;
+}
+
+int DescribeWindow(const wchar_t* class_name) {
+  HWND window = ::FindWindowW(class_name, nullptr);
+  if (window == nullptr) {
+    std::puts("none");
+    return 0;
+  }
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  std::printf("%s %ld %ld\n", ::IsWindowVisible(window) ? "visible" : "hidden", r.right - r.left, r.bottom - r.top);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"setres" && argc == 5) {
+      zandor::test::SetRcData(Arg(argv, 2), Arg(argv, 3), zandor::win::ReadFileBytes936(Arg(argv, 4)));
+      return 0;
+    }
+    if (command == L"setversion" && argc == 4) {
+      zandor::test::SetFileVersion(Arg(argv, 2), Arg(argv, 3), Arg(argv, 3));
+      return 0;
+    }
+    if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
+    if (command == L"close" && argc == 3) {
+      HWND window = ::FindWindowW(argv[2], nullptr);
+      if (window == nullptr) return 1;
+      return ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    return Usage();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "wintool: %s\n", error.what());
+    return 1;
+  }
+}

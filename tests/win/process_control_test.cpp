@@ -1,0 +1,58 @@
+// Stopping processes by executable name: real demo programs under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/process_control.h"
+#include "test_support.h"
+#include "win/module.h"
+
+namespace zandor {
+namespace {
+
+// The demo client shows no window, so it needs no display.
+class StopProcessByNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", L"1"); }
+  void TearDown() override { ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", nullptr); }
+};
+
+TEST_F(StopProcessByNameTest, StopsEveryMatchInAnyLetterCaseAndNothingElse) {
+  test::TempFolder first;
+  test::TempFolder second;
+  test::RunningProgram lower(first.Copy(test::DemoProgram("zandor.exe"), "zandor.exe"), "", true);
+  test::RunningProgram upper(second.Copy(test::DemoProgram("zandor.exe"), "ZANDOR.EXE"), "", true);
+  test::RunningProgram other(test::DemoProgram("zdtip.exe"), "", true);
+
+  EXPECT_NE(StopProcessByName("zandor.exe"), 0);
+  ASSERT_TRUE(lower.WaitForExit(10000));
+  ASSERT_TRUE(upper.WaitForExit(10000));
+  EXPECT_EQ(lower.ExitCode(), 0u);
+  EXPECT_EQ(upper.ExitCode(), 0u);
+  EXPECT_TRUE(other.Running());
+  EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "nothing left to stop";
+}
+
+// The check runs in a copy of this test program named zandor.exe, which asks
+// to stop zandor.exe and then ends with a code of its own. A copy that stopped
+// itself would end with the termination's code 0 instead.
+constexpr wchar_t kChildVariable[] = L"ZANDOR_TEST_STOP_SELF";
+constexpr int kSurvived = 42;
+
+TEST_F(StopProcessByNameTest, NeverStopsTheCallingProcess) {
+  if (::GetEnvironmentVariableW(kChildVariable, nullptr, 0) != 0) {
+    StopProcessByName("zandor.exe");
+    StopProcessByName(win::ModulePath936());
+    std::exit(kSurvived);
+  }
+  test::TempFolder folder;
+  const std::string copy = folder.Copy(win::ModulePath936(), "zandor.exe");
+  ::SetEnvironmentVariableW(kChildVariable, L"1");
+  test::RunningProgram child(copy, "--gtest_filter=StopProcessByNameTest.NeverStopsTheCallingProcess", false);
+  ::SetEnvironmentVariableW(kChildVariable, nullptr);
+  ASSERT_TRUE(child.WaitForExit(60000));
+  EXPECT_EQ(child.ExitCode(), static_cast<DWORD>(kSurvived));
+}
+
+}  // namespace
+}  // namespace zandor

@@ -1,0 +1,102 @@
+// The client's registration, read back from Wine's registry value by value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/registration.h"
+#include "test_support.h"
+#include "win/module.h"
+#include "win/registry.h"
+#include "win/text936.h"
+
+namespace zandor {
+namespace {
+
+constexpr char kPersisted[] =
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility Assistant\\Persisted";
+constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";
+constexpr char kProduct[] = "SOFTWARE\\zandor";
+constexpr char kProtocol[] = "zdtd";
+
+test::RegistryValue Dword(DWORD value) {
+  return {REG_DWORD, std::string(reinterpret_cast<const char*>(&value), sizeof value)};
+}
+
+class RegisterClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    test::DeleteRegistryTree(HKEY_CURRENT_USER, kPersisted);
+    test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstall);
+    test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kProduct);
+    test::DeleteRegistryTree(HKEY_CLASSES_ROOT, kProtocol);
+  }
+};
+
+// Every row for an install path as typed, its texts given as UTF-16 so the
+// code page 936 round trip is checked too.
+void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
+  const std::string path936 = win::Narrow936(path);
+  for (const char* program :
+       {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe", "\\Zdupd.exe", "\\Zdrpc.exe", "\\zdtip.exe"})
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, path936 + program), Dword(1)) << program;
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, win::ModulePath936()), Dword(1));
+
+  const auto text = [](HKEY root, const char* key, const char* name) { return test::ReadRegistryValue(root, key, name); };
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"), test::TextValue(L"Zandor"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"), test::TextValue(path + L"\\ZdUninst.exe"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon"), test::TextValue(path + L"\\zandor.exe"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "Publisher"), test::TextValue(L"Zandor Studio"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion"), test::TextValue(version));
+
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(path));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "Protocol"), test::TextValue(L"zdtd"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "FileList"), test::TextValue(L"webFileList.ini"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "version"), test::TextValue(version));
+
+  EXPECT_EQ(text(HKEY_CLASSES_ROOT, kProtocol, ""), test::TextValue(L"URL:Zandor专用链"));
+  EXPECT_EQ(text(HKEY_CLASSES_ROOT, kProtocol, "EditFlags"), (test::RegistryValue{REG_BINARY, ""}));
+  EXPECT_EQ(text(HKEY_CLASSES_ROOT, kProtocol, "URL Protocol"), test::TextValue(L""));
+  EXPECT_EQ(text(HKEY_CLASSES_ROOT, "zdtd\\DefaultIcon", ""), test::TextValue(path + L"\\zandor.exe, 1"));
+  EXPECT_EQ(text(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
+            test::TextValue(L"\"" + path + L"\\zandor.exe\" \"%1\""));
+}
+
+TEST_F(RegisterClientTest, WritesEveryRowForThePathAsTyped) {
+  ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
+  ASSERT_TRUE(engine::RegisterClient("D:\\Games\\Client"));
+  ExpectRegistration(L"D:\\Games\\Client", L"0");
+}
+
+TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
+  test::TempFolder folder;
+  const std::wstring path = win::Wide936(folder.path()) + L"\\游戏";
+  ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
+  const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "\xD3\xCE\xCF\xB7\\zandor.exe");
+  test::SetFileVersion(exe, "2.3.4.5", "9.9.9.9");
+  ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
+  ASSERT_TRUE(engine::RegisterClient(win::Narrow936(path)));
+  ExpectRegistration(path, L"2.3.4.5");
+}
+
+TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
+  ASSERT_TRUE(engine::RegisterClient("D:\\Games\\Client"));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_CURRENT_USER, kPersisted));
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(L"D:\\Games\\Client"));
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
+            test::TextValue(L"\"D:\\Games\\Client\\zandor.exe\" \"%1\""));
+}
+
+// A value name longer than the registry takes makes the first write fail.
+TEST_F(RegisterClientTest, AFailedWriteEndsTheRegistrationQuietly) {
+  ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
+  const std::string path = "D:\\" + std::string(20000, 'a');
+  EXPECT_TRUE(engine::RegisterClient(path));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kUninstall));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kProduct));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocol));
+}
+
+}  // namespace
+}  // namespace zandor
