@@ -9,6 +9,7 @@
 #include "core/shortcut_paths.h"
 #include "core/texts.h"
 #include "win/files.h"
+#include "win/os_version.h"
 #include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
@@ -22,13 +23,7 @@ constexpr char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVers
 
 // Taskbar pins are made through the shell's pin verbs, which only the
 // versions reporting major version 6 answer.
-bool PinVersion() {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  // A failed query leaves major version 0: no pin.
-  ::GetVersionExA(&info);
-  return info.dwMajorVersion == 6;
-}
+bool PinVersion() { return win::ReportedMajorVersion() == 6; }
 
 // The link object with target and working folder set. A value the object
 // refuses shows only as a link that points nowhere useful; nothing is gained

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "ui/form.h"
+#include "win/message_box.h"
 
 namespace zandor::ui {
 
@@ -26,6 +27,15 @@ void TApplication::Initialize() {
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   if (main_form_ == nullptr) main_form_ = form.get();
   forms_.push_back(std::move(form));
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (OnException) {
+    OnException(error);
+    return;
+  }
+  HWND owner = main_form_ != nullptr ? main_form_->Handle() : nullptr;
+  win::MessageBox936(owner, error.what(), Title, MB_OK | MB_ICONSTOP);
 }
 
 int TApplication::Run() {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ class TApplication {
   // Lets the messages already queued run, then returns (the window stays
   // responsive during long work on the main thread).
   void ProcessMessages();
+
+  // The report of an error that escaped an event handler: a message box with
+  // the error's text under the application's title, or OnException when set.
+  void HandleException(const std::exception& error);
+  std::function<void(const std::exception&)> OnException;
 
   // The exit code the process ends with once the loop is over.
   void SetExitCode(int code) { exit_code_ = code; }

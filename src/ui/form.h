@@ -1,4 +1,4 @@
-// A form: one borderless top-level window with a member message handler.
+// A form: one borderless top-level window that hosts windowless controls.
 // Derived forms set their size and caption in their constructor, build their
 // content in FormCreate, and override HandleMessage for what they handle.
 #pragma once
@@ -7,16 +7,13 @@
 
 #include <string>
 
+#include "ui/win_control.h"
+
 namespace zandor::ui {
 
-class TForm {
+class TForm : public TWinControl {
  public:
   TForm();
-  TForm(const TForm&) = delete;
-  TForm& operator=(const TForm&) = delete;
-  virtual ~TForm();
-
-  HWND Handle() const { return handle_; }
 
   // Creates the window, centred on the screen and not yet visible, then runs
   // FormCreate.
@@ -40,16 +37,11 @@ class TForm {
   virtual void FormCreate() {}
   // The class name of the window, for finding it from outside.
   virtual const wchar_t* WindowClassName() const { return L"TForm"; }
-  virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   int width_ = 320;
   int height_ = 240;
   std::string caption_;
-
- private:
-  static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-  HWND handle_ = nullptr;
 };
 
 }  // namespace zandor::ui

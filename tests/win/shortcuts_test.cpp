@@ -6,13 +6,13 @@
 
 #include <optional>
 
-#include "core/process_name.h"
+#include "app/process_control.h"
 #include "core/texts.h"
 #include "engine/shortcuts.h"
 #include "shell_link_reader.h"
 #include "test_support.h"
 #include "win/files.h"
-#include "win/process_list.h"
+#include "win/os_version.h"
 #include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
@@ -23,29 +23,7 @@ namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-DWORD MajorVersion() {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  ::GetVersionExA(&info);
-  return info.dwMajorVersion;
-}
-
 void DeleteFile936(const std::string& file) { ::DeleteFileW(win::Wide936(file).c_str()); }
-
-// Ends every client program that is running; true when there was one.
-bool EndRunningClients() {
-  bool found = false;
-  win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    if (ProcessNameMatches(entry.exe, "zandor.exe")) {
-      found = true;
-      const win::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, entry.pid));
-      // Ending is best effort: the test fails on the finding either way.
-      if (process) ::TerminateProcess(process.get(), 1);
-    }
-    return true;
-  });
-  return found;
-}
 
 // A link as the installer must make it: the target, its folder with a trailing
 // backslash as working folder, and no arguments. The install folders here are
@@ -205,8 +183,9 @@ TEST_F(Shortcuts, QuickLaunchLinkReplacesTheOldPinOnVersion6) {
   engine::CreateQuickLaunchLink(install_);
 
   ExpectLink(quick_launch_ + "\\Zandor.lnk", install_ + "\\zandor.exe", install_ + "\\");
-  EXPECT_EQ(win::FileExists936(pinned_), MajorVersion() != 6);
-  EXPECT_FALSE(EndRunningClients()) << "a pin verb the shell lacks started the client";
+  EXPECT_EQ(win::FileExists936(pinned_), win::ReportedMajorVersion() != 6);
+  // Ends any client the pin steps started, and says whether there was one.
+  EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "a pin verb the shell lacks started the client";
 }
 
 TEST_F(Shortcuts, WithoutAQuickLaunchFolderThereIsNoLinkAndNoPin) {

@@ -1,0 +1,100 @@
+// A window that hosts windowless controls: it owns them, paints them through
+// an off-screen 32-bit buffer (the screen gets one copy per paint, so nothing
+// flickers), and routes the mouse to them. Forms and page surfaces are both
+// kinds of it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/pixel_view.h"
+#include "ui/control.h"
+#include "ui/events.h"
+#include "ui/graphics.h"
+#include "win/dib_buffer.h"
+
+namespace zandor::ui {
+
+class MouseRouter;
+class TCanvas;
+class TSurface;
+
+class TWinControl : public TObject {
+ public:
+  TWinControl();
+  TWinControl(const TWinControl&) = delete;
+  TWinControl& operator=(const TWinControl&) = delete;
+  ~TWinControl() override;
+
+  HWND Handle() const { return handle_; }
+
+  // Makes a control of this window; the window owns it. Controls are painted
+  // in the order they were made, so a later one lies over an earlier one.
+  template <typename T, typename... Args>
+  T* CreateControl(Args&&... args) {
+    auto control = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = control.get();
+    Insert(std::move(control));
+    return raw;
+  }
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // The topmost visible control at a point of the client area; disabled ones
+  // only when allowed.
+  TControl* ControlAt(POINT at, bool allow_disabled) const;
+
+  // A child window of this one, with controls of its own (a page).
+  TSurface* CreateSurface(int left, int top, int width, int height);
+
+  // The background behind the controls.
+  TColor Color() const { return color_; }
+  void SetColor(TColor colour);
+
+  void Invalidate();
+  void InvalidateRect(const PixelRect& rect);
+  // Paints now: the buffer and, when the window is visible, the screen.
+  void Repaint();
+  void RepaintRect(const PixelRect& rect);
+
+  // The off-screen picture of the client area as last painted (null before
+  // the first paint).
+  const win::DibBuffer* BackBuffer() const { return buffer_.get(); }
+
+  // Where the mouse routing stands: the control under the cursor and the one
+  // holding the capture.
+  TControl* MouseControl() const;
+  TControl* CaptureControl() const;
+
+ protected:
+  static void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
+  static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Creates the window; the instance receives its messages from WM_NCCREATE on.
+  void CreateWindowHandle(DWORD ex_style, const wchar_t* class_name, const std::wstring& caption, DWORD style,
+                          int x, int y, int width, int height, HWND parent);
+
+  virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // Paints what lies behind the controls; the base fills Color.
+  virtual void PaintBackground(TCanvas& canvas, int width, int height);
+
+ private:
+  void Insert(std::unique_ptr<TControl> control);
+  // Paints the area of the client into the buffer; returns the area painted
+  // (all of it when the buffer was just made).
+  PixelRect Render(const PixelRect& area);
+  void Present(HDC dc, const PixelRect& area) const;
+  void OnPaint();
+  bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
+
+  HWND handle_ = nullptr;
+  std::vector<std::unique_ptr<TControl>> owned_;
+  std::vector<TControl*> controls_;
+  std::vector<std::unique_ptr<TWinControl>> children_;
+  std::unique_ptr<win::DibBuffer> buffer_;
+  std::unique_ptr<MouseRouter> mouse_;
+  TColor color_ = clBtnFace;
+  bool tracking_leave_ = false;
+};
+
+}  // namespace zandor::ui
