@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the installer with its default (demo) package and runs it under Wine.
 # With a display, the wizard opens there and runs until you close it. Without
-# one, it runs under a private Xvfb and this script prints what happened.
+# one, it installs silently under a private Xvfb and this script prints what
+# was installed: files, links, registry values, reports, programs started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,6 @@ source scripts/wine-env.sh
 [[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh
 
 installer="build/win64/zandor_setup.exe"
-wintool() { wine build/win64/e2e-tools/wintool.exe "$@" 2>/dev/null; }
 
 if [[ -n "${DISPLAY:-}" ]]; then
   echo "Running $installer on display $DISPLAY; close the wizard to end it."
@@ -37,20 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "No display: running $installer under Xvfb $DISPLAY."
-wine "$installer" >/dev/null 2>&1 &
-installer_pid=$!
-state="none"
-for _ in $(seq 150); do
-  state="$(wintool window TMain_Frm | tr -d '\r')"
-  [[ "$state" == visible* ]] && break
-  kill -0 "$installer_pid" 2>/dev/null || break
-  sleep 0.2
-done
-echo "Wizard window: ${state:-none} (state, width, height)"
-mkdir -p build
-import -window root build/demo-screenshot.png 2>/dev/null && echo "Screenshot: build/demo-screenshot.png"
-wintool close TMain_Frm || true
-status=0
-wait "$installer_pid" || status=$?
-echo "The installer ended with exit code $status."
+echo "No display: running $installer under Xvfb $DISPLAY, silently."
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+export ZANDOR_BUILD_DIR="$PWD/build/win64" ZANDOR_SOURCE_DIR="$PWD" ZANDOR_DEMO_DIR="$PWD/build/win64/demo/client"
+python3 scripts/demo_silent.py

@@ -4,6 +4,7 @@
 
 #include "app/comm.h"
 #include "core/texts.h"
+#include "report/report_thread.h"
 #include "ui/application.h"
 #include "ui/main_frm.h"
 #include "win/message_box.h"
@@ -46,7 +47,11 @@ int RunSetup() {
   if (GameInfo.SetupMode == "2" || OverwriteMode) application.ShowMainForm = false;
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
-  return application.Run();
+  const int exit_code = application.Run();
+  // A hidden install reports moments before it ends: give the reports still
+  // on their way a bounded time to arrive.
+  report::WaitForReportsInFlight(report::kReportWaitAtExitMs);
+  return exit_code;
 }
 
 }  // namespace zandor

@@ -45,4 +45,8 @@ inline constexpr char kUiFontFace[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
 // "URL:Zandor专用链"
 inline constexpr char kUrlProtocolName[] = "URL:Zandor\xD7\xA8\xD3\xC3\xC1\xB4";
 
+// "安装包已损坏，无法安装。"
+inline constexpr char kDamagedPackageText[] =
+    "\xB0\xB2\xD7\xB0\xB0\xFC\xD2\xD1\xCB\xF0\xBB\xB5\xA3\xAC\xCE\xDE\xB7\xA8\xB0\xB2\xD7\xB0\xA1\xA3";
+
 }  // namespace zandor::texts

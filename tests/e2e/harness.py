@@ -6,8 +6,11 @@ Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
 """
 
+import http.server
 import os
 import shutil
+import socket
+import threading
 import subprocess
 import tempfile
 import time
@@ -27,6 +30,10 @@ SHIPPED_CONFIG = b"[config]\r\nsetupmode=1\r\nareaid=160\r\n"
 
 PRODUCT_KEY = r"HKLM\SOFTWARE\zandor"
 PROTOCOL_KEY = r"HKCR\zdtd"
+UNINSTALL_KEY = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\zandor"
+RUN_KEY = r"HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run"
+REPORT_PORT = 15577
+SILENT_CONFIG = b"[config]\r\nsetupmode=2\r\nareaid=160\r\n"
 
 
 def wine_env(extra=None):
@@ -42,6 +49,18 @@ def wine_env(extra=None):
 def winpath(path):
     """A Linux path as Wine sees it, on drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def unixpath(windows_path):
+    """A Windows path of the prefix as a Linux path."""
+    out = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True, env=wine_env(),
+                         timeout=60).stdout.strip()
+    return out
+
+
+def shell_folder(name):
+    """desktop, programs, appdata or programfiles, as a Linux path."""
+    return unixpath(wintool("shellfolder", name)[1].strip())
 
 
 def wine(*args, timeout=120, check=True, env=None):
@@ -106,15 +125,66 @@ def reg_delete(key):
 
 
 def reg_query(key, name):
-    """The data of a value as reg prints it, or None when it is absent."""
-    code, text = wine("reg", "query", key, "/v", name, check=False)
+    """The data of a value as reg prints it (name None: the key's default
+    value), or None when it is absent."""
+    code, text = wine("reg", "query", key, *(("/v", name) if name is not None else ("/ve",)), check=False)
     if code != 0:
         return None
     for line in text.splitlines():
-        parts = line.strip().split(None, 2)
-        if len(parts) >= 2 and parts[0].lower() == name.lower() and parts[1].startswith("REG_"):
-            return parts[2] if len(parts) == 3 else ""
+        parts = line.strip().split("    ")
+        parts = [p for p in parts if p]
+        if len(parts) >= 2 and parts[1].startswith("REG_") and (name is None or parts[0].lower() == name.lower()):
+            return parts[2] if len(parts) >= 3 else ""
     return None
+
+
+class ReportServer:
+    """The report server: records the request line of every GET on
+    127.0.0.1:15577 and answers 200."""
+
+    def __init__(self):
+        self.requests = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append(self.path)
+                body = b"ok"
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        class Server(http.server.ThreadingHTTPServer):
+            allow_reuse_address = True
+
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.5)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+    def events(self):
+        """(path, {key: value}) of each request, in arrival order."""
+        out = []
+        for request in list(self.requests):
+            path, _, query = request.partition("?")
+            pairs = [p.split("=", 1) for p in query.split("&") if p]
+            out.append((path, [(k, v) for k, v in pairs]))
+        return out
 
 
 class Installer:
@@ -212,3 +282,34 @@ class InstallerTestCase(unittest.TestCase):
 
 def main():
     unittest.main(verbosity=2)
+
+
+def read_package(path):
+    """The entries of a package file, read independently of the installer:
+    [(relative path, source folder, size, dos time, bytes)]."""
+    import hashlib
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    assert hashlib.md5(data[32:]).hexdigest().encode() == data[:32], "digest"
+    (n,) = struct.unpack_from("<i", data, 32)
+    listing = data[36:36 + n].decode("gbk")
+    (u,) = struct.unpack_from("<I", data, 36 + n)
+    blob = zlib.decompress(data[40 + n:])
+    assert len(blob) == u
+    entries, offset = [], 0
+    for line in listing.splitlines():
+        fields = [f for f in line.split("|") if f]
+        size = int(fields[2])
+        entries.append((fields[0], fields[1], size, int(fields[3]), blob[offset:offset + size]))
+        offset += size
+    return entries
+
+
+def dos_time_to_epoch(value):
+    """A packed MS-DOS local date and time as seconds since the epoch."""
+    value &= 0xFFFFFFFF
+    date, clock = value >> 16, value & 0xFFFF
+    parts = (1980 + (date >> 9), (date >> 5) & 15, date & 31, clock >> 11, (clock >> 5) & 63, (clock & 31) * 2)
+    return time.mktime(parts + (0, 0, -1))

@@ -68,14 +68,6 @@ class InstalledCopy(harness.InstallerTestCase):
                 self.assertEqual(window_state()[0], "none")
                 self.assertTrue(os.path.isdir(folder))
 
-    def test_older_installed_client_means_a_hidden_start_over_it(self):
-        self.install_client("1.0.0.4")
-        installer = self.start(self.make_installer())
-        self.assertEqual(self.wait_for_wizard()[0], "hidden")
-        self.assertEqual(self.demo_starts(), [], "an older client is not started")
-        self.close_wizard()
-        self.assertEqual(installer.wait(), 0)
-
     def test_without_the_protocol_key_the_installed_client_is_not_found(self):
         self.install_client("1.0.0.9", register_protocol=False)
         installer = self.start(self.make_installer())

@@ -42,6 +42,7 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kStartLinkName, "启动Zandor.lnk"},
       {kUninstallLinkName, "卸载.lnk"},
       {kUiFontFace, "微软雅黑"},
+      {kDamagedPackageText, "安装包已损坏，无法安装。"},
       {kUrlProtocolName, "URL:Zandor专用链"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::string(c.encoded), ToCp936(c.utf8)) << c.utf8;

@@ -6,7 +6,11 @@
 //                                       and the window's size for the first
 //                                       top-level window of that class
 //   wintool close CLASS                 asks that window to close (WM_CLOSE)
+//   wintool shellfolder NAME            prints the path of a shell folder:
+//                                       desktop, programs, appdata,
+//                                       programfiles (UTF-8)
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -21,7 +25,7 @@ std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]);
 
 int Usage() {
   std::fputs("usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-             "close CLASS\n",
+             "close CLASS | shellfolder NAME\n",
              stderr);
   return 2;
 }
@@ -35,6 +39,21 @@ int DescribeWindow(const wchar_t* class_name) {
   RECT r{};
   ::GetWindowRect(window, &r);
   std::printf("%s %ld %ld\n", ::IsWindowVisible(window) ? "visible" : "hidden", r.right - r.left, r.bottom - r.top);
+  return 0;
+}
+
+int PrintShellFolder(const std::wstring& name) {
+  int csidl = -1;
+  if (name == L"desktop") csidl = CSIDL_DESKTOPDIRECTORY;
+  if (name == L"programs") csidl = CSIDL_PROGRAMS;
+  if (name == L"appdata") csidl = CSIDL_APPDATA;
+  if (name == L"programfiles") csidl = CSIDL_PROGRAM_FILES;
+  if (csidl < 0) return Usage();
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return 1;
+  char utf8[MAX_PATH * 4] = {};
+  ::WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8, sizeof utf8, nullptr, nullptr);
+  std::puts(utf8);
   return 0;
 }
 
@@ -52,6 +71,7 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
+    if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;
