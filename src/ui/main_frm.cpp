@@ -100,7 +100,7 @@ void TMain_Frm::CreateComponents() {
   button_medium_ = LoadSkin("BUTTON_MEDIUM");
   button_close_ = LoadSkin("BUTTON_CLOSE");
   checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
-  checkbox_off_ = LoadSkin("CHECKBOX_UNCHECKED");
+  checkbox_off_ = LoadSkin("CHECKBOX");
   progress_track_ = LoadSkin("PROGRESS_TRACK");
   progress_fill_ = LoadSkin("PROGRESS_FILL");
 
