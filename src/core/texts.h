@@ -72,9 +72,6 @@ inline constexpr char kCancelCaption[] = "\xC8\xA1\xCF\xFB";
 // "正在安装，请稍候..."
 inline constexpr char kInstallingText[] = "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2...";
 
-// "安装完成"
-inline constexpr char kFinishedText[] = "\xB0\xB2\xD7\xB0\xCD\xEA\xB3\xC9";
-
 // "开机时自动启动"
 inline constexpr char kAutoRunCaption[] = "\xBF\xAA\xBB\xFA\xCA\xB1\xD7\xD4\xB6\xAF\xC6\xF4\xB6\xAF";
 

@@ -173,13 +173,14 @@ void TMain_Frm::CreatePage3() {
   const Picture background = LoadSkin("PAGE3_BACKGROUND");
   Image3->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
   Label3 = TabSheet3->CreateControl<TLabel>();
-  Label3->Load({.Left = 120, .Top = 372, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText,
+  // Text and progress lie on the background's glass plate.
+  Label3->Load({.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText,
                 .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
-  RzProgressBar2->SetBounds(120, 400, 440, 12);
+  RzProgressBar2->SetBounds(120, 276, 440, 12);
   RzProgressBar2->SetPictures(progress_track_, progress_fill_);
   QzButton6 = TabSheet3->CreateControl<TQzButton>();
-  QzButton6->Load({.Left = 280, .Top = 424, .Width = 120, .Height = 40, .ButtonLayout = blImage,
+  QzButton6->Load({.Left = 280, .Top = 400, .Width = 120, .Height = 40, .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat, .Down = false, .Image = &button_medium_, .ShowCaption = true,
                    .Alignment = taCenter, .Font = CaptionFont(-14, 0), .Caption = texts::kCancelCaption,
                    .OneImage = true});
@@ -191,10 +192,6 @@ void TMain_Frm::CreatePage4() {
   Image4 = TabSheet4->CreateControl<TImage>();
   const Picture background = LoadSkin("PAGE4_BACKGROUND");
   Image4->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
-  Label5 = TabSheet4->CreateControl<TLabel>();
-  Label5->Load({.Left = 0, .Top = 300, .Width = kPageWidth, .Alignment = taCenter, .AutoSize = false,
-                .Font = CaptionFont(-24, fsBold), .Caption = texts::kFinishedText, .Transparent = true});
-  Label5->SetBounds(0, 300, kPageWidth, 34);
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
   RzCheckBox1->Load({.Left = 275, .Top = 350, .Width = 140, .Height = 18, .Checked = false,
                      .CheckImage = &checkbox_on_, .UnCheckImage = &checkbox_off_, .Font = CaptionFont(-13, 0),
@@ -215,17 +212,18 @@ void TMain_Frm::CreatePage5() {
   Image7->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
   const TFont text = CaptionFont(-14, 0);
   Label6 = TabSheet5->CreateControl<TLabel>();
-  Label6->Load({.Left = 40, .Top = 110, .Font = CaptionFont(-16, fsBold), .Caption = texts::kClientRunningText,
+  // The texts lie on the background's plate, the buttons below it.
+  Label6->Load({.Left = 80, .Top = 122, .Font = CaptionFont(-16, fsBold), .Caption = texts::kClientRunningText,
                 .Transparent = true});
   Label11 = TabSheet5->CreateControl<TLabel>();
-  Label11->Load({.Left = 40, .Top = 156, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
+  Label11->Load({.Left = 80, .Top = 154, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
   Label1 = TabSheet5->CreateControl<TLabel>();
-  Label1->Load({.Left = 130, .Top = 156, .Font = text, .Transparent = true});
+  Label1->Load({.Left = 170, .Top = 154, .Font = text, .Transparent = true});
   Label12 = TabSheet5->CreateControl<TLabel>();
-  Label12->Load({.Left = 40, .Top = 186, .Font = text, .Caption = texts::kInstalledVersionCaption,
+  Label12->Load({.Left = 80, .Top = 180, .Font = text, .Caption = texts::kInstalledVersionCaption,
                  .Transparent = true});
   Label2 = TabSheet5->CreateControl<TLabel>();
-  Label2->Load({.Left = 130, .Top = 186, .Font = text, .Transparent = true});
+  Label2->Load({.Left = 170, .Top = 180, .Font = text, .Transparent = true});
   QzButton13 = TabSheet5->CreateControl<TQzButton>();
   QzButton13->Load({.Left = 80, .Top = 246, .Width = 120, .Height = 40, .ButtonLayout = blImage,
                     .ButtonStyle = bsFlat, .Down = false, .Image = &button_medium_, .ShowCaption = true,

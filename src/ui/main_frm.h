@@ -121,7 +121,6 @@ class TMain_Frm : public TForm {
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;
   TLabel* Label3 = nullptr;
-  TLabel* Label5 = nullptr;
   TLabel* Label6 = nullptr;
   TLabel* Label11 = nullptr;
   TLabel* Label12 = nullptr;

@@ -51,7 +51,6 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kBrowseCaption, "浏览"},
       {kCancelCaption, "取消"},
       {kInstallingText, "正在安装，请稍候..."},
-      {kFinishedText, "安装完成"},
       {kAutoRunCaption, "开机时自动启动"},
       {kStartGameCaption, "开始游戏"},
       {kNewVersionCaption, "新版本："},
