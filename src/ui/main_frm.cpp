@@ -1,7 +1,7 @@
 #include "ui/main_frm.h"
 
-#include <shellapi.h>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "app/comm.h"
@@ -127,6 +127,16 @@ TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent o
   return button;
 }
 
+TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, const char* caption,
+                                         TNotifyEvent on_click) {
+  auto* button = page->CreateControl<TQzButton>();
+  button->Load({.Left = left, .Top = top, .Width = 120, .Height = 40, .ButtonLayout = blImage, .ButtonStyle = bsFlat,
+                .Down = false, .Image = &button_medium_, .ShowCaption = true, .Alignment = taCenter,
+                .Font = CaptionFont(-14, 0), .Caption = caption, .OneImage = true});
+  button->OnClick = std::move(on_click);
+  return button;
+}
+
 void TMain_Frm::CreatePage1() {
   Image2 = TabSheet1->CreateControl<TAnimatedImage>();
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
@@ -179,12 +189,8 @@ void TMain_Frm::CreatePage3() {
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
   RzProgressBar2->SetBounds(120, 276, 440, 12);
   RzProgressBar2->SetPictures(progress_track_, progress_fill_);
-  QzButton6 = TabSheet3->CreateControl<TQzButton>();
-  QzButton6->Load({.Left = 280, .Top = 400, .Width = 120, .Height = 40, .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_medium_, .ShowCaption = true,
-                   .Alignment = taCenter, .Font = CaptionFont(-14, 0), .Caption = texts::kCancelCaption,
-                   .OneImage = true});
-  QzButton6->OnClick = [this](TObject* s) { QzButton6Click(s); };
+  QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption,
+                                 [this](TObject* s) { QzButton6Click(s); });
   QzButton9 = CreateCloseButton(TabSheet3, 661, [this](TObject* s) { QzButton6Click(s); });
 }
 
@@ -224,16 +230,10 @@ void TMain_Frm::CreatePage5() {
                  .Transparent = true});
   Label2 = TabSheet5->CreateControl<TLabel>();
   Label2->Load({.Left = 170, .Top = 180, .Font = text, .Transparent = true});
-  QzButton13 = TabSheet5->CreateControl<TQzButton>();
-  QzButton13->Load({.Left = 80, .Top = 246, .Width = 120, .Height = 40, .ButtonLayout = blImage,
-                    .ButtonStyle = bsFlat, .Down = false, .Image = &button_medium_, .ShowCaption = true,
-                    .Alignment = taCenter, .Font = text, .Caption = texts::kUpdateNowCaption, .OneImage = true});
-  QzButton13->OnClick = [this](TObject* s) { U8Button5Click(s); };
-  QzButton15 = TabSheet5->CreateControl<TQzButton>();
-  QzButton15->Load({.Left = 262, .Top = 246, .Width = 120, .Height = 40, .ButtonLayout = blImage,
-                    .ButtonStyle = bsFlat, .Down = false, .Image = &button_medium_, .ShowCaption = true,
-                    .Alignment = taCenter, .Font = text, .Caption = texts::kStartOldCaption, .OneImage = true});
-  QzButton15->OnClick = [this](TObject* s) { QzButton15Click(s); };
+  QzButton13 = CreateMediumButton(TabSheet5, 80, 246, texts::kUpdateNowCaption,
+                                  [this](TObject* s) { U8Button5Click(s); });
+  QzButton15 = CreateMediumButton(TabSheet5, 262, 246, texts::kStartOldCaption,
+                                  [this](TObject* s) { QzButton15Click(s); });
   QzButton14 = CreateCloseButton(TabSheet5, 440, [this](TObject* s) { btncloseClick(s); });
 }
 

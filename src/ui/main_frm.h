@@ -96,6 +96,7 @@ class TMain_Frm : public TForm {
   void CreatePage4();
   void CreatePage5();
   TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
+  TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
   void SelectPage(int index);
   void ShowProgress(int percent);
   void ShowPathError();

@@ -1,9 +1,9 @@
 // The validated custom start's folder rule over code page 936 bytes.
+#include "core/install_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "core/install_folder.h"
 
 namespace {
 

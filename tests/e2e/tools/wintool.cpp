@@ -17,8 +17,8 @@
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -32,9 +32,10 @@ namespace {
 std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]); }
 
 int Usage() {
-  std::fputs("usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-             "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION\n",
-             stderr);
+  std::fputs(
+      "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION\n",
+      stderr);
   return 2;
 }
 
@@ -102,8 +103,8 @@ int DescribeWizard() {
     return 0;
   }
   DWORD_PTR state = 0;
-  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG,
-                             300, &state)) {
+  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG, 300,
+                             &state)) {
     std::puts("busy");
     return 0;
   }
@@ -116,9 +117,8 @@ int DescribeWizard() {
 int SetWizardText(const wchar_t* text) {
   HWND box = FindFolderBox(::FindWindowW(L"TMain_Frm", nullptr));
   if (box == nullptr) return 1;
-  return ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr)
-             ? 0
-             : 1;
+  return ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr) ? 0
+                                                                                                                    : 1;
 }
 
 int PrintDialogTexts(const wchar_t* caption) {
