@@ -79,6 +79,18 @@ TMain_Frm::TMain_Frm() {
   width_ = kPageWidth;
   height_ = kPageHeight;
   caption_ = texts::kAppTitle;
+  // The skin is decoded before the window exists, so the window is never
+  // seen half made.
+  button_main_ = LoadSkin("BUTTON_MAIN");
+  button_small_ = LoadSkin("BUTTON_SMALL");
+  button_medium_ = LoadSkin("BUTTON_MEDIUM");
+  button_close_ = LoadSkin("BUTTON_CLOSE");
+  checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
+  checkbox_off_ = LoadSkin("CHECKBOX");
+  progress_track_ = LoadSkin("PROGRESS_TRACK");
+  progress_fill_ = LoadSkin("PROGRESS_FILL");
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  page1_animation_ = std::make_unique<win::GifAnimation>(gif.data, gif.size);
 }
 
 TMain_Frm::~TMain_Frm() = default;
@@ -95,15 +107,6 @@ std::string TMain_Frm::SetupPathText() const { return SetupPath_edt->Text(); }
 void TMain_Frm::SetSetupPathText(const std::string& text) { SetupPath_edt->SetText(text); }
 
 void TMain_Frm::CreateComponents() {
-  button_main_ = LoadSkin("BUTTON_MAIN");
-  button_small_ = LoadSkin("BUTTON_SMALL");
-  button_medium_ = LoadSkin("BUTTON_MEDIUM");
-  button_close_ = LoadSkin("BUTTON_CLOSE");
-  checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
-  checkbox_off_ = LoadSkin("CHECKBOX");
-  progress_track_ = LoadSkin("PROGRESS_TRACK");
-  progress_fill_ = LoadSkin("PROGRESS_FILL");
-
   // The page control is one pixel wider and taller than the client area.
   PageControl1 = std::make_unique<TPageControl>();
   PageControl1->CreateHandle(Handle(), 0, 0, kPageWidth + 1, kPageHeight + 1);
@@ -139,9 +142,8 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
 
 void TMain_Frm::CreatePage1() {
   Image2 = TabSheet1->CreateControl<TAnimatedImage>();
-  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
   Image2->SetBounds(0, 0, kPageWidth, kPageHeight);
-  Image2->SetAnimation(std::make_unique<win::GifAnimation>(gif.data, gif.size));
+  Image2->SetAnimation(std::move(page1_animation_));
   Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
 
   QzButton1 = TabSheet1->CreateControl<TQzButton>();

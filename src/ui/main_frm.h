@@ -107,6 +107,7 @@ class TMain_Frm : public TForm {
   // The skin, decoded once from the program's resources.
   Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
   Picture progress_track_, progress_fill_;
+  std::unique_ptr<win::GifAnimation> page1_animation_;
 
   std::unique_ptr<TPageControl> PageControl1;
   TWndMethod OldPageControlWndProc;
