@@ -49,4 +49,48 @@ inline constexpr char kUrlProtocolName[] = "URL:Zandor\xD7\xA8\xD3\xC3\xC1\xB4";
 inline constexpr char kDamagedPackageText[] =
     "\xB0\xB2\xD7\xB0\xB0\xFC\xD2\xD1\xCB\xF0\xBB\xB5\xA3\xAC\xCE\xDE\xB7\xA8\xB0\xB2\xD7\xB0\xA1\xA3";
 
+// The wizard's captions and labels.
+
+// "一键安装"
+inline constexpr char kOneClickCaption[] = "\xD2\xBB\xBC\xFC\xB0\xB2\xD7\xB0";
+
+// "自定义"
+inline constexpr char kCustomCaption[] = "\xD7\xD4\xB6\xA8\xD2\xE5";
+
+// "开始安装"
+inline constexpr char kStartInstallCaption[] = "\xBF\xAA\xCA\xBC\xB0\xB2\xD7\xB0";
+
+// "返回"
+inline constexpr char kBackCaption[] = "\xB7\xB5\xBB\xD8";
+
+// "浏览"
+inline constexpr char kBrowseCaption[] = "\xE4\xAF\xC0\xC0";
+
+// "取消"
+inline constexpr char kCancelCaption[] = "\xC8\xA1\xCF\xFB";
+
+// "正在安装，请稍候..."
+inline constexpr char kInstallingText[] = "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2...";
+
+// "开机时自动启动"
+inline constexpr char kAutoRunCaption[] = "\xBF\xAA\xBB\xFA\xCA\xB1\xD7\xD4\xB6\xAF\xC6\xF4\xB6\xAF";
+
+// "开始游戏"
+inline constexpr char kStartGameCaption[] = "\xBF\xAA\xCA\xBC\xD3\xCE\xCF\xB7";
+
+// "新版本："
+inline constexpr char kNewVersionCaption[] = "\xD0\xC2\xB0\xE6\xB1\xBE\xA3\xBA";
+
+// "当前版本："
+inline constexpr char kInstalledVersionCaption[] = "\xB5\xB1\xC7\xB0\xB0\xE6\xB1\xBE\xA3\xBA";
+
+// "立即更新"
+inline constexpr char kUpdateNowCaption[] = "\xC1\xA2\xBC\xB4\xB8\xFC\xD0\xC2";
+
+// "启动旧版"
+inline constexpr char kStartOldCaption[] = "\xC6\xF4\xB6\xAF\xBE\xC9\xB0\xE6";
+
+// "Zandor 正在运行，发现新版本"
+inline constexpr char kClientRunningText[] = "Zandor \xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xB1\xBE";
+
 }  // namespace zandor::texts

@@ -1,11 +1,13 @@
 #include "ui/main_frm.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include "app/comm.h"
 #include "app/process_control.h"
 #include "core/cp936.h"
+#include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
@@ -16,9 +18,11 @@
 #include "engine/wow64.h"
 #include "report/report_thread.h"
 #include "ui/application.h"
+#include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text936.h"
+#include "win/wic_picture.h"
 
 namespace zandor::ui {
 
@@ -32,14 +36,64 @@ constexpr UINT kTimer1IntervalMs = 10;
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
+// Where the pages' pictures and controls lie, in page coordinates.
+constexpr int kPageWidth = 680;
+constexpr int kPageHeight = 480;
+constexpr int kCloseButtonSize = 15;
+
+TFont CaptionFont(int height, TFontStyles style) {
+  TFont font;
+  font.Height = height;
+  font.Color = clWhite;
+  font.Style = style;
+  return font;
+}
+
+// Answered with the selected page (low word) and page 1's layout (high
+// word), so tools outside the process can tell what the wizard shows.
+UINT WizardStateMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
+  return message;
+}
+
+Picture LoadSkin(const char* name) { return win::LoadPictureResource(::GetModuleHandleW(nullptr), name); }
+
 }  // namespace
 
-TMain_Frm::TMain_Frm() {
-  width_ = 680;
-  height_ = 480;
-  caption_ = texts::kAppTitle;
-  setup_path_ = DefaultInstallFolder();
+std::string BrowseForFolder(const std::string& title, TForm& owner) {
+  // The W functions with our own conversion keep the folder's code page 936
+  // bytes the same on every Windows, whatever its own code page.
+  const std::wstring wide_title = win::Wide936(title);
+  BROWSEINFOW info{};
+  info.hwndOwner = owner.Handle();
+  info.lpszTitle = wide_title.c_str();
+  PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
+  if (item == nullptr) return {};
+  wchar_t path[MAX_PATH + 1] = {};
+  const bool has_path = ::SHGetPathFromIDListW(item, path) != FALSE;
+  ::CoTaskMemFree(item);
+  return has_path ? win::Narrow936(path) : std::string{};
 }
+
+TMain_Frm::TMain_Frm() {
+  width_ = kPageWidth;
+  height_ = kPageHeight;
+  caption_ = texts::kAppTitle;
+  // The skin is decoded before the window exists, so the window is never
+  // seen half made.
+  button_main_ = LoadSkin("BUTTON_MAIN");
+  button_small_ = LoadSkin("BUTTON_SMALL");
+  button_medium_ = LoadSkin("BUTTON_MEDIUM");
+  button_close_ = LoadSkin("BUTTON_CLOSE");
+  checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
+  checkbox_off_ = LoadSkin("CHECKBOX");
+  progress_track_ = LoadSkin("PROGRESS_TRACK");
+  progress_fill_ = LoadSkin("PROGRESS_FILL");
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  page1_animation_ = std::make_unique<win::GifAnimation>(gif.data, gif.size);
+}
+
+TMain_Frm::~TMain_Frm() = default;
 
 std::string TMain_Frm::DefaultInstallFolder() {
   wchar_t folder[MAX_PATH] = {};
@@ -48,17 +102,209 @@ std::string TMain_Frm::DefaultInstallFolder() {
   return win::Narrow936(folder) + "\\zandor";
 }
 
+std::string TMain_Frm::SetupPathText() const { return SetupPath_edt->Text(); }
+
+void TMain_Frm::SetSetupPathText(const std::string& text) { SetupPath_edt->SetText(text); }
+
+void TMain_Frm::CreateComponents() {
+  // The page control is one pixel wider and taller than the client area.
+  PageControl1 = std::make_unique<TPageControl>();
+  PageControl1->CreateHandle(Handle(), 0, 0, kPageWidth + 1, kPageHeight + 1);
+  TabSheet1 = PageControl1->AddPage();
+  TabSheet2 = PageControl1->AddPage();
+  TabSheet3 = PageControl1->AddPage();
+  TabSheet4 = PageControl1->AddPage();
+  TabSheet5 = PageControl1->AddPage();
+  CreatePage1();
+  CreatePage3();
+  CreatePage4();
+  CreatePage5();
+}
+
+TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click) {
+  auto* button = page->CreateControl<TQzButton>();
+  button->Load({.Left = left, .Top = 8, .Width = kCloseButtonSize, .Height = kCloseButtonSize,
+                .ButtonLayout = blImage, .ButtonStyle = bsFlat, .Down = false, .Image = &button_close_,
+                .OneImage = true});
+  button->OnClick = std::move(on_click);
+  return button;
+}
+
+TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, const char* caption,
+                                         TNotifyEvent on_click) {
+  auto* button = page->CreateControl<TQzButton>();
+  button->Load({.Left = left, .Top = top, .Width = 120, .Height = 40, .ButtonLayout = blImage, .ButtonStyle = bsFlat,
+                .Down = false, .Image = &button_medium_, .ShowCaption = true, .Alignment = taCenter,
+                .Font = CaptionFont(-14, 0), .Caption = caption, .OneImage = true});
+  button->OnClick = std::move(on_click);
+  return button;
+}
+
+void TMain_Frm::CreatePage1() {
+  Image2 = TabSheet1->CreateControl<TAnimatedImage>();
+  Image2->SetBounds(0, 0, kPageWidth, kPageHeight);
+  Image2->SetAnimation(std::move(page1_animation_));
+  Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
+
+  QzButton1 = TabSheet1->CreateControl<TQzButton>();
+  QzButton1->Load({.Left = 168, .Top = 384, .Width = 270, .Height = 68, .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_main_, .ShowCaption = true, .GroupID = 0,
+                   .Alignment = taCenter, .Font = CaptionFont(-16, fsBold), .Caption = texts::kOneClickCaption,
+                   .Number = 0, .OneImage = true});
+  QzButton1->OnClick = [this](TObject* s) { QzButton1Click(s); };
+  QzButton2 = TabSheet1->CreateControl<TQzButton>();
+  QzButton2->Load({.Left = 441, .Top = 419, .Width = 56, .Height = 24, .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_small_, .ShowCaption = true, .GroupID = 0,
+                   .Alignment = taCenter, .Font = CaptionFont(-13, 0), .Caption = texts::kCustomCaption,
+                   .Number = 0, .OneImage = true});
+  QzButton2->OnClick = [this](TObject* s) { QzButton2Click(s); };
+
+  // The custom layout: the folder box and its browse button above the buttons.
+  SetupPath_edt = std::make_unique<TEdit>();
+  SetupPath_edt->CreateHandle(TabSheet1->Handle(), 168, 346, 206, 24);
+  SetupPath_edt->SetFont(TFont{});
+  SetupPath_edt->SetText(DefaultInstallFolder());
+  QzButton3 = TabSheet1->CreateControl<TQzButton>();
+  QzButton3->Load({.Left = 382, .Top = 346, .Width = 56, .Height = 24, .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_small_, .ShowCaption = true,
+                   .Alignment = taCenter, .Font = CaptionFont(-13, 0), .Caption = texts::kBrowseCaption,
+                   .OneImage = true});
+  QzButton3->OnClick = [this](TObject* s) { QzButton3Click(s); };
+
+  // The installing layout.
+  RzProgressBar1 = TabSheet1->CreateControl<TProgressBar>();
+  RzProgressBar1->SetBounds(120, 412, 440, 12);
+  RzProgressBar1->SetPictures(progress_track_, progress_fill_);
+
+  // The corner close button cancels, so it also stops an install under way.
+  QzButton8 = CreateCloseButton(TabSheet1, 661, [this](TObject* s) { QzButton6Click(s); });
+}
+
+void TMain_Frm::CreatePage3() {
+  Image3 = TabSheet3->CreateControl<TImage>();
+  const Picture background = LoadSkin("PAGE3_BACKGROUND");
+  Image3->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  Label3 = TabSheet3->CreateControl<TLabel>();
+  // Text and progress lie on the background's glass plate.
+  Label3->Load({.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText,
+                .Transparent = true});
+  RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
+  RzProgressBar2->SetBounds(120, 276, 440, 12);
+  RzProgressBar2->SetPictures(progress_track_, progress_fill_);
+  QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption,
+                                 [this](TObject* s) { QzButton6Click(s); });
+  QzButton9 = CreateCloseButton(TabSheet3, 661, [this](TObject* s) { QzButton6Click(s); });
+}
+
+void TMain_Frm::CreatePage4() {
+  Image4 = TabSheet4->CreateControl<TImage>();
+  const Picture background = LoadSkin("PAGE4_BACKGROUND");
+  Image4->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
+  RzCheckBox1->Load({.Left = 275, .Top = 350, .Width = 140, .Height = 18, .Checked = false,
+                     .CheckImage = &checkbox_on_, .UnCheckImage = &checkbox_off_, .Font = CaptionFont(-13, 0),
+                     .Caption = texts::kAutoRunCaption});
+  QzButton5 = TabSheet4->CreateControl<TQzButton>();
+  QzButton5->Load({.Left = 205, .Top = 384, .Width = 270, .Height = 68, .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_main_, .ShowCaption = true,
+                   .Alignment = taCenter, .Font = CaptionFont(-16, fsBold), .Caption = texts::kStartGameCaption,
+                   .OneImage = true});
+  QzButton5->OnClick = [this](TObject* s) { QzButton5Click(s); };
+  QzButton10 = CreateCloseButton(TabSheet4, 661, [this](TObject* s) { btncloseClick(s); });
+}
+
+void TMain_Frm::CreatePage5() {
+  // The over-the-top page fills the top-left 462 x 319 of the page.
+  Image7 = TabSheet5->CreateControl<TImage>();
+  const Picture background = LoadSkin("PAGE5_BACKGROUND");
+  Image7->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  const TFont text = CaptionFont(-14, 0);
+  Label6 = TabSheet5->CreateControl<TLabel>();
+  // The texts lie on the background's plate, the buttons below it.
+  Label6->Load({.Left = 80, .Top = 122, .Font = CaptionFont(-16, fsBold), .Caption = texts::kClientRunningText,
+                .Transparent = true});
+  Label11 = TabSheet5->CreateControl<TLabel>();
+  Label11->Load({.Left = 80, .Top = 154, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
+  Label1 = TabSheet5->CreateControl<TLabel>();
+  Label1->Load({.Left = 170, .Top = 154, .Font = text, .Transparent = true});
+  Label12 = TabSheet5->CreateControl<TLabel>();
+  Label12->Load({.Left = 80, .Top = 180, .Font = text, .Caption = texts::kInstalledVersionCaption,
+                 .Transparent = true});
+  Label2 = TabSheet5->CreateControl<TLabel>();
+  Label2->Load({.Left = 170, .Top = 180, .Font = text, .Transparent = true});
+  QzButton13 = CreateMediumButton(TabSheet5, 80, 246, texts::kUpdateNowCaption,
+                                  [this](TObject* s) { U8Button5Click(s); });
+  QzButton15 = CreateMediumButton(TabSheet5, 262, 246, texts::kStartOldCaption,
+                                  [this](TObject* s) { QzButton15Click(s); });
+  QzButton14 = CreateCloseButton(TabSheet5, 440, [this](TObject* s) { btncloseClick(s); });
+}
+
 bool TMain_Frm::DirectLaunch() { return GameInfo.SetupMode == "2" || OverwriteMode; }
 
 void TMain_Frm::FormCreate() {
+  CreateComponents();
+  SetLayoutMode(lmOneClick);
   TempUserName = engine::LoadTempUserName(engine::GetUserDataFolder());
+  // Every window of the framework paints through an off-screen buffer already.
+  PreparePageControl();
   if (OverwriteMode && ClientWasRunning) {
     SetSize(462, 319);
     SelectPage(4);
   }
+  Label1->SetCaption(PackageVersion);
+  Label2->SetCaption(InstalledVersion);
   engine::DisableWow64Redirection();  // its result is not needed
   report::TReportDataThd::Start(kReportStart, TempUserName, ReadVersionText(win::ModulePath936()), GameInfo.AreaId);
   ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
+}
+
+void TMain_Frm::PreparePageControl() {
+  OldPageControlWndProc = PageControl1->WindowProc;
+  PageControl1->WindowProc = [this](TMessage& message) { PageControlWindowProc(message); };
+  PageControl1->Realign();
+  PlacePageContent();
+  // The tab control holds no tab items: no tab can show.
+  SelectPage(0);
+}
+
+void TMain_Frm::PlacePageContent() {
+  // The pages are laid out in the form's coordinates; the widened display
+  // area starts a little above and left of the form's corner, by however
+  // much the system's tab frame measures.
+  const int dx = -PageControl1->DisplayRect().left;
+  const int dy = -PageControl1->DisplayRect().top;
+  if (dx == 0 && dy == 0) return;
+  for (int i = 0; i < PageControl1->PageCount(); ++i) {
+    TSurface* page = PageControl1->Page(i);
+    for (TControl* control : page->Controls())
+      control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width(), control->Height());
+  }
+  SetupPath_edt->Offset(dx, dy);
+}
+
+void TMain_Frm::PageControlWindowProc(TMessage& message) {
+  OldPageControlWndProc(message);
+  // Widen the display area over the tab control's frame, so a page covers
+  // the whole control.
+  if (message.Msg == TCM_ADJUSTRECT && message.WParam == 0)
+    ::InflateRect(reinterpret_cast<RECT*>(message.LParam), 6, 6);
+}
+
+void TMain_Frm::SelectPage(int index) {
+  PageControl1->SetActivePageIndex(index);
+  // The animation costs nothing while its page is out of sight.
+  Image2->SetPlaying(index == 0);
+}
+
+void TMain_Frm::SetLayoutMode(int mode) {
+  layout_mode_ = mode;
+  QzButton1->SetVisible(mode != lmInstalling);
+  QzButton2->SetVisible(mode != lmInstalling);
+  QzButton1->SetCaption(mode == lmCustom ? texts::kStartInstallCaption : texts::kOneClickCaption);
+  QzButton2->SetCaption(mode == lmCustom ? texts::kBackCaption : texts::kCustomCaption);
+  SetupPath_edt->SetVisible(mode == lmCustom);
+  QzButton3->SetVisible(mode == lmCustom);
+  RzProgressBar1->SetVisible(mode == lmInstalling);
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -66,7 +312,83 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Timer1Timer();
     return 0;
   }
+  if (message == WizardStateMessage()) return MAKELRESULT(PageIndex(), layout_mode_);
   return TForm::HandleMessage(message, wparam, lparam);
+}
+
+void TMain_Frm::Image1MouseMove(TObject*, TShiftState shift, int, int) {
+  // A drag, not a hover: only with the left button held does the window
+  // follow the mouse, as it does when its caption bar is dragged.
+  if ((shift & ssLeft) == 0 || ::IsZoomed(Handle())) return;
+  ::ReleaseCapture();
+  ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+}
+
+void TMain_Frm::QzButton1Click(TObject* sender) {
+  if (layout_mode_ == lmCustom) {
+    // A folder the user typed is checked and normalised before it is used.
+    QzButton4Click(sender);
+    return;
+  }
+  SetLayoutMode(lmInstalling);
+  RunInstallSequence();
+}
+
+void TMain_Frm::QzButton2Click(TObject*) {
+  SetLayoutMode(QzButton2->Caption() == texts::kCustomCaption ? lmCustom : lmOneClick);
+}
+
+void TMain_Frm::QzButton3Click(TObject*) {
+  const std::string folder = BrowseForFolder("", *this);
+  if (!folder.empty()) SetSetupPathText(folder);
+}
+
+void TMain_Frm::U8WinButton5Click(TObject* sender) { QzButton3Click(sender); }
+
+void TMain_Frm::ShowPathError() {
+  win::MessageBox936(Handle(), texts::kPathErrorText, texts::kPathErrorCaption, MB_OK | MB_ICONWARNING);
+}
+
+void TMain_Frm::QzButton4Click(TObject*) {
+  const std::string folder = NormalizeInstallFolder(SetupPathText());
+  if (folder.empty()) {
+    ShowPathError();
+    return;
+  }
+  if (!win::ForceDirectories936(folder)) {
+    ShowPathError();
+    return;
+  }
+  SetSetupPathText(folder);
+  SelectPage(2);
+  Application().ProcessMessages();
+  RunInstallSequence();
+}
+
+void TMain_Frm::QzButton5Click(TObject*) { FinishAndLaunch(); }
+
+void TMain_Frm::U8WinButton1Click(TObject*) { FinishAndLaunch(); }
+
+void TMain_Frm::QzButton6Click(TObject*) {
+  Aborted = true;
+  Close();
+}
+
+void TMain_Frm::QzButton7Click(TObject*) { SelectPage(0); }
+
+void TMain_Frm::U8Button5Click(TObject*) {
+  QzButton13->SetEnabled(false);
+  QzButton13->Repaint();
+  Application().ProcessMessages();
+  SetSetupPathText(InstalledDir);
+  RunInstallSequence();
+}
+
+void TMain_Frm::btncloseClick(TObject*) { Close(); }
+
+void TMain_Frm::ShowProgress(int percent) {
+  RzProgressBar1->SetPercent(percent);
+  RzProgressBar2->SetPercent(percent);
 }
 
 std::string TMain_Frm::ReadVersionText(std::string_view file_name) { return ReadVersionTextOf(file_name); }
@@ -131,7 +453,7 @@ bool TMain_Frm::ExtractPayload() {
   job.install_path = [this] { return SetupPathText(); };
   job.area_id = GameInfo.AreaId;
   job.aborted = [this] { return Aborted; };
-  job.progress = [this](int percent) { progress_percent_ = percent; };
+  job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
   job.owner = Handle();
   return engine::ExtractPayload(job);
@@ -146,7 +468,7 @@ void TMain_Frm::RefreshShellAssociations() { ::SHChangeNotify(SHCNE_ASSOCCHANGED
 
 void TMain_Frm::SaveUserConfig() { engine::SaveUserConfig(engine::GetUserDataFolder(), TempUserName, GameInfo.AreaId); }
 
-void TMain_Frm::WriteAutoRun() { engine::WriteAutoRun(SetupPathText(), AutoRunChecked); }
+void TMain_Frm::WriteAutoRun() { engine::WriteAutoRun(SetupPathText(), RzCheckBox1->Checked()); }
 
 void TMain_Frm::FinishAndLaunch() {
   WriteAutoRun();
@@ -155,7 +477,7 @@ void TMain_Frm::FinishAndLaunch() {
   Close();
 }
 
-void TMain_Frm::QzButton15Click() {
+void TMain_Frm::QzButton15Click(TObject*) {
   const std::wstring exe = win::Wide936(InstalledDir + "zandor.exe");
   // The result is not looked at: the installer ends either way.
   ::ShellExecuteW(Handle(), L"Open", exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -3,10 +3,20 @@
 // window) to the engine operations behind them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/picture.h"
+#include "ui/animated_image.h"
+#include "ui/edit_box.h"
 #include "ui/form.h"
+#include "ui/image.h"
+#include "ui/label.h"
+#include "ui/page_control.h"
+#include "ui/progress_bar.h"
+#include "ui/qz_button.h"
+#include "ui/qz_check_box.h"
 
 namespace zandor::ui {
 
@@ -15,9 +25,17 @@ inline constexpr int kExitInstalled = 0;
 inline constexpr int kExitPackageDamaged = 3;
 inline constexpr int kExitStepFailed = 4;
 
+// The page-1 layouts of SetLayoutMode.
+enum TLayoutMode : int { lmOneClick = 0, lmCustom = 1, lmInstalling = 2 };
+
+// The shell's folder dialog owned by the form; the chosen folder's path, or an
+// empty text when it was cancelled or the item has no file-system path.
+std::string BrowseForFolder(const std::string& title, TForm& owner);
+
 class TMain_Frm : public TForm {
  public:
   TMain_Frm();
+  ~TMain_Frm() override;
 
   // The install sequence and what surrounds it.
   void RunInstallSequence();
@@ -25,17 +43,34 @@ class TMain_Frm : public TForm {
   static void RefreshShellAssociations();
   void FinishAndLaunch();
   void Timer1Timer();
-  void QzButton15Click();
+
+  // Handlers of the form's controls.
+  void Image1MouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void QzButton1Click(TObject* sender);
+  void QzButton2Click(TObject* sender);
+  void QzButton3Click(TObject* sender);
+  void U8WinButton5Click(TObject* sender);
+  void QzButton4Click(TObject* sender);
+  void QzButton5Click(TObject* sender);
+  void U8WinButton1Click(TObject* sender);
+  void QzButton6Click(TObject* sender);
+  void QzButton7Click(TObject* sender);
+  void U8Button5Click(TObject* sender);
+  void QzButton15Click(TObject* sender = nullptr);
+  void btncloseClick(TObject* sender);
 
   // Operations of the form that the sequence and the handlers call.
   bool ExtractPayload();
   void SaveUserConfig();
   void WriteAutoRun();
   static std::string ReadVersionText(std::string_view file_name);
+  void SetLayoutMode(int mode);
+  void PreparePageControl();
+  void PageControlWindowProc(TMessage& message);
 
   // The install folder: the text of the path edit box.
-  const std::string& SetupPathText() const { return setup_path_; }
-  void SetSetupPathText(std::string text) { setup_path_ = std::move(text); }
+  std::string SetupPathText() const;
+  void SetSetupPathText(const std::string& text);
 
   // The default install folder: the Program Files folder + "\zandor".
   static std::string DefaultInstallFolder();
@@ -45,9 +80,8 @@ class TMain_Frm : public TForm {
 
   bool Aborted = false;
   std::string TempUserName;
-  bool AutoRunChecked = false;  // the autorun check box's state
-  int PageIndex() const { return page_index_; }
-  int ProgressPercent() const { return progress_percent_; }
+  int PageIndex() const { return PageControl1->ActivePageIndex(); }
+  int LayoutMode() const { return layout_mode_; }
 
  protected:
   void FormCreate() override;
@@ -55,14 +89,59 @@ class TMain_Frm : public TForm {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  void SelectPage(int index) { page_index_ = index; }
+  void CreateComponents();
+  void PlacePageContent();
+  void CreatePage1();
+  void CreatePage3();
+  void CreatePage4();
+  void CreatePage5();
+  TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
+  TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
+  void SelectPage(int index);
+  void ShowProgress(int percent);
+  void ShowPathError();
   void StartProgram(const std::string& file, const char* parameters);
   void EndRunWith(int exit_code);
   void ReportSequenceError(const std::exception& error);
 
-  std::string setup_path_;
-  int page_index_ = 0;
-  int progress_percent_ = 0;
+  // The skin, decoded once from the program's resources.
+  Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
+  Picture progress_track_, progress_fill_;
+  std::unique_ptr<win::GifAnimation> page1_animation_;
+
+  std::unique_ptr<TPageControl> PageControl1;
+  TWndMethod OldPageControlWndProc;
+  TSurface* TabSheet1 = nullptr;
+  TSurface* TabSheet2 = nullptr;
+  TSurface* TabSheet3 = nullptr;
+  TSurface* TabSheet4 = nullptr;
+  TSurface* TabSheet5 = nullptr;
+  TAnimatedImage* Image2 = nullptr;
+  TImage* Image3 = nullptr;
+  TImage* Image4 = nullptr;
+  TImage* Image7 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* Label11 = nullptr;
+  TLabel* Label12 = nullptr;
+  TQzButton* QzButton1 = nullptr;
+  TQzButton* QzButton2 = nullptr;
+  TQzButton* QzButton3 = nullptr;
+  TQzButton* QzButton5 = nullptr;
+  TQzButton* QzButton6 = nullptr;
+  TQzButton* QzButton8 = nullptr;
+  TQzButton* QzButton9 = nullptr;
+  TQzButton* QzButton10 = nullptr;
+  TQzButton* QzButton13 = nullptr;
+  TQzButton* QzButton14 = nullptr;
+  TQzButton* QzButton15 = nullptr;
+  TQzCheckBox* RzCheckBox1 = nullptr;
+  std::unique_ptr<TEdit> SetupPath_edt;
+  TProgressBar* RzProgressBar1 = nullptr;
+  TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
+  int layout_mode_ = lmOneClick;
 };
 
 // The wizard form of the process, set when start-up creates it.

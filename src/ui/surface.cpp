@@ -5,8 +5,12 @@
 namespace zandor::ui {
 
 void TSurface::CreateHandle(TWinControl& parent, int left, int top, int width, int height) {
+  CreateHandle(parent.Handle(), left, top, width, height);
+}
+
+void TSurface::CreateHandle(HWND parent, int left, int top, int width, int height) {
   CreateWindowHandle(0, L"TSurface", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, left, top,
-                     width, height, parent.Handle());
+                     width, height, parent);
 }
 
 void TSurface::Show() { ::ShowWindow(Handle(), SW_SHOW); }

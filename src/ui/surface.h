@@ -10,6 +10,8 @@ class TSurface : public TWinControl {
  public:
   // Made by TWinControl::CreateSurface, which owns it.
   void CreateHandle(TWinControl& parent, int left, int top, int width, int height);
+  // A page of a window that is not one of ours (a page control's).
+  void CreateHandle(HWND parent, int left, int top, int width, int height);
 
   void Show();
   void Hide();

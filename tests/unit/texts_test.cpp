@@ -44,6 +44,20 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kUiFontFace, "微软雅黑"},
       {kDamagedPackageText, "安装包已损坏，无法安装。"},
       {kUrlProtocolName, "URL:Zandor专用链"},
+      {kOneClickCaption, "一键安装"},
+      {kCustomCaption, "自定义"},
+      {kStartInstallCaption, "开始安装"},
+      {kBackCaption, "返回"},
+      {kBrowseCaption, "浏览"},
+      {kCancelCaption, "取消"},
+      {kInstallingText, "正在安装，请稍候..."},
+      {kAutoRunCaption, "开机时自动启动"},
+      {kStartGameCaption, "开始游戏"},
+      {kNewVersionCaption, "新版本："},
+      {kInstalledVersionCaption, "当前版本："},
+      {kUpdateNowCaption, "立即更新"},
+      {kStartOldCaption, "启动旧版"},
+      {kClientRunningText, "Zandor 正在运行，发现新版本"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::string(c.encoded), ToCp936(c.utf8)) << c.utf8;
 }

@@ -9,8 +9,16 @@
 //   wintool shellfolder NAME            prints the path of a shell folder:
 //                                       desktop, programs, appdata,
 //                                       programfiles (UTF-8)
-#include <windows.h>
+//   wintool wizard                      prints what the wizard shows: "busy"
+//                                       while it handles no messages, else
+//                                       its page, page-1 layout, whether the
+//                                       folder box shows, and the box's text
+//                                       (UTF-8), separated by tabs
+//   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
+//   wintool dialogtext CAPTION          prints the texts of the static
+//                                       controls of the window so captioned
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -24,9 +32,10 @@ namespace {
 std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]); }
 
 int Usage() {
-  std::fputs("usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-             "close CLASS | shellfolder NAME\n",
-             stderr);
+  std::fputs(
+      "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION\n",
+      stderr);
   return 2;
 }
 
@@ -57,6 +66,79 @@ int PrintShellFolder(const std::wstring& name) {
   return 0;
 }
 
+std::string Utf8(const std::wstring& text) {
+  std::string out(text.size() * 4 + 1, '\0');
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                                      static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? n : 0);
+  return out;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[1024] = {};
+  ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+// The wizard's folder box: the EDIT window below its page control.
+HWND FindFolderBox(HWND wizard) {
+  HWND found = nullptr;
+  ::EnumChildWindows(
+      wizard,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t name[32] = {};
+        ::GetClassNameW(child, name, 32);
+        if (std::wstring(name) != L"Edit") return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+int DescribeWizard() {
+  HWND wizard = ::FindWindowW(L"TMain_Frm", nullptr);
+  if (wizard == nullptr) {
+    std::puts("none");
+    return 0;
+  }
+  DWORD_PTR state = 0;
+  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG, 300,
+                             &state)) {
+    std::puts("busy");
+    return 0;
+  }
+  HWND box = FindFolderBox(wizard);
+  std::printf("%u\t%u\t%d\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
+              box != nullptr ? Utf8(WindowText(box)).c_str() : "");
+  return 0;
+}
+
+int SetWizardText(const wchar_t* text) {
+  HWND box = FindFolderBox(::FindWindowW(L"TMain_Frm", nullptr));
+  if (box == nullptr) return 1;
+  return ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr) ? 0
+                                                                                                                    : 1;
+}
+
+int PrintDialogTexts(const wchar_t* caption) {
+  HWND dialog = ::FindWindowW(nullptr, caption);
+  if (dialog == nullptr) return 1;
+  ::EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM) -> BOOL {
+        wchar_t name[32] = {};
+        ::GetClassNameW(child, name, 32);
+        if (std::wstring(name) == L"Static") {
+          const std::string text = Utf8(WindowText(child));
+          if (!text.empty()) std::puts(text.c_str());
+        }
+        return TRUE;
+      },
+      0);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -72,6 +154,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
     if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
+    if (command == L"wizard" && argc == 2) return DescribeWizard();
+    if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
+    if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;

@@ -1,0 +1,47 @@
+#include "ui/edit_box.h"
+
+#include <vector>
+
+#include "win/error.h"
+#include "win/text936.h"
+
+namespace zandor::ui {
+
+TEdit::~TEdit() {
+  if (handle_ != nullptr) ::DestroyWindow(handle_);
+}
+
+void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) {
+  handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, left, top,
+                              width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
+  ::SendMessageW(handle_, EM_SETLIMITTEXT, MAX_PATH - 1, 0);
+}
+
+std::string TEdit::Text() const {
+  std::vector<wchar_t> text(static_cast<std::size_t>(::GetWindowTextLengthW(handle_)) + 1);
+  const int length = ::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()));
+  return win::Narrow936(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
+}
+
+void TEdit::SetText(const std::string& text) {
+  if (!::SetWindowTextW(handle_, win::Wide936(text).c_str())) win::ThrowLastError("SetWindowText (edit box)");
+}
+
+bool TEdit::Visible() const { return ::IsWindowVisible(handle_) != FALSE; }
+
+void TEdit::SetVisible(bool visible) { ::ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE); }
+
+void TEdit::Offset(int dx, int dy) {
+  RECT r{};
+  ::GetWindowRect(handle_, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(handle_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TEdit::SetFont(const TFont& font) {
+  font_ = CreateFontHandle(font);
+  ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+}
+
+}  // namespace zandor::ui

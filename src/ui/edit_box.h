@@ -1,0 +1,39 @@
+// A one-line text box: a real Win32 EDIT window, child of a page, whose text
+// is code page 936 on our side and UTF-16 in the window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/events.h"
+#include "ui/graphics.h"
+#include "win/unique.h"
+
+namespace zandor::ui {
+
+class TEdit : public TObject {
+ public:
+  TEdit() = default;
+  TEdit(const TEdit&) = delete;
+  TEdit& operator=(const TEdit&) = delete;
+  ~TEdit() override;
+
+  void CreateHandle(HWND parent, int left, int top, int width, int height);
+  HWND Handle() const { return handle_; }
+
+  std::string Text() const;  // code page 936
+  void SetText(const std::string& text);
+
+  bool Visible() const;
+  void SetVisible(bool visible);
+  void SetFont(const TFont& font);
+  // Moves the box by dx, dy within its parent.
+  void Offset(int dx, int dy);
+
+ private:
+  HWND handle_ = nullptr;
+  win::UniqueGdiObject font_;
+};
+
+}  // namespace zandor::ui

@@ -1,0 +1,252 @@
+"""The wizard as a player uses it: the real installer under Wine and Xvfb,
+clicked with xdotool; what it shows read from its real windows (the folder
+box's EDIT window, the wizard's answer to its state message), what it did read
+from files, registry, reports and the demo programs' start records."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+from harness import RUN_KEY, SYSTEM_PROMPT, WIZARD_TITLE, reg_query, wait_until, winpath  # noqa: E402
+from test_install import InstallTestCase  # noqa: E402
+
+PATH_ERROR_CAPTION = "提示信息"
+PATH_ERROR_TEXT = "安装路径错误，请选择！"
+HOLD_FILE = os.path.join(harness.BUILD_DIR, "e2e-tools", "hold_file.exe")
+
+# Where the wizard's controls lie, in window coordinates (their centres).
+ONE_CLICK = (303, 418)      # QzButton1: "一键安装" / "开始安装"
+CUSTOM = (469, 431)         # QzButton2: "自定义" / "返回"
+CLOSE = (668, 15)           # the corner close button of every 680 x 480 page
+AUTORUN_BOX = (283, 358)    # RzCheckBox1 on the finish page
+FINISH = (340, 418)         # QzButton5 on the finish page
+BACKGROUND = (120, 120)     # a spot of page 1's background with nothing on it
+
+START_PAGE, CUSTOM_PAGE, FINISH_PAGE = 0, 2, 3
+ONE_CLICK_LAYOUT, CUSTOM_LAYOUT, INSTALLING_LAYOUT = 0, 1, 2
+
+
+def wizard():
+    """None without a wizard, "busy" while it handles no messages, else
+    (page, layout, folder box shown, folder box text)."""
+    text = harness.wintool("wizard")[1].rstrip("\r\n")
+    if text in ("none", "busy"):
+        return None if text == "none" else "busy"
+    page, layout, shown, folder = (text.split("\t") + [""])[:4]
+    return int(page), int(layout), shown == "1", folder
+
+
+def window_origin():
+    window = wait_until(lambda: harness.x_windows(WIZARD_TITLE), what="the wizard's X window")[0]
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                         check=True).stdout
+    fields = dict(line.split("=", 1) for line in out.split())
+    return int(fields["X"]), int(fields["Y"])
+
+
+def click(at):
+    x, y = window_origin()
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"], check=True,
+                   timeout=30)
+
+
+def set_folder_text(text):
+    harness.wintool("wizardtext", text)
+
+
+def dialog_texts(caption):
+    return harness.wintool("dialogtext", caption)[1].splitlines()
+
+
+class WizardTestCase(InstallTestCase):
+    def setUp(self):
+        super().setUp()
+        self.installer = None
+
+    def open_wizard(self, exe=None):
+        self.installer = self.start(exe or self.make_installer())
+        self.wait_for_wizard("visible")
+        return wait_until(lambda: isinstance(s := wizard(), tuple) and s, what="the wizard's state")
+
+    def wait_for_state(self, page, layout=None, timeout=60):
+        return wait_until(lambda: isinstance(s := wizard(), tuple) and s[0] == page and
+                          (layout is None or s[1] == layout) and s, timeout, what=f"page {page} layout {layout}")
+
+    def wait_until_busy(self):
+        """Until the wizard is inside the install sequence's one-second wait."""
+        wait_until(lambda: wizard() == "busy", timeout=30, interval=0.05, what="the install to begin")
+
+    def programs_started(self):
+        return [start["program"] for start in self.demo_starts()]
+
+    def install_reports(self):
+        return [e for e in self.server.events() if e[0] == "/soft/install"]
+
+
+class OneClickInstall(WizardTestCase):
+    def test_start_page_installs_then_finish_starts_the_client_with_autorun(self):
+        page, layout, box_shown, folder = self.open_wizard()
+        self.assertEqual((page, layout, box_shown), (START_PAGE, ONE_CLICK_LAYOUT, False))
+        self.assertEqual(folder, harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor")
+        harness.screenshot("wizard-start")
+
+        click(ONE_CLICK)
+        self.wait_until_busy()
+        harness.screenshot("wizard-installing")
+        self.wait_for_state(FINISH_PAGE)
+        harness.screenshot("wizard-finish")
+
+        self.assert_package_installed(self.install_dir)
+        wait_until(lambda: "zdtip.exe" in self.programs_started(), what="the tip program's start")
+        tip = [s for s in self.demo_starts() if s["program"] == "zdtip.exe"]
+        self.assertEqual([s["args"] for s in tip], ["Zandor"])
+        self.assertNotIn("zandor.exe", self.programs_started())
+        self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
+        self.assertTrue(self.installer.running(), "the finish page waits for the player")
+
+        click(AUTORUN_BOX)
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
+        wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
+                   what="the client and its helper")
+        self.assertIsNotNone(reg_query(RUN_KEY, "Zandor"))
+
+    def test_the_corner_close_button_ends_the_wizard_without_installing(self):
+        self.open_wizard()
+        click(CLOSE)
+        self.assertEqual(self.installer.wait(), 0)
+        self.assertFalse(os.path.exists(self.install_dir))
+
+
+class CustomInstall(WizardTestCase):
+    def setUp(self):
+        super().setUp()
+        # Drive D: of the prefix, mapped onto a folder of the sandbox.
+        self.drive_target = tempfile.mkdtemp(dir=self.sandbox)
+        self.drive_link = os.path.join(os.environ.get("WINEPREFIX", os.path.join(harness.SOURCE_DIR, "build",
+                                                                                  "wineprefix")), "dosdevices", "d:")
+        if os.path.lexists(self.drive_link):
+            self.skipTest("drive D: of the prefix is in use")
+        os.symlink(self.drive_target, self.drive_link)
+        self.addCleanup(os.remove, self.drive_link)
+
+    def test_custom_layout_switches_back_and_forth(self):
+        self.open_wizard()
+        click(CUSTOM)
+        _, layout, box_shown, _ = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        self.assertTrue(box_shown)
+        harness.screenshot("wizard-custom")
+        click(CUSTOM)  # now "返回"
+        self.assertFalse(self.wait_for_state(START_PAGE, ONE_CLICK_LAYOUT)[2])
+
+    def test_a_bad_folder_shows_the_path_error_and_changes_nothing(self):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        for typed in ("", "Q:\\Games\\"):
+            with self.subTest(folder=typed):
+                set_folder_text(typed)
+                click(ONE_CLICK)  # "开始安装"
+                wait_until(lambda: harness.x_windows(PATH_ERROR_CAPTION), what="the path error")
+                self.assertIn(PATH_ERROR_TEXT, dialog_texts(PATH_ERROR_CAPTION))
+                harness.answer_message_box(PATH_ERROR_CAPTION)
+                wait_until(lambda: not harness.x_windows(PATH_ERROR_CAPTION), what="the path error to close")
+                self.assertEqual(self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)[3], typed)
+        self.assertFalse(os.path.exists(self.install_dir))
+        self.assertEqual(self.demo_starts(), [])
+
+    def test_a_typed_folder_is_normalised_and_installed_into(self):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        set_folder_text("D:\\Games\\")
+        click(ONE_CLICK)
+        self.wait_until_busy()
+        harness.screenshot("wizard-custom-installing")
+        page, _, _, folder = self.wait_for_state(FINISH_PAGE)
+        self.assertEqual(folder, "d:\\games\\zandor")
+        target = os.path.join(self.drive_target, "games", "zandor")
+        self.assert_package_installed(target)
+        self.assertFalse(os.path.exists(self.install_dir))
+
+        click(FINISH)  # the autorun box left unticked
+        self.assertEqual(self.installer.wait(), 0)
+        wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
+                   what="the client and its helper")
+        client = [s for s in self.demo_starts() if s["program"] == "zandor.exe"][0]
+        self.assertEqual(client["cwd"].lower().rstrip("\\"), "d:\\games\\zandor")
+        self.assertIsNone(reg_query(RUN_KEY, "Zandor"))
+
+
+class CancelAndFailures(WizardTestCase):
+    def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
+        self.open_wizard()
+        click(ONE_CLICK)
+        # The click on the close button waits in the queue while the sequence
+        # sleeps, and is handled before the first package entry.
+        self.wait_until_busy()
+        click(CLOSE)
+        self.assertEqual(self.installer.wait(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+        self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
+        self.assertFalse(os.path.exists(self.programs))
+        self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
+        self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
+        time.sleep(1)  # a report or a program start would have arrived by now
+        self.assertEqual(self.install_reports(), [])
+        self.assertEqual(self.demo_starts(), [])
+
+    def test_a_file_held_by_another_process_is_reported_and_the_install_goes_on(self):
+        relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
+        held = os.path.join(self.install_dir, *relative.split("\\"))
+        os.makedirs(os.path.dirname(held), exist_ok=True)
+        ready = os.path.join(self.sandbox, "held.ready")
+        holder = subprocess.Popen(["wine", HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
+        self.addCleanup(lambda: (holder.kill(), holder.wait()))
+        wait_until(lambda: os.path.exists(ready), what="the file to be held")
+
+        self.open_wizard()
+        click(ONE_CLICK)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the overwrite failure")
+        texts = dialog_texts(SYSTEM_PROMPT)
+        self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
+        harness.screenshot("wizard-overwrite-failed")
+        harness.answer_message_box(SYSTEM_PROMPT)
+        self.wait_for_state(FINISH_PAGE)
+        self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+        self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
+
+
+class WindowDrag(WizardTestCase):
+    def test_dragging_the_background_moves_the_window_and_hovering_does_not(self):
+        self.open_wizard()
+        x, y = window_origin()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0]), str(y + BACKGROUND[1])], check=True)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0] + 40), str(y + BACKGROUND[1] + 30)],
+                       check=True)
+        time.sleep(0.5)
+        self.assertEqual(window_origin(), (x, y), "a hover must not move the window")
+
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0]), str(y + BACKGROUND[1]),
+                        "mousedown", "1"], check=True)
+        for step in range(1, 6):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0] + 20 * step),
+                            str(y + BACKGROUND[1] + 12 * step)], check=True)
+            time.sleep(0.1)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        moved = wait_until(lambda: (o := window_origin()) != (x, y) and o, what="the window to move")
+        self.assertGreater(moved[0], x)
+        self.assertGreater(moved[1], y)
+        # The wizard still takes clicks after the drag.
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,192 @@
+"""Strips of the skinned controls: four frames left to right (normal, pressed,
+mouse over, disabled), each with per-pixel alpha. Captions are not drawn: the
+controls draw their own text on top."""
+
+from . import raster as R
+from . import shapes as S
+
+STATES = ("normal", "down", "over", "disabled")
+
+# Primary buttons: warm amber glass, so the call to action stands out from the
+# cold scene and white captions read on it.
+AMBER = {
+    "normal": [(0.0, "#ffb54d"), (0.48, "#f27b1f"), (1.0, "#a8390b")],
+    "over": [(0.0, "#ffd07a"), (0.48, "#ff9433"), (1.0, "#c24a10")],
+    "down": [(0.0, "#8f300a"), (0.5, "#c75612"), (1.0, "#e0741c")],
+    "disabled": [(0.0, "#7d7f94"), (0.48, "#5b5d72"), (1.0, "#3b3d50")],
+}
+AMBER_RIM = {"normal": "#ffe2a8", "over": "#fff1cc", "down": "#f0a050", "disabled": "#9a9cb0"}
+AMBER_GLOW = {"normal": ("#ff8a2a", 0.35), "over": ("#ffae45", 0.8), "down": ("#ff7a20", 0.15), "disabled": None}
+
+# Secondary buttons: dark violet glass with a light edge.
+GLASS = {
+    "normal": [(0.0, "#5b55c8"), (0.5, "#35308f"), (1.0, "#221d66")],
+    "over": [(0.0, "#7a74ec"), (0.5, "#4a43b8"), (1.0, "#2e2885")],
+    "down": [(0.0, "#1c1856"), (0.5, "#2a2577"), (1.0, "#3a349a")],
+    "disabled": [(0.0, "#4a4b5e"), (0.5, "#38394a"), (1.0, "#2b2c3a")],
+}
+GLASS_RIM = {"normal": "#9d95ff", "over": "#b8ecff", "down": "#7f77e0", "disabled": "#6a6b80"}
+
+
+def _stops(spec):
+    return [(p, R.hex_colour(c)) for p, c in spec]
+
+
+def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0.42, fill_alpha=1.0):
+    """One button face: glow, rim, gradient body, a glassy top highlight."""
+    x0, y0, x1, y1 = box
+    if pressed:
+        y0, y1 = y0 + 1, y1 + 1
+    body = S.rounded_rect(x0, y0, x1, y1, radius)
+    layer = R.Layer(w, h)
+    if glow:
+        colour, strength = glow
+        halo = R.blur(S.coverage(body, w, h), w, h, max(2.0, (y1 - y0) * 0.12))
+        layer.over(R.Layer.tinted(halo, w, h, R.hex_colour(colour), strength))
+    stops = _stops(fill)
+    cover = S.coverage(body, w, h)
+    rim_colour = R.hex_colour(rim)
+
+    def colour_at(x, y):
+        t = (y + 0.5 - y0) / (y1 - y0)
+        c = R.ramp(stops, t)
+        d = body(x + 0.5, y + 0.5)
+        # A one-and-a-half pixel rim, brightest along the top edge.
+        edge = R.clamp(1.0 - (-d - 0.5) / 1.2)
+        lit = 1.0 - 0.6 * R.clamp(t)
+        c = R.mix(c, rim_colour, edge * lit)
+        return c
+
+    layer.over(R.Layer.from_fields(w, h, colour_at, [c * fill_alpha for c in cover]))
+    if gloss > 0:
+        gy1 = y0 + (y1 - y0) * 0.5
+        shine = S.rounded_rect(x0 + 2.5, y0 + 2, x1 - 2.5, gy1, max(1.0, radius - 2))
+        sc = S.coverage(shine, w, h)
+        alpha = [sc[y * w + x] * gloss * (1.0 - R.clamp((y + 0.5 - y0) / (gy1 - y0)) * 0.75)
+                 for y in range(h) for x in range(w)]
+        layer.over(R.Layer.tinted(alpha, w, h, (1.0, 1.0, 1.0)))
+    if pressed:
+        # A shadow along the inside of the top edge: the face is pushed in.
+        inner = [R.clamp(1.0 - (y + 0.5 - y0) / ((y1 - y0) * 0.35)) * cover[y * w + x] * 0.35
+                 for y in range(h) for x in range(w)]
+        layer.over(R.Layer.tinted(inner, w, h, (0.0, 0.0, 0.0)))
+    return layer
+
+
+def strip(frames):
+    w, h = frames[0].w, frames[0].h
+    out = R.Layer(w * len(frames), h)
+    for i, f in enumerate(frames):
+        out.over(f, i * w, 0)
+    return out
+
+
+def main_button():
+    # The 270 x 68 button shows the top 268 x 68 of each 268 x 72 frame.
+    return strip([glossy_frame(268, 72, (4, 4, 264, 64), 13, _stops_of(AMBER, s), AMBER_RIM[s],
+                               AMBER_GLOW[s], pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.42)
+                  for s in STATES])
+
+
+def medium_button():
+    return strip([glossy_frame(120, 40, (3, 3, 117, 37), 9, _stops_of(AMBER, s), AMBER_RIM[s],
+                               AMBER_GLOW[s], pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.4)
+                  for s in STATES])
+
+
+def small_button():
+    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, _stops_of(GLASS, s), GLASS_RIM[s], None,
+                               pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.22,
+                               fill_alpha=0.7 if s == "disabled" else 0.92)
+                  for s in STATES])
+
+
+def _stops_of(table, state):
+    return table[state]
+
+
+def close_button():
+    frames = []
+    for s in STATES:
+        w = h = 14
+        layer = R.Layer(w, h)
+        cross = S.union(S.segment(4, 4, 10, 10, 0.85), S.segment(10, 4, 4, 10, 0.85))
+        if s in ("over", "down"):
+            disc = S.circle(7, 7, 6.6)
+            face = "#e8464f" if s == "over" else "#a92a33"
+            layer.over(R.Layer.tinted(S.coverage(disc, w, h), w, h, R.hex_colour(face)))
+            glyph = (1.0, 1.0, 1.0)
+            alpha = 1.0
+        elif s == "normal":
+            glyph, alpha = R.hex_colour("#d4d8f5"), 0.9
+        else:
+            glyph, alpha = R.hex_colour("#7c7f99"), 0.6
+        layer.over(R.Layer.tinted(S.coverage(cross, w, h), w, h, glyph, alpha))
+        frames.append(layer)
+    return strip(frames)
+
+
+CHECK_FACE = {
+    "normal": ("#1b1a4a", "#0f0e30", "#8c84ff"),
+    "down": ("#0c0b26", "#17163f", "#b5aeff"),
+    "over": ("#27246a", "#15143f", "#8fdcff"),
+    "disabled": ("#2c2d3a", "#222330", "#5d5f72"),
+}
+CHECK_MARK = {"normal": "#ffbe55", "down": "#e08a2a", "over": "#ffd990", "disabled": "#7f8194"}
+
+
+def check_box(checked):
+    """The box for one value of Checked. Every frame has the first frame's alpha:
+    the check box draws each state's colours inside the normal frame's alpha."""
+    w = h = 16
+    box = S.rounded_rect(1, 1, 15, 15, 3)
+    cover = S.coverage(box, w, h)
+    mark = S.union(S.segment(4.2, 8.2, 6.8, 10.8, 1.15), S.segment(6.8, 10.8, 11.8, 5.0, 1.15))
+    mark_cover = S.coverage(mark, w, h)
+    frames = []
+    for s in STATES:
+        top, bottom, edge = (R.hex_colour(c) for c in CHECK_FACE[s])
+        tick = R.hex_colour(CHECK_MARK[s])
+
+        def colour_at(x, y, top=top, bottom=bottom, edge=edge, tick=tick):
+            c = R.mix(top, bottom, (y + 0.5 - 1) / 14.0)
+            d = box(x + 0.5, y + 0.5)
+            c = R.mix(c, edge, R.clamp(1.0 - (-d - 0.5) / 1.0))
+            if checked:
+                c = R.mix(c, tick, mark_cover[y * w + x])
+            return c
+
+        frames.append(R.Layer.from_fields(w, h, colour_at, cover))
+    return strip(frames)
+
+
+def progress_track():
+    w, h = 440, 12
+    pill = S.rounded_rect(0, 0, w, h, 6)
+    cover = S.coverage(pill, w, h)
+    edge = R.hex_colour("#4e47b0")
+
+    def colour_at(x, y):
+        c = R.mix(R.hex_colour("#05051a"), R.hex_colour("#161540"), (y + 0.5) / h)
+        d = pill(x + 0.5, y + 0.5)
+        return R.mix(c, edge, R.clamp(1.0 - (-d - 0.5) / 1.0) * (0.55 + 0.45 * (y + 0.5) / h))
+
+    return R.Layer.from_fields(w, h, colour_at, [c * 0.9 for c in cover])
+
+
+def progress_fill():
+    w, h = 440, 12
+    pill = S.rounded_rect(1, 1, w - 1, h - 1, 5)
+    cover = S.coverage(pill, w, h)
+    along = _stops([(0.0, "#2f7bff"), (0.55, "#6a5cff"), (1.0, "#c25cff")])
+
+    def colour_at(x, y):
+        c = R.ramp(along, x / (w - 1))
+        t = (y + 0.5 - 1) / (h - 2)
+        if t < 0.45:
+            c = R.mix(c, (1.0, 1.0, 1.0), 0.45 * (1 - t / 0.45))
+        else:
+            c = R.mix(c, (0.05, 0.02, 0.2), (t - 0.45) * 0.5)
+        return c
+
+    return R.Layer.from_fields(w, h, colour_at, cover)

@@ -1,0 +1,93 @@
+"""The page backgrounds: one world, laid out for what each page shows on top."""
+
+from . import logo
+from . import raster as R
+from . import scene
+from . import shapes as S
+
+TITLE_COLOUR = R.hex_colour("#b4b9ec")
+
+
+def _place_logo(layer, mark, cx, cy):
+    x, y = int(cx - mark.w / 2), int(cy - mark.h / 2)
+    layer.add(mark.glow, x, y)
+    layer.over(mark.body, x, y)
+    return x, y
+
+
+def _title(layer, words, x, y, size=12):
+    w, h = layer.w, 24
+    mask = R.text(w, h, words, size, x, 0, gravity="west")
+    layer.over(R.Layer.tinted(mask, w, h, TITLE_COLOUR, 0.85), 0, y)
+
+
+def _panel(layer, x0, y0, x1, y1, radius=10, alpha=0.5):
+    """A dark glass plate that texts and bars sit on."""
+    w, h = layer.w, layer.h
+    box = S.rounded_rect(x0, y0, x1, y1, radius)
+    cover = S.coverage(box, w, h)
+    layer.over(R.Layer.tinted(cover, w, h, R.hex_colour("#07071c"), alpha))
+    rim = S.band(box, w, h, -1.0, 0.0)
+    layer.over(R.Layer.tinted(rim, w, h, R.hex_colour("#6c63d8"), 0.45))
+
+
+def _pool(layer, cx, cy, rx, ry, colour, strength):
+    """A soft ellipse of light, e.g. under a button."""
+    w, h = layer.w, layer.h
+    import math
+    plane = [strength * math.exp(-(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2) * 2.0)
+             for y in range(h) for x in range(w)]
+    layer.add(R.Layer.tinted(plane, w, h, R.hex_colour(colour)))
+
+
+def page1():
+    """The still part of the first page, and where its mark's letters lie (for the glint)."""
+    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
+    layer = bd.render()
+    mark = logo.Logo("ZANDOR", 62)
+    ox, oy = _place_logo(layer, mark, 340, 150)
+    _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
+    _title(layer, "Zandor  安装向导", 12, 6)
+    scene.vignette(layer, 0.35)
+    scene.frame_border(layer)
+    return layer, (mark.w, mark.h, mark.face), (ox, oy)
+
+
+def page3():
+    bd = scene.Backdrop(680, 480, 23, horizon=300, light=(340, 250), planet=(95, 95, 34))
+    layer = bd.render()
+    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 105)
+    _panel(layer, 90, 215, 590, 325)
+    _title(layer, "Zandor  安装向导", 12, 6)
+    scene.vignette(layer, 0.35)
+    scene.frame_border(layer)
+    return layer
+
+
+def page4():
+    bd = scene.Backdrop(680, 480, 31, horizon=300, light=(340, 230), planet=(590, 95, 40))
+    layer = bd.render()
+    _place_logo(layer, logo.Logo("ZANDOR", 44), 340, 90)
+    w, h = layer.w, 110
+    words = R.text(w, h, "安装完成", 46, 0, 0, weight_px=1.2)
+    glow = R.blur(words, w, h, 9)
+    y = 175
+    layer.add(R.Layer.tinted(glow, w, h, R.hex_colour("#8a6bff"), 1.4), 0, y)
+    gold = [(0.0, R.hex_colour("#fff6dc")), (0.5, R.hex_colour("#ffd27a")), (1.0, R.hex_colour("#f09a35"))]
+    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 30) / 50.0), words), 0, y)
+    _pool(layer, 340, 420, 220, 45, "#3b2a9a", 0.3)
+    _title(layer, "Zandor  安装向导", 12, 6)
+    scene.vignette(layer, 0.35)
+    scene.frame_border(layer)
+    return layer
+
+
+def page5():
+    bd = scene.Backdrop(462, 319, 47, horizon=200, light=(231, 160), light_radius=200)
+    layer = bd.render()
+    _place_logo(layer, logo.Logo("ZANDOR", 34), 231, 62)
+    _panel(layer, 60, 112, 402, 212, radius=8)
+    _title(layer, "Zandor  安装向导", 10, 5)
+    scene.vignette(layer, 0.35)
+    scene.frame_border(layer)
+    return layer

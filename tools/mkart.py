@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Draws every picture of the installer's skin into res/art/.
+
+    python3 tools/mkart.py [--out DIR] [--only NAME ...] [--mockup FILE.png]
+
+Standard library only, plus ImageMagick's `convert` and the WenQuanYi Micro
+Hei font for blurs, shapes and text. The same tools give the same bytes.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from art import anim, controls, encode, icon, pages  # noqa: E402
+from art import raster as R  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def _png(layer, alpha=True):
+    return encode.png(layer.w, layer.h, layer.rgba8() if alpha else layer.rgb8(), alpha)
+
+
+def page1_background():
+    still, face, origin = pages.page1()
+    w, h, mask = face
+    motion = anim.Motion(still.w, still.h, 5, (w, h, mask), origin, motes_box=(30, 60, 650, 300),
+                         star_box=(20, 20, 660, 230), avoid=[(150, 100, 530, 200), (530, 50, 640, 160)])
+    return anim.animated_gif(still, motion)
+
+
+def zandor_ico():
+    return encode.ico([(s, icon.emblem(s).rgba8()) for s in (16, 32, 48)])
+
+
+PICTURES = {
+    "page1_background.gif": page1_background,
+    "button_main.png": lambda: _png(controls.main_button()),
+    "button_small.png": lambda: _png(controls.small_button()),
+    "button_close.png": lambda: _png(controls.close_button()),
+    "button_medium.png": lambda: _png(controls.medium_button()),
+    "checkbox.png": lambda: _png(controls.check_box(checked=False)),
+    "checkbox_checked.png": lambda: _png(controls.check_box(checked=True)),
+    "progress_track.png": lambda: _png(controls.progress_track()),
+    "progress_fill.png": lambda: _png(controls.progress_fill()),
+    "page3_background.png": lambda: _png(pages.page3(), alpha=False),
+    "page4_background.png": lambda: _png(pages.page4(), alpha=False),
+    "page5_background.png": lambda: _png(pages.page5(), alpha=False),
+    "zandor.ico": zandor_ico,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", default=os.path.join(ROOT, "res", "art"))
+    parser.add_argument("--only", nargs="*", help="file names to draw (default: all)")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for name, make in PICTURES.items():
+        if args.only and name not in args.only:
+            continue
+        start = time.time()
+        data = make()
+        with open(os.path.join(args.out, name), "wb") as f:
+            f.write(data)
+        print(f"{name}: {len(data)} bytes, {time.time() - start:.1f} s", flush=True)
+
+
+if __name__ == "__main__":
+    main()
