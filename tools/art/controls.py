@@ -42,6 +42,10 @@ def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0
     if glow:
         colour, strength = glow
         halo = R.blur(S.coverage(body, w, h), w, h, max(2.0, (y1 - y0) * 0.12))
+        # Fade out before the frame's edge: the corners stay clear.
+        room = S.rounded_rect(0, 0, w, box[3] + box[1], radius + box[0])
+        halo = [v * R.clamp(-room(x + 0.5, y + 0.5) / 3.0) for (y, x), v in
+                zip(((y, x) for y in range(h) for x in range(w)), halo)]
         layer.over(R.Layer.tinted(halo, w, h, R.hex_colour(colour), strength))
     stops = _stops(fill)
     cover = S.coverage(body, w, h)
