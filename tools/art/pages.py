@@ -44,8 +44,8 @@ def page1():
     """The still part of the first page, and where its mark's letters lie (for the glint)."""
     bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
     layer = bd.render()
-    mark = logo.Logo("ZANDOR", 62)
-    ox, oy = _place_logo(layer, mark, 340, 150)
+    mark = logo.Logo("ZANDOR", 66)
+    ox, oy = _place_logo(layer, mark, 340, 138)
     _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
     _title(layer, "Zandor  安装向导", 12, 6)
     scene.vignette(layer, 0.35)
@@ -54,10 +54,11 @@ def page1():
 
 
 def page3():
-    bd = scene.Backdrop(680, 480, 23, horizon=300, light=(340, 250), planet=(95, 95, 34))
+    """Custom install running: the world above, dark ground below for the bar and its texts."""
+    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=(95, 70, 30))
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 105)
-    _panel(layer, 90, 215, 590, 325)
+    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
+    _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35)
     _title(layer, "Zandor  安装向导", 12, 6)
     scene.vignette(layer, 0.35)
     scene.frame_border(layer)
@@ -65,17 +66,20 @@ def page3():
 
 
 def page4():
-    bd = scene.Backdrop(680, 480, 31, horizon=300, light=(340, 230), planet=(590, 95, 40))
+    """Finish page: "安装完成" large on the dark ground, room for the check box and button."""
+    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=(590, 75, 34))
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 44), 340, 90)
+    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
     w, h = layer.w, 110
-    words = R.text(w, h, "安装完成", 46, 0, 0, weight_px=1.2)
-    glow = R.blur(words, w, h, 9)
-    y = 175
-    layer.add(R.Layer.tinted(glow, w, h, R.hex_colour("#8a6bff"), 1.4), 0, y)
-    gold = [(0.0, R.hex_colour("#fff6dc")), (0.5, R.hex_colour("#ffd27a")), (1.0, R.hex_colour("#f09a35"))]
-    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 30) / 50.0), words), 0, y)
-    _pool(layer, 340, 420, 220, 45, "#3b2a9a", 0.3)
+    words = R.text(w, h, "安装完成", 44, 0, 0, weight_px=1.0)
+    y = 220
+    halo = R.blur(words, w, h, 10)
+    layer.add(R.Layer.tinted(halo, w, h, R.hex_colour("#6a4cff"), 1.1), 0, y)
+    edge = R.dilate(words, w, h, 2.0)
+    layer.over(R.Layer.tinted(edge, w, h, R.hex_colour("#1a0c2e"), 0.9), 0, y)
+    gold = [(0.0, R.hex_colour("#fff8e2")), (0.45, R.hex_colour("#ffd889")), (1.0, R.hex_colour("#f29a38"))]
+    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32) / 46.0), words), 0, y)
+    _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3)
     _title(layer, "Zandor  安装向导", 12, 6)
     scene.vignette(layer, 0.35)
     scene.frame_border(layer)
@@ -83,10 +87,11 @@ def page4():
 
 
 def page5():
-    bd = scene.Backdrop(462, 319, 47, horizon=200, light=(231, 160), light_radius=200)
+    """Over-the-top page of the small window: a plate for the two versions, room for two buttons."""
+    bd = scene.Backdrop(462, 319, 47, horizon=128, light=(231, 100), light_radius=190)
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 34), 231, 62)
-    _panel(layer, 60, 112, 402, 212, radius=8)
+    _place_logo(layer, logo.Logo("ZANDOR", 32), 231, 50)
+    _panel(layer, 60, 138, 402, 218, radius=8, alpha=0.6)
     _title(layer, "Zandor  安装向导", 10, 5)
     scene.vignette(layer, 0.35)
     scene.frame_border(layer)
