@@ -41,7 +41,8 @@ def _pool(layer, cx, cy, rx, ry, colour, strength):
 
 
 def page1():
-    """The still part of the first page, and where its mark's letters lie (for the glint)."""
+    """The still part of the first page, where its mark's letters lie (for the glint)
+    and where the citadel's light is."""
     bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
     layer = bd.render()
     mark = logo.Logo("ZANDOR", 66)
@@ -50,7 +51,7 @@ def page1():
     _title(layer, "Zandor  安装向导", 12, 6)
     scene.vignette(layer, 0.35)
     scene.frame_border(layer)
-    return layer, (mark.w, mark.h, mark.face), (ox, oy)
+    return layer, (mark.w, mark.h, mark.face), (ox, oy), bd.beacon
 
 
 def page3():

@@ -26,6 +26,7 @@ class Backdrop:
         self.light_radius = light_radius or w * 0.42
         self.ridge_on = ridge
         self.planet = planet  # (cx, cy, radius) or None
+        self.beacon = None  # where the citadel's top light is, once drawn
 
     def render(self):
         w, h = self.w, self.h
@@ -187,7 +188,8 @@ class Backdrop:
                 wx = cx + (dx + rng.uniform(-half * 0.4, half * 0.4)) * unit
                 wy = ground - rng.uniform(8, tall - 4) * unit
                 _dot(lights, wx, wy, 0.6, R.hex_colour("#ffcf7a"), 0.9)
-        _dot(lights, cx, ground - (62 + 5.5 * 2.6) * unit, 1.2, R.hex_colour("#bfe8ff"), 1.0)
+        self.beacon = (cx, ground - (62 + 5.5 * 2.6) * unit)
+        _dot(lights, self.beacon[0], self.beacon[1], 1.2, R.hex_colour("#bfe8ff"), 1.0)
         layer.add(lights)
 
 def vignette(layer, strength=0.45):
