@@ -101,30 +101,26 @@ def strip(frames):
     return out
 
 
+def _amber_strip(w, h, box, radius, gloss, bounce):
+    return strip([glossy_frame(w, h, box, radius, AMBER[s], AMBER_RIM[s], AMBER_GLOW[s], pressed=(s == "down"),
+                               gloss=GLOSS[s] * gloss, bounce=0.0 if s == "disabled" else bounce)
+                  for s in STATES])
+
+
 def main_button():
     # The 270 x 68 button shows the top 268 x 68 of each 268 x 72 frame.
-    return strip([glossy_frame(268, 72, (4, 4, 264, 64), 13, _stops_of(AMBER, s), AMBER_RIM[s],
-                               AMBER_GLOW[s], pressed=(s == "down"), gloss=GLOSS[s] * 0.42,
-                               bounce=0.0 if s == "disabled" else 0.35)
-                  for s in STATES])
+    return _amber_strip(268, 72, (4, 4, 264, 64), 13, gloss=0.42, bounce=0.35)
 
 
 def medium_button():
-    return strip([glossy_frame(120, 40, (3, 3, 117, 37), 9, _stops_of(AMBER, s), AMBER_RIM[s],
-                               AMBER_GLOW[s], pressed=(s == "down"), gloss=GLOSS[s] * 0.4,
-                               bounce=0.0 if s == "disabled" else 0.3)
-                  for s in STATES])
+    return _amber_strip(120, 40, (3, 3, 117, 37), 9, gloss=0.4, bounce=0.3)
 
 
 def small_button():
-    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, _stops_of(GLASS, s), GLASS_RIM[s], None,
+    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, GLASS[s], GLASS_RIM[s], None,
                                pressed=(s == "down"), gloss=GLOSS[s] * 0.22,
                                fill_alpha=0.7 if s == "disabled" else 0.92)
                   for s in STATES])
-
-
-def _stops_of(table, state):
-    return table[state]
 
 
 def close_button():

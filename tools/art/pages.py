@@ -1,10 +1,13 @@
 """The page backgrounds: one world, laid out for what each page shows on top."""
 
+import math
+
 from . import logo
 from . import raster as R
 from . import scene
 from . import shapes as S
 
+TITLE = "Zandor  安装向导"
 TITLE_COLOUR = R.hex_colour("#b4b9ec")
 
 
@@ -16,6 +19,7 @@ def _place_logo(layer, mark, cx, cy):
 
 
 def _title(layer, words, x, y, size=12):
+    """One line of text, its left end at x, centred in the 24 rows from y."""
     w, h = layer.w, 24
     mask = R.text(w, h, words, size, x, 0, gravity="west")
     layer.over(R.Layer.tinted(mask, w, h, TITLE_COLOUR, 0.85), 0, y)
@@ -34,10 +38,17 @@ def _panel(layer, x0, y0, x1, y1, radius=10, alpha=0.5):
 def _pool(layer, cx, cy, rx, ry, colour, strength):
     """A soft ellipse of light, e.g. under a button."""
     w, h = layer.w, layer.h
-    import math
     plane = [strength * math.exp(-(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2) * 2.0)
              for y in range(h) for x in range(w)]
     layer.add(R.Layer.tinted(plane, w, h, R.hex_colour(colour)))
+
+
+def _finish(layer, title_x=12, title_y=6):
+    """The window's title in the top-left corner, darker corners, the edge line."""
+    _title(layer, TITLE, title_x, title_y)
+    scene.vignette(layer, 0.35)
+    scene.frame_border(layer)
+    return layer
 
 
 def page1():
@@ -48,9 +59,7 @@ def page1():
     mark = logo.Logo("ZANDOR", 66)
     ox, oy = _place_logo(layer, mark, 340, 138)
     _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
-    _title(layer, "Zandor  安装向导", 12, 6)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
+    _finish(layer)
     return layer, (mark.w, mark.h, mark.face), (ox, oy), bd.beacon
 
 
@@ -60,10 +69,7 @@ def page3():
     layer = bd.render()
     _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
     _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35)
-    _title(layer, "Zandor  安装向导", 12, 6)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    return _finish(layer)
 
 
 def page4():
@@ -81,10 +87,7 @@ def page4():
     gold = [(0.0, R.hex_colour("#fff8e2")), (0.45, R.hex_colour("#ffd889")), (1.0, R.hex_colour("#f29a38"))]
     layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32) / 46.0), words), 0, y)
     _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3)
-    _title(layer, "Zandor  安装向导", 12, 6)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    return _finish(layer)
 
 
 def page5():
@@ -93,7 +96,4 @@ def page5():
     layer = bd.render()
     _place_logo(layer, logo.Logo("ZANDOR", 32), 231, 50)
     _panel(layer, 60, 138, 402, 218, radius=8, alpha=0.6)
-    _title(layer, "Zandor  安装向导", 10, 5)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    return _finish(layer, title_x=10, title_y=5)
