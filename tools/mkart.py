@@ -25,10 +25,10 @@ def _png(layer, alpha=True):
 
 
 def page1_background():
-    still, face, origin = pages.page1()
-    w, h, mask = face
-    motion = anim.Motion(still.w, still.h, 5, (w, h, mask), origin, motes_box=(30, 60, 650, 300),
-                         star_box=(20, 20, 660, 230), avoid=[(150, 100, 530, 200), (530, 50, 640, 160)])
+    still, face, origin, beacon = pages.page1()
+    motion = anim.Motion(still.w, still.h, 5, face, origin, motes_box=(30, 60, 650, 300),
+                         star_box=(20, 20, 660, 230), beacon=beacon,
+                         avoid=[(140, 90, 540, 200), (530, 50, 640, 160), (280, 160, 400, 300)])
     return anim.animated_gif(still, motion)
 
 

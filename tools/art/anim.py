@@ -32,14 +32,15 @@ def _splat(light, w, h, x, y, sigma, colour, strength):
 
 
 class Motion:
-    def __init__(self, w, h, seed, face, face_origin, motes_box, star_box, avoid=()):
+    def __init__(self, w, h, seed, face, face_origin, motes_box, star_box, avoid=(), beacon=None):
         self.w, self.h = w, h
+        self.beacon = beacon
         self.face, self.face_origin = face, face_origin
         rng = random.Random(seed)
         x0, y0, x1, y1 = motes_box
         palette = [R.hex_colour("#9fe3ff"), R.hex_colour("#b9a6ff"), R.hex_colour("#ffd59a")]
         self.motes = []
-        for _ in range(22):
+        for _ in range(28):
             self.motes.append(dict(
                 x=rng.uniform(x0, x1), y=rng.uniform(y1 - 30, y1), travel=rng.uniform(90, y1 - y0),
                 cycles=rng.choice((1, 1, 2)), phase=rng.random(), sway=rng.uniform(3, 12),
@@ -56,6 +57,7 @@ class Motion:
 
     def light_at(self, t):
         light = {}
+        self._beacon(light, t)
         self._sweep(light, t)
         self._motes(light, t)
         self._stars(light, t)
@@ -85,6 +87,15 @@ class Motion:
                     r, g, b = light.get(i, (0.0, 0.0, 0.0))
                     light[i] = (r + k, g + k, b + k)
 
+    def _beacon(self, light, t):
+        """The light on the citadel's highest spire breathes twice a loop."""
+        if self.beacon is None:
+            return
+        x, y = self.beacon
+        k = 0.5 - 0.5 * math.cos(2 * math.pi * 2 * t / PERIOD)
+        _splat(light, self.w, self.h, x, y, 1.0, (0.75, 0.9, 1.0), 0.7 * k)
+        _splat(light, self.w, self.h, x, y, 4.0, (0.55, 0.6, 1.0), 0.22 * k)
+
     def _motes(self, light, t):
         for m in self.motes:
             ph = (t / PERIOD * m["cycles"] + m["phase"]) % 1.0
@@ -92,6 +103,7 @@ class Motion:
             x = m["x"] + m["sway"] * math.sin(2 * math.pi * (t / PERIOD * m["sway_cycles"] + m["phase"]))
             fade = math.sin(math.pi * ph) ** 1.5
             _splat(light, self.w, self.h, x, y, m["sigma"], m["colour"], m["strength"] * fade)
+            _splat(light, self.w, self.h, x, y, m["sigma"] * 3.2, m["colour"], m["strength"] * fade * 0.12)
 
     def _stars(self, light, t):
         for s in self.stars:

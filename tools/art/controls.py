@@ -28,11 +28,17 @@ GLASS = {
 GLASS_RIM = {"normal": "#9d95ff", "over": "#b8ecff", "down": "#7f77e0", "disabled": "#6a6b80"}
 
 
+# How much of the glassy top highlight each state keeps: a pressed face is
+# pushed in, away from the light.
+GLOSS = {"normal": 1.0, "over": 1.0, "down": 0.35, "disabled": 0.0}
+
+
 def _stops(spec):
     return [(p, R.hex_colour(c)) for p, c in spec]
 
 
-def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0.42, fill_alpha=1.0):
+def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0.42, fill_alpha=1.0,
+                 bounce=0.0):
     """One button face: glow, rim, gradient body, a glassy top highlight."""
     x0, y0, x1, y1 = box
     if pressed:
@@ -42,6 +48,10 @@ def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0
     if glow:
         colour, strength = glow
         halo = R.blur(S.coverage(body, w, h), w, h, max(2.0, (y1 - y0) * 0.12))
+        # Fade out before the frame's edge: the corners stay clear.
+        room = S.rounded_rect(0, 0, w, box[3] + box[1], radius + box[0])
+        halo = [v * R.clamp(-room(x + 0.5, y + 0.5) / 3.0) for (y, x), v in
+                zip(((y, x) for y in range(h) for x in range(w)), halo)]
         layer.over(R.Layer.tinted(halo, w, h, R.hex_colour(colour), strength))
     stops = _stops(fill)
     cover = S.coverage(body, w, h)
@@ -57,7 +67,17 @@ def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0
         c = R.mix(c, rim_colour, edge * lit)
         return c
 
+    # A thin dark line around the face parts it from any background.
+    outline = S.band(body, w, h, -0.2, 1.0)
+    layer.over(R.Layer.tinted(outline, w, h, (0.08, 0.03, 0.12), 0.55 * fill_alpha))
     layer.over(R.Layer.from_fields(w, h, colour_at, [c * fill_alpha for c in cover]))
+    if bounce:
+        # Warm light thrown back up from the bottom edge, as in thick glass.
+        cx, by = (x0 + x1) / 2.0, y1
+        rx, ry = (x1 - x0) * 0.42, (y1 - y0) * 0.45
+        pool = [cover[y * w + x] * bounce * R.clamp(1.0 - ((x + 0.5 - cx) / rx) ** 2 - ((y + 0.5 - by) / ry) ** 2) ** 2
+                for y in range(h) for x in range(w)]
+        layer.add(R.Layer.tinted(pool, w, h, R.hex_colour("#ffd36b")))
     if gloss > 0:
         gy1 = y0 + (y1 - y0) * 0.5
         shine = S.rounded_rect(x0 + 2.5, y0 + 2, x1 - 2.5, gy1, max(1.0, radius - 2))
@@ -67,7 +87,7 @@ def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0
         layer.over(R.Layer.tinted(alpha, w, h, (1.0, 1.0, 1.0)))
     if pressed:
         # A shadow along the inside of the top edge: the face is pushed in.
-        inner = [R.clamp(1.0 - (y + 0.5 - y0) / ((y1 - y0) * 0.35)) * cover[y * w + x] * 0.35
+        inner = [R.clamp(1.0 - (y + 0.5 - y0) / ((y1 - y0) * 0.3)) ** 2 * cover[y * w + x] * 0.3
                  for y in range(h) for x in range(w)]
         layer.over(R.Layer.tinted(inner, w, h, (0.0, 0.0, 0.0)))
     return layer
@@ -81,28 +101,26 @@ def strip(frames):
     return out
 
 
+def _amber_strip(w, h, box, radius, gloss, bounce):
+    return strip([glossy_frame(w, h, box, radius, AMBER[s], AMBER_RIM[s], AMBER_GLOW[s], pressed=(s == "down"),
+                               gloss=GLOSS[s] * gloss, bounce=0.0 if s == "disabled" else bounce)
+                  for s in STATES])
+
+
 def main_button():
     # The 270 x 68 button shows the top 268 x 68 of each 268 x 72 frame.
-    return strip([glossy_frame(268, 72, (4, 4, 264, 64), 13, _stops_of(AMBER, s), AMBER_RIM[s],
-                               AMBER_GLOW[s], pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.42)
-                  for s in STATES])
+    return _amber_strip(268, 72, (4, 4, 264, 64), 13, gloss=0.42, bounce=0.35)
 
 
 def medium_button():
-    return strip([glossy_frame(120, 40, (3, 3, 117, 37), 9, _stops_of(AMBER, s), AMBER_RIM[s],
-                               AMBER_GLOW[s], pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.4)
-                  for s in STATES])
+    return _amber_strip(120, 40, (3, 3, 117, 37), 9, gloss=0.4, bounce=0.3)
 
 
 def small_button():
-    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, _stops_of(GLASS, s), GLASS_RIM[s], None,
-                               pressed=(s == "down"), gloss=0.0 if s == "disabled" else 0.22,
+    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, GLASS[s], GLASS_RIM[s], None,
+                               pressed=(s == "down"), gloss=GLOSS[s] * 0.22,
                                fill_alpha=0.7 if s == "disabled" else 0.92)
                   for s in STATES])
-
-
-def _stops_of(table, state):
-    return table[state]
 
 
 def close_button():

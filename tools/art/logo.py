@@ -62,9 +62,10 @@ class Logo:
         self.text_box = (self.margin, self.margin, int(width_units * scale), int(height))
         w, h, m = self.w, self.h, self.margin
         face = word_mask(word, scale, w, h, m, m)
+        face = [max(a, b) for a, b in zip(face, _blade(w, h, m, m + height * 1.2, w - 2 * m, height))]
         self.face = face
         light = R.emboss(face, w, h, max(1.0, height * 0.05), strength=height * 0.12)
-        top, bottom = m, m + height
+        top, bottom = m, m + height * 1.0
 
         def colour_at(x, y):
             t = (y - top) / (bottom - top)
@@ -81,6 +82,18 @@ class Logo:
         self.body = body
         wide = R.blur(face, w, h, height * 0.35)
         near = R.blur(outline, w, h, height * 0.08)
-        glow = R.Layer.tinted(wide, w, h, glow_colour, 1.6)
-        glow.add(R.Layer.tinted(near, w, h, rim_colour, 0.9))
+        glow = R.Layer.tinted(wide, w, h, glow_colour, 1.25)
+        glow.add(R.Layer.tinted(near, w, h, rim_colour, 0.7))
         self.glow = glow
+
+
+def _blade(w, h, x0, y, length, height):
+    """A thin line under the word, tapering to points, with a diamond at its centre."""
+    cx = x0 + length / 2.0
+    half = length * 0.46
+    t = max(0.6, height * 0.018)
+    d = height * 0.085
+    pts = [(cx - half, y), (cx - d * 1.6, y - t), (cx, y - d), (cx + d * 1.6, y - t), (cx + half, y),
+           (cx + d * 1.6, y + t), (cx, y + d), (cx - d * 1.6, y + t)]
+    path = " L ".join(f"{px:.3f},{py:.3f}" for px, py in pts)
+    return R.shape(w, h, f"path 'M {path} Z'")

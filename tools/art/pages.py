@@ -1,10 +1,13 @@
 """The page backgrounds: one world, laid out for what each page shows on top."""
 
+import math
+
 from . import logo
 from . import raster as R
 from . import scene
 from . import shapes as S
 
+TITLE = "Zandor  安装向导"
 TITLE_COLOUR = R.hex_colour("#b4b9ec")
 
 
@@ -16,6 +19,7 @@ def _place_logo(layer, mark, cx, cy):
 
 
 def _title(layer, words, x, y, size=12):
+    """One line of text, its left end at x, centred in the 24 rows from y."""
     w, h = layer.w, 24
     mask = R.text(w, h, words, size, x, 0, gravity="west")
     layer.over(R.Layer.tinted(mask, w, h, TITLE_COLOUR, 0.85), 0, y)
@@ -34,60 +38,62 @@ def _panel(layer, x0, y0, x1, y1, radius=10, alpha=0.5):
 def _pool(layer, cx, cy, rx, ry, colour, strength):
     """A soft ellipse of light, e.g. under a button."""
     w, h = layer.w, layer.h
-    import math
     plane = [strength * math.exp(-(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2) * 2.0)
              for y in range(h) for x in range(w)]
     layer.add(R.Layer.tinted(plane, w, h, R.hex_colour(colour)))
 
 
-def page1():
-    """The still part of the first page, and where its mark's letters lie (for the glint)."""
-    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
-    layer = bd.render()
-    mark = logo.Logo("ZANDOR", 62)
-    ox, oy = _place_logo(layer, mark, 340, 150)
-    _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
-    _title(layer, "Zandor  安装向导", 12, 6)
+def _finish(layer, title_x=12, title_y=6):
+    """The window's title in the top-left corner, darker corners, the edge line."""
+    _title(layer, TITLE, title_x, title_y)
     scene.vignette(layer, 0.35)
     scene.frame_border(layer)
-    return layer, (mark.w, mark.h, mark.face), (ox, oy)
+    return layer
+
+
+def page1():
+    """The still part of the first page, where its mark's letters lie (for the glint)
+    and where the citadel's light is."""
+    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
+    layer = bd.render()
+    mark = logo.Logo("ZANDOR", 66)
+    ox, oy = _place_logo(layer, mark, 340, 138)
+    _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
+    _finish(layer)
+    return layer, (mark.w, mark.h, mark.face), (ox, oy), bd.beacon
 
 
 def page3():
-    bd = scene.Backdrop(680, 480, 23, horizon=300, light=(340, 250), planet=(95, 95, 34))
+    """Custom install running: the world above, dark ground below for the bar and its texts."""
+    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=(95, 70, 30))
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 105)
-    _panel(layer, 90, 215, 590, 325)
-    _title(layer, "Zandor  安装向导", 12, 6)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
+    _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35)
+    return _finish(layer)
 
 
 def page4():
-    bd = scene.Backdrop(680, 480, 31, horizon=300, light=(340, 230), planet=(590, 95, 40))
+    """Finish page: "安装完成" large on the dark ground, room for the check box and button."""
+    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=(590, 75, 34))
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 44), 340, 90)
+    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
     w, h = layer.w, 110
-    words = R.text(w, h, "安装完成", 46, 0, 0, weight_px=1.2)
-    glow = R.blur(words, w, h, 9)
-    y = 175
-    layer.add(R.Layer.tinted(glow, w, h, R.hex_colour("#8a6bff"), 1.4), 0, y)
-    gold = [(0.0, R.hex_colour("#fff6dc")), (0.5, R.hex_colour("#ffd27a")), (1.0, R.hex_colour("#f09a35"))]
-    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 30) / 50.0), words), 0, y)
-    _pool(layer, 340, 420, 220, 45, "#3b2a9a", 0.3)
-    _title(layer, "Zandor  安装向导", 12, 6)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    words = R.text(w, h, "安装完成", 44, 0, 0, weight_px=1.0)
+    y = 220
+    halo = R.blur(words, w, h, 10)
+    layer.add(R.Layer.tinted(halo, w, h, R.hex_colour("#6a4cff"), 1.1), 0, y)
+    edge = R.dilate(words, w, h, 2.0)
+    layer.over(R.Layer.tinted(edge, w, h, R.hex_colour("#1a0c2e"), 0.9), 0, y)
+    gold = [(0.0, R.hex_colour("#fff8e2")), (0.45, R.hex_colour("#ffd889")), (1.0, R.hex_colour("#f29a38"))]
+    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32) / 46.0), words), 0, y)
+    _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3)
+    return _finish(layer)
 
 
 def page5():
-    bd = scene.Backdrop(462, 319, 47, horizon=200, light=(231, 160), light_radius=200)
+    """Over-the-top page of the small window: a plate for the two versions, room for two buttons."""
+    bd = scene.Backdrop(462, 319, 47, horizon=128, light=(231, 100), light_radius=190)
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 34), 231, 62)
-    _panel(layer, 60, 112, 402, 212, radius=8)
-    _title(layer, "Zandor  安装向导", 10, 5)
-    scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
-    return layer
+    _place_logo(layer, logo.Logo("ZANDOR", 32), 231, 50)
+    _panel(layer, 60, 138, 402, 218, radius=8, alpha=0.6)
+    return _finish(layer, title_x=10, title_y=5)

@@ -50,11 +50,6 @@ class Layer:
         self.planes = planes if planes is not None else [[0.0] * n for _ in range(4)]
 
     @classmethod
-    def solid(cls, w, h, colour, alpha=1.0):
-        n = w * h
-        return cls(w, h, [[c * alpha] * n for c in colour] + [[alpha] * n])
-
-    @classmethod
     def from_fields(cls, w, h, colour_at, alpha_plane=None):
         """A layer whose colour is colour_at(x, y) and alpha the given plane (1 if none)."""
         r, g, b = [], [], []
@@ -72,9 +67,6 @@ class Layer:
         """The colour, shown where the mask plane is (a glow, a shadow, a fill)."""
         a = [clamp(m * opacity) for m in mask]
         return cls(w, h, [[c * k for k in a] for c in colour] + [a])
-
-    def copy(self):
-        return Layer(self.w, self.h, [list(p) for p in self.planes])
 
     def over(self, top, x0=0, y0=0, opacity=1.0):
         """Draws top onto this layer with its top-left corner at (x0, y0)."""
@@ -108,19 +100,6 @@ class Layer:
                 da[d0:d0 + n] = [min(1.0, d + a) for d, a in zip(da[d0:d0 + n], alphas)]
             else:
                 da[d0:d0 + n] = [d * k + a for d, k, a in zip(da[d0:d0 + n], keep, alphas)]
-
-    def crop(self, x, y, w, h):
-        out = Layer(w, h)
-        for p_out, p_in in zip(out.planes, self.planes):
-            for row in range(h):
-                s = (y + row) * self.w + x
-                p_out[row * w:(row + 1) * w] = p_in[s:s + w]
-        return out
-
-    def mask_alpha(self, mask):
-        """Multiplies the whole layer by a mask plane."""
-        self.planes = [[v * m for v, m in zip(p, mask)] for p in self.planes]
-        return self
 
     def rgba8(self):
         """Straight-alpha RGBA bytes, rounded."""
@@ -249,10 +228,6 @@ class ValueNoise:
             amp *= self.gain
             f *= 2.0
         return total / norm
-
-
-def plane_from(w, h, fn):
-    return [fn(x, y) for y in range(h) for x in range(w)]
 
 
 def downsample(layer, factor):

@@ -12,6 +12,7 @@ SKY = [
 ]
 NEBULA_A = R.hex_colour("#6a2fc0")
 NEBULA_B = R.hex_colour("#1f5fd0")
+FAR = [(0.0, R.hex_colour("#2a2266")), (0.3, R.hex_colour("#1a1549")), (1.0, R.hex_colour("#0c0a2a"))]
 GROUND = [(0.0, R.hex_colour("#0b0a26")), (0.35, R.hex_colour("#070719")), (1.0, R.hex_colour("#04040f"))]
 
 
@@ -25,29 +26,14 @@ class Backdrop:
         self.light_radius = light_radius or w * 0.42
         self.ridge_on = ridge
         self.planet = planet  # (cx, cy, radius) or None
-
-    def ridge_y(self):
-        """The ridge's height at each column: two layers of peaks, lower towards the light."""
-        rng = random.Random(self.seed * 7 + 1)
-        noise = R.ValueNoise(self.seed * 7 + 2, cell=60, octaves=4, gain=0.55)
-        peaks = [(rng.uniform(0, self.w), rng.uniform(14, 46), rng.uniform(10, 26)) for _ in range(9)]
-        lx = self.light[0]
-        out = []
-        for x in range(self.w):
-            base = self.horizon + 10 - 26 * math.exp(-((x - lx) / (self.w * 0.5)) ** 2 * 0.0)
-            valley = 22 * math.exp(-((x - lx) / (self.w * 0.16)) ** 2)
-            y = base + valley - (noise(x, 0.0) - 0.5) * 46 - abs(x - lx) / self.w * 40
-            for px, ph, pw in peaks:
-                d = abs(x - px)
-                if d < pw:
-                    y -= ph * (1 - d / pw) ** 1.4
-            out.append(y)
-        return out
+        self.beacon = None  # where the citadel's top light is, once drawn
 
     def render(self):
         w, h = self.w, self.h
         neb = R.ValueNoise(self.seed, cell=150, octaves=5, gain=0.55)
         wisp = R.ValueNoise(self.seed + 1, cell=70, octaves=4, gain=0.6)
+        dust = R.ValueNoise(self.seed + 2, cell=45, octaves=4, gain=0.55)
+        rays = R.ValueNoise(self.seed + 4, cell=1, octaves=2, gain=0.4)
         lx, ly = self.light
         lr = self.light_radius
         hz = self.horizon
@@ -56,21 +42,33 @@ class Backdrop:
             c = R.ramp(SKY, y / hz if y < hz else 1.0)
             n = neb(x, y)
             m = wisp(x * 1.3, y * 2.2)
-            cloud = R.smoothstep(0.42, 0.85, n) * (0.55 + 0.45 * m)
-            band = math.exp(-((y - hz * 0.55) / (hz * 0.55)) ** 2)
+            cloud = R.smoothstep(0.38, 0.82, n) * (0.5 + 0.5 * m)
+            band = math.exp(-((y - hz * 0.5) / (hz * 0.6)) ** 2)
             tone = R.mix(NEBULA_A, NEBULA_B, R.smoothstep(0.3, 0.7, m))
-            k = cloud * band * 0.55
-            c = tuple(a + b * k for a, b in zip(c, tone))
-            d = math.hypot((x - lx) / lr, (y - ly) / (lr * 0.55))
+            lane = 1.0 - 0.55 * R.smoothstep(0.55, 0.75, dust(x * 0.8, y * 1.6)) * cloud
+            dx, dy = x - lx, y - ly
+            d = math.hypot(dx / lr, dy / (lr * 0.55))
             glow = math.exp(-d * d * 2.2)
-            return tuple(a + b * glow for a, b in zip(c, (0.30, 0.22, 0.62)))
+            k = cloud * band * (0.45 + 0.9 * glow)
+            c = tuple((a + b * k) * lane for a, b in zip(c, tone))
+            core = math.exp(-math.hypot(dx / (lr * 0.35), dy / (lr * 0.12)) ** 2 * 1.5)
+            ang = math.atan2(dy, dx)
+            beam = rays(ang * 7.0 + 40.0, 0.5) ** 4 * 1.3 * math.exp(-math.hypot(dx, dy) / (lr * 0.9))
+            beam *= R.smoothstep(0.0, 30.0, -dy)
+            light = glow * 0.9 + core * 0.8 + beam
+            return tuple(a + b * light for a, b in zip(c, (0.34, 0.25, 0.66)))
 
         layer = R.Layer.from_fields(w, h, sky_at)
         self._stars(layer)
         if self.planet:
             self._planet(layer)
         if self.ridge_on:
-            self._ridge(layer)
+            k = max(0.6, hz / 290.0)  # smaller pages, lower peaks
+            far = self._profile(self.seed * 7 + 1, hz - 22 * k, 38 * k, 70, valley=16 * k)
+            self._fill_ridge(layer, far, FAR, R.hex_colour("#c9b8ff"), rim_width=1.6, rim=0.85, haze=0.35)
+            self._citadel(layer, far)
+            near = self._profile(self.seed * 7 + 5, hz + 18 * k, 52 * k, 55, valley=30 * k)
+            self._fill_ridge(layer, near, GROUND, R.hex_colour("#a98cff"), rim_width=2.2, rim=0.6, haze=0.0)
         return layer
 
     def _stars(self, layer):
@@ -127,28 +125,72 @@ class Backdrop:
                 g[i] = g[i] * (1 - cover) + base[1] * cover
                 b[i] = b[i] * (1 - cover) + base[2] * cover
 
-    def _ridge(self, layer):
+    def _profile(self, seed, base, amp, cell, valley):
+        """A jagged ridge line: its height at each column, lowest near the light."""
+        noise = R.ValueNoise(seed, cell=cell, octaves=5, gain=0.5)
+        lx = self.light[0]
+        out = []
+        for x in range(self.w):
+            n = noise(x, 0.0)
+            ridged = 1.0 - abs(2.0 * n - 1.0)
+            dip = valley * math.exp(-((x - lx) / (self.w * 0.17)) ** 2)
+            out.append(base + dip - amp * ridged ** 2.2 - abs(x - lx) / self.w * 30)
+        return out
+
+    def _fill_ridge(self, layer, top_at, stops, rim_colour, rim_width, rim, haze):
         w, h = self.w, self.h
-        ry = self.ridge_y()
-        lx, ly = self.light
+        lx = self.light[0]
         r, g, b, _ = layer.planes
         fog = R.ValueNoise(self.seed + 9, cell=90, octaves=3)
+        highest = min(top_at)
         for x in range(w):
-            top = ry[x]
-            near = math.exp(-((x - lx) / (w * 0.3)) ** 2)
+            top = top_at[x]
+            near = math.exp(-((x - lx) / (w * 0.28)) ** 2)
+            slope = top_at[min(w - 1, x + 1)] - top_at[max(0, x - 1)]
+            facing = R.clamp(0.5 + (0.25 if x < lx else -0.25) * slope)  # slopes that face the light
             for y in range(max(0, int(top) - 1), h):
                 cover = R.clamp(y + 1 - top)
-                depth = (y - top) / max(1.0, h - top)
-                c = R.ramp(GROUND, depth)
-                rim = math.exp(-(y - top) / 2.5) * (0.25 + 0.9 * near)
-                c = R.mix(c, R.hex_colour("#a98cff"), min(1.0, rim) * 0.75)
-                mist = fog(x, y * 1.5) * math.exp(-depth * 3.0) * 0.10
+                depth = (y - highest) / max(1.0, h - highest)
+                c = R.ramp(stops, depth)
+                glow = math.exp(-(y - top) / rim_width) * rim * (0.2 + 0.8 * near) * (0.5 + facing)
+                c = R.mix(c, rim_colour, min(1.0, glow))
+                mist = fog(x, y * 1.5) * math.exp(-depth * 3.0) * (0.10 + haze * near)
                 c = (c[0] + mist * 0.5, c[1] + mist * 0.45, c[2] + mist)
                 i = y * w + x
                 r[i] = r[i] * (1 - cover) + c[0] * cover
                 g[i] = g[i] * (1 - cover) + c[1] * cover
                 b[i] = b[i] * (1 - cover) + c[2] * cover
 
+    def _citadel(self, layer, ridge):
+        """A far fortress of thin spires in the valley, against the light."""
+        w, h = self.w, self.h
+        cx = int(self.light[0])
+        ground = ridge[cx] + 4
+        unit = self.horizon / 290.0 * 0.85
+        towers = [(0, 5.5, 62), (-14, 4, 40), (14, 4, 44), (-26, 3, 26), (27, 3, 30), (-7, 2.5, 50), (8, 2.5, 54)]
+        parts = []
+        for dx, half, tall in towers:
+            x0, x1 = cx + (dx - half) * unit, cx + (dx + half) * unit
+            top = ground - tall * unit
+            tip = top - half * 2.6 * unit
+            parts.append(f"M {x0:.2f},{ground:.2f} L {x0:.2f},{top:.2f} L {(x0 + x1) / 2:.2f},{tip:.2f} "
+                         f"L {x1:.2f},{top:.2f} L {x1:.2f},{ground:.2f} Z")
+        parts.append(f"M {cx - 34 * unit:.2f},{ground:.2f} L {cx - 30 * unit:.2f},{ground - 14 * unit:.2f} "
+                     f"L {cx + 31 * unit:.2f},{ground - 14 * unit:.2f} L {cx + 35 * unit:.2f},{ground:.2f} Z")
+        mask = R.shape(w, h, "path '" + " ".join(parts) + "'")
+        layer.over(R.Layer.tinted(mask, w, h, R.hex_colour("#1a1546")))
+        edge = [max(0.0, m - e) for m, e in zip(mask, R.blur(mask, w, h, 0.8))]
+        layer.add(R.Layer.tinted(edge, w, h, R.hex_colour("#d8ccff"), 1.5))
+        rng = random.Random(self.seed + 13)
+        lights = R.Layer(w, h)
+        for dx, half, tall in towers:
+            for _ in range(2):
+                wx = cx + (dx + rng.uniform(-half * 0.4, half * 0.4)) * unit
+                wy = ground - rng.uniform(8, tall - 4) * unit
+                _dot(lights, wx, wy, 0.6, R.hex_colour("#ffcf7a"), 0.9)
+        self.beacon = (cx, ground - (62 + 5.5 * 2.6) * unit)
+        _dot(lights, self.beacon[0], self.beacon[1], 1.2, R.hex_colour("#bfe8ff"), 1.0)
+        layer.add(lights)
 
 def vignette(layer, strength=0.45):
     w, h = layer.w, layer.h
@@ -176,3 +218,18 @@ def frame_border(layer):
         for x in (0, w - 1):
             i = y * w + x
             r[i], g[i], b[i] = edge
+
+
+def _dot(layer, x, y, sigma, colour, strength):
+    """A soft point of light."""
+    w, h = layer.w, layer.h
+    r, g, b, a = layer.planes
+    reach = int(sigma * 3 + 1)
+    for py in range(max(0, int(y) - reach), min(h, int(y) + reach + 2)):
+        for px in range(max(0, int(x) - reach), min(w, int(x) + reach + 2)):
+            k = strength * math.exp(-((px + 0.5 - x) ** 2 + (py + 0.5 - y) ** 2) / (2 * sigma * sigma))
+            i = py * w + px
+            r[i] += colour[0] * k
+            g[i] += colour[1] * k
+            b[i] += colour[2] * k
+            a[i] = min(1.0, a[i] + k)
