@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+
 #include "host_text.h"
 
 namespace zandor::tools {
@@ -26,7 +27,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 }  // namespace
 
-std::optional<std::string> NameTo936(const std::filesystem::path& name) { return Convert("CP936", "UTF-8", name.native()); }
+std::optional<std::string> NameTo936(const std::filesystem::path& name) {
+  return Convert("CP936", "UTF-8", name.native());
+}
 
 std::string Utf8From936(std::string_view text) {
   if (auto utf8 = Convert("UTF-8", "CP936", text)) return *utf8;

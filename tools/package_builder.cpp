@@ -25,8 +25,10 @@ constexpr char kInstallSource[] = "install";
 template <typename Char>
 const char* ForbiddenCharacter(const std::basic_string<Char>& name) {
   for (Char c : name) {
-    if (c == '|' || c == '\'' || c == '"') return "\"|\", apostrophes and quotation marks cannot be carried in the file list";
-    if (static_cast<std::uint32_t>(c) < 0x20 || c == '<' || c == '>' || c == ':' || c == '\\' || c == '/' || c == '?' || c == '*')
+    if (c == '|' || c == '\'' || c == '"')
+      return "\"|\", apostrophes and quotation marks cannot be carried in the file list";
+    if (static_cast<std::uint32_t>(c) < 0x20 || c == '<' || c == '>' || c == ':' || c == '\\' || c == '/' || c == '?' ||
+        c == '*')
       return "control characters and < > : \\ / ? * cannot be in a Windows file name";
   }
   return nullptr;

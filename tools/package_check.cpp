@@ -34,7 +34,8 @@ std::string ReadWhole(const fs::path& file) {
 std::string DigestProblem(const std::string& package) {
   if (package.size() < kPackageDigestSize) return "shorter than its 32-byte digest";
   const std::string stored = package.substr(0, kPackageDigestSize);
-  const std::string computed = MD5ToHex(MD5OfBuffer(package.data() + kPackageDigestSize, package.size() - kPackageDigestSize));
+  const std::string computed =
+      MD5ToHex(MD5OfBuffer(package.data() + kPackageDigestSize, package.size() - kPackageDigestSize));
   if (AsciiLower(stored) == computed) return "the digest is written in upper case; the installer takes lower case only";
   return "the digest does not match the contents (stored \"" + EscapedBytes(stored) + "\", computed " + computed + ")";
 }
@@ -42,8 +43,7 @@ std::string DigestProblem(const std::string& package) {
 std::string TimeText(std::uint32_t packed) {
   const DosDateTime t = UnpackDosTime(packed);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 
@@ -77,7 +77,8 @@ void Inflate(const PackageParts& parts, const std::vector<ListEntry>& entries) {
 void List(const std::string& package, const PackageParts& parts, const std::vector<ListEntry>& entries,
           std::ostream& out) {
   char ratio[16];
-  std::snprintf(ratio, sizeof ratio, "%.1f", parts.inflated_size ? 100.0 * parts.stream_size / parts.inflated_size : 0.0);
+  std::snprintf(ratio, sizeof ratio, "%.1f",
+                parts.inflated_size ? 100.0 * parts.stream_size / parts.inflated_size : 0.0);
   out << package.size() << " bytes, digest " << package.substr(0, kPackageDigestSize) << ", " << entries.size()
       << " entries, " << parts.inflated_size << " bytes inflated from " << parts.stream_size << " (" << ratio
       << " %)\n";
@@ -96,7 +97,8 @@ int CheckPackage(const fs::path& file, std::ostream& out, std::ostream& err) {
   try {
     const std::string package = ReadWhole(file);
     PackageParts parts;
-    const PackageStatus status = ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
+    const PackageStatus status =
+        ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
     if (status == PackageStatus::kDigestMismatch) throw PackageError(DigestProblem(package));
     if (status == PackageStatus::kEmptyList) throw PackageError("the file list is empty (length 0)");
     const std::vector<ListEntry> entries = ParseFileList(parts.list, parts.inflated_size);

@@ -83,13 +83,22 @@ std::string PackageWriter::Finish() {
   return MD5ToHex(digest);
 }
 
+std::string CompressBlob(std::string_view bytes, int level) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), level) != Z_OK)
+    throw PackageError("compressing " + std::to_string(bytes.size()) + " bytes failed");
+  out.resize(size);
+  return out;
+}
+
 std::string ComposePackage(std::string_view list, std::string_view blob, int level) {
   if (blob.size() > std::numeric_limits<std::uint32_t>::max()) throw PackageError("blob larger than 4 GiB");
   std::string body;
-  PackageWriter writer(list, static_cast<std::uint32_t>(blob.size()), level,
-                       [&body](const unsigned char* data, std::size_t size) {
-                         body.append(reinterpret_cast<const char*>(data), size);
-                       });
+  PackageWriter writer(
+      list, static_cast<std::uint32_t>(blob.size()), level,
+      [&body](const unsigned char* data, std::size_t size) { body.append(reinterpret_cast<const char*>(data), size); });
   writer.Write(blob.data(), blob.size());
   return writer.Finish() + body;
 }

@@ -52,6 +52,10 @@ class PackageWriter {
   std::vector<unsigned char> out_;
 };
 
+// One zlib stream of bytes, made in one call (what PackageWriter makes of a
+// blob written to it).
+std::string CompressBlob(std::string_view bytes, int level = Z_DEFAULT_COMPRESSION);
+
 // A whole package in memory.
 std::string ComposePackage(std::string_view list, std::string_view blob, int level = Z_DEFAULT_COMPRESSION);
 

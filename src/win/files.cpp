@@ -24,6 +24,9 @@ bool ForceDirectories936(std::string_view path) {
   std::wstring wide = Wide936(path);
   while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
   if (wide.empty()) return false;
+  // The common case costs one look instead of one create per parent.
+  const DWORD existing = ::GetFileAttributesW(wide.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
   // Each separator after the root marks a parent to create in turn; a UNC
   // server and share or a drive is never created.
   std::size_t start = 0;

@@ -49,8 +49,8 @@ class Mkpayload : public ::testing::Test {
   Result Run(const std::string& arguments, const std::string& environment = "") const {
     const fs::path out = root_ / "stdout";
     const fs::path err = root_ / "stderr";
-    const std::string command = environment + " '" ZANDOR_MKPAYLOAD "' " + arguments + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
+    const std::string command =
+        environment + " '" ZANDOR_MKPAYLOAD "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
   }
@@ -98,23 +98,26 @@ TEST_F(Mkpayload, PacksAFolderTheInstallerReadsBackAndChecksIt) {
   EXPECT_EQ(parts.stream[0], 0x78);
   EXPECT_EQ(parts.stream[1], 0x9C);
 
-  const Result again = Run("-o " + Q(root_ / "again.bin") + " --appdata " + Q(root_ / "user") + " " + Q(root_ / "client"));
+  const Result again =
+      Run("-o " + Q(root_ / "again.bin") + " --appdata " + Q(root_ / "user") + " " + Q(root_ / "client"));
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(ReadAll(root_ / "again.bin"), bytes) << "the same input gives the same bytes";
 
   const Result checked = Run("--check " + Q(package));
   EXPECT_EQ(checked.exit_code, 0) << checked.err;
   EXPECT_NE(checked.out.find("5 entries"), std::string::npos) << checked.out;
-  EXPECT_NE(checked.out.find("appdata           3  2014-07-18 12:17:54  skins\\a.png"), std::string::npos) << checked.out;
-  EXPECT_NE(checked.out.find("install           5  2014-07-18 12:17:54  \xE8\xAF\xB4\xE6\x98\x8E.txt"), std::string::npos)
+  EXPECT_NE(checked.out.find("appdata           3  2014-07-18 12:17:54  skins\\a.png"), std::string::npos)
+      << checked.out;
+  EXPECT_NE(checked.out.find("install           5  2014-07-18 12:17:54  \xE8\xAF\xB4\xE6\x98\x8E.txt"),
+            std::string::npos)
       << checked.out;
 }
 
 TEST_F(Mkpayload, AppDataFolderInsideTheClientFolderIsPackedOnceAndLevelsDiffer) {
   Make("client/a.txt", std::string(5000, 'a'));
   Make("client/user/b.txt", "b");
-  const Result packed = Run("-o " + Q(root_ / "p0.bin") + " --level 0 --appdata " + Q(root_ / "client/user") + " " +
-                            Q(root_ / "client"));
+  const Result packed =
+      Run("-o " + Q(root_ / "p0.bin") + " --level 0 --appdata " + Q(root_ / "client/user") + " " + Q(root_ / "client"));
   ASSERT_EQ(packed.exit_code, 0) << packed.err;
   const std::string bytes = ReadAll(root_ / "p0.bin");
   PackageParts parts;

@@ -1,7 +1,6 @@
 // Packages as a whole: the digest check, the layout checks, and the stream
 // inflated piece by piece into exactly the stated size.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
@@ -16,16 +15,6 @@ namespace {
 
 const std::string kList = "zandor.exe|src|5|1156735547\r\nempty.txt|src|0|1156735547\r\ndownload\\b.dll|src|6|1\r\n";
 const std::string kBlob = "ZANDOdll123";
-
-std::string Deflate(const std::string& bytes) {
-  uLongf size = compressBound(bytes.size());
-  std::string out(size, '\0');
-  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                     bytes.size()),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
 
 PackageStatus Read(const std::string& package, PackageParts& parts) {
   return ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
@@ -54,7 +43,7 @@ TEST(Package, ComposedPackageReadsBackWithDefaultCompressionHeader) {
   EXPECT_EQ(parts.stream[0], 0x78);
   EXPECT_EQ(parts.stream[1], 0x9C);
   EXPECT_EQ(InflateAll(parts), kBlob);
-  EXPECT_EQ(package.substr(32), PackageHead(kList, kBlob.size()) + Deflate(kBlob));
+  EXPECT_EQ(package.substr(32), PackageHead(kList, kBlob.size()) + CompressBlob(kBlob));
 }
 
 TEST(Package, DigestMustBeLowerCaseAndCoverEveryByteAfterIt) {
@@ -72,7 +61,7 @@ TEST(Package, DigestMustBeLowerCaseAndCoverEveryByteAfterIt) {
 }
 
 TEST(Package, EmptyListIsAStatusNotAnError) {
-  EXPECT_EQ(Read(SealPackage(PackageHead("", 0) + Deflate(""))), PackageStatus::kEmptyList);
+  EXPECT_EQ(Read(SealPackage(PackageHead("", 0) + CompressBlob(""))), PackageStatus::kEmptyList);
 }
 
 TEST(Package, LayoutThatDoesNotFitItsLengthIsAnError) {
@@ -97,16 +86,18 @@ TEST(Package, StreamMustInflateToExactlyTheStatedSize) {
     const char* name;
     std::string stream;
   } cases[] = {
-      {"fewer bytes", Deflate(kBlob.substr(0, kBlob.size() - 1))},
-      {"more bytes", Deflate(kBlob + "+")},
-      {"cut short", Deflate(kBlob).substr(0, Deflate(kBlob).size() - 5)},
-      {"damaged", [] {
-         std::string s = Deflate(kBlob);
+      {"fewer bytes", CompressBlob(kBlob.substr(0, kBlob.size() - 1))},
+      {"more bytes", CompressBlob(kBlob + "+")},
+      {"cut short", CompressBlob(kBlob).substr(0, CompressBlob(kBlob).size() - 5)},
+      {"damaged",
+       [] {
+         std::string s = CompressBlob(kBlob);
          s[3] = static_cast<char>(s[3] ^ 0x55);
          return s;
        }()},
-      {"wrong check value", [] {
-         std::string s = Deflate(kBlob);
+      {"wrong check value",
+       [] {
+         std::string s = CompressBlob(kBlob);
          s.back() = static_cast<char>(s.back() ^ 1);
          return s;
        }()},

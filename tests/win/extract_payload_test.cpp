@@ -1,7 +1,8 @@
 // Unpacking real packages into real folders under Wine, driven headless: the
 // progress, the message pump and the stop flag are the test's own.
+#include "engine/extract_payload.h"
+
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <thread>
@@ -11,7 +12,6 @@
 #include "core/package_error.h"
 #include "core/package_writer.h"
 #include "core/texts.h"
-#include "engine/extract_payload.h"
 #include "environment_override.h"
 #include "test_support.h"
 #include "win/files.h"
@@ -83,7 +83,9 @@ engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const st
   engine::ExtractionJob job;
   job.install_path = [install] { return install; };
   job.area_id = area;
-  job.aborted = [&rec] { return rec.stop_after_entry >= 0 && static_cast<int>(rec.progress.size()) > rec.stop_after_entry; };
+  job.aborted = [&rec] {
+    return rec.stop_after_entry >= 0 && static_cast<int>(rec.progress.size()) > rec.stop_after_entry;
+  };
   job.progress = [&rec](int percent) { rec.progress.push_back(percent); };
   job.process_messages = [&rec] { ++rec.pumps; };
   job.show_failure = [&rec](const std::string& text) { rec.failures.push_back(text); };
@@ -104,13 +106,13 @@ bool Extract(const std::string& package, const std::string& install, Recorder& r
 bool Exists(const std::string& path) { return win::FileExists936(path) || win::DirectoryExists936(path); }
 
 struct FileTimes {
-  FILETIME creation, access, write;
+  FILETIME access, write;
 };
 
 FileTimes TimesOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   EXPECT_TRUE(::GetFileAttributesExW(win::Wide936(path).c_str(), GetFileExInfoStandard, &data)) << path;
-  return {data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime};
+  return {data.ftLastAccessTime, data.ftLastWriteTime};
 }
 
 SYSTEMTIME LocalTimeOf(const FILETIME& utc) {
@@ -139,12 +141,9 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   Recorder rec;
   ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
 
-  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
-  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
-  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
-  EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
-  EXPECT_TRUE(rec.failures.empty());
-
+  // Times first: reading a file moves its access time.
+  // Only the last-write time is set: the access time stays that of the write.
+  EXPECT_GE(Ticks(TimesOf(install + "\\zandor.exe").access) + 20'000'000, Ticks(before));
   const SYSTEMTIME t = LocalTimeOf(TimesOf(install + "\\zandor.exe").write);
   EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}),
             std::vector<int>({2014, 7, 18, 12, 17, 54}));
@@ -152,9 +151,12 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   EXPECT_EQ(std::vector<int>({t2.wYear, t2.wMonth, t2.wDay, t2.wHour, t2.wMinute, t2.wSecond}),
             std::vector<int>({2020, 1, 2, 3, 4, 6}));
   EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\empty.txt").write).wYear, 2014) << "an empty file gets its time too";
-  // Only the last-write time is set: the others stay those of the write.
-  const FileTimes times = TimesOf(install + "\\zandor.exe");
-  EXPECT_GE(Ticks(times.access) + 20'000'000, Ticks(before));
+
+  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
+  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
+  EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
+  EXPECT_TRUE(rec.failures.empty());
 }
 
 TEST(ExtractPayload, SecondRunKeepsTheTopLevelZdsetupAndRewritesTheRest) {
@@ -174,7 +176,8 @@ TEST(ExtractPayload, SecondRunKeepsTheTopLevelZdsetupAndRewritesTheRest) {
   ASSERT_TRUE(Extract(package, temp.path(), second));
   EXPECT_EQ(test::ReadFile(temp.path() + "\\ZdSetup.EXE"), "changed by the player");
   EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
-  EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdsetup.exe"), entries[2].bytes) << "only the top-level one is kept";
+  EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdsetup.exe"), entries[2].bytes)
+      << "only the top-level one is kept";
   EXPECT_EQ(test::ReadFile(temp.path() + "\\b.dll"), entries[3].bytes) << "the kept file's bytes were skipped";
   EXPECT_EQ(test::ReadFile(temp.path() + "\\Install.log"), LogOf(entries));
   EXPECT_TRUE(second.failures.empty());
@@ -262,8 +265,8 @@ class MessageBoxCloser {
       wchar_t text[1024] = {};
       ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
       HICON shown = reinterpret_cast<HICON>(::SendDlgItemMessageW(box, 0x0440, STM_GETICON, 0, 0));
-      boxes_.push_back({text, shown != nullptr && shown == ::LoadIconW(nullptr, IDI_EXCLAMATION),
-                        ::GetWindow(box, GW_OWNER)});
+      boxes_.push_back(
+          {text, shown != nullptr && shown == ::LoadIconW(nullptr, IDI_EXCLAMATION), ::GetWindow(box, GW_OWNER)});
       ::PostMessageW(box, WM_COMMAND, IDOK, 0);
       for (int i = 0; i < 250 && ::IsWindow(box); ++i) ::Sleep(20);
     }
@@ -377,7 +380,8 @@ TEST(ExtractPayload, NamesLeavingTheFolderAndBadTimesFailOnlyTheirEntry) {
   Recorder rec;
   ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
   std::vector<std::string> expected_failures;
-  for (std::size_t i = 0; i < 7; ++i) expected_failures.push_back(install + "\\" + entries[i].path + texts::kOverwriteFailedSuffix);
+  for (std::size_t i = 0; i < 7; ++i)
+    expected_failures.push_back(install + "\\" + entries[i].path + texts::kOverwriteFailedSuffix);
   EXPECT_EQ(rec.failures, expected_failures);
   EXPECT_FALSE(Exists(temp.path() + "\\a\\up.txt"));
   EXPECT_FALSE(Exists(temp.path() + "\\up2.txt"));
@@ -389,16 +393,6 @@ TEST(ExtractPayload, NamesLeavingTheFolderAndBadTimesFailOnlyTheirEntry) {
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
 }
 
-std::string Deflate(const std::string& bytes) {
-  uLongf size = compressBound(bytes.size());
-  std::string out(size, '\0');
-  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                     bytes.size()),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
-
 TEST(ExtractPayload, StreamOfTheWrongLengthEndsTheExtractionWithoutALog) {
   const std::vector<Entry> entries = {{"a.dll", Bytes(1000, 1)}, {"b.dll", Bytes(300 * 1024, 2)}};
   const std::string list = ListOf(entries);
@@ -406,7 +400,8 @@ TEST(ExtractPayload, StreamOfTheWrongLengthEndsTheExtractionWithoutALog) {
   {
     test::TempFolder temp;
     Recorder rec;
-    const std::string short_stream = SealPackage(PackageHead(list, blob.size()) + Deflate(blob.substr(0, blob.size() - 10)));
+    const std::string short_stream =
+        SealPackage(PackageHead(list, blob.size()) + CompressBlob(blob.substr(0, blob.size() - 10)));
     EXPECT_THROW(Extract(short_stream, temp.path(), rec), PackageError);
     EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "written files stay";
     EXPECT_FALSE(Exists(temp.path() + "\\b.dll")) << "the file being written goes";
@@ -415,7 +410,7 @@ TEST(ExtractPayload, StreamOfTheWrongLengthEndsTheExtractionWithoutALog) {
   {
     test::TempFolder temp;
     Recorder rec;
-    const std::string long_stream = SealPackage(PackageHead(list, blob.size()) + Deflate(blob + "more"));
+    const std::string long_stream = SealPackage(PackageHead(list, blob.size()) + CompressBlob(blob + "more"));
     EXPECT_THROW(Extract(long_stream, temp.path(), rec), PackageError);
     EXPECT_FALSE(Exists(temp.path() + "\\Install.log"));
   }

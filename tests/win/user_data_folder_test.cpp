@@ -1,7 +1,8 @@
 // The per-user data folder, made below whatever "appdata" names.
+#include "engine/user_data_folder.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/user_data_folder.h"
 #include "environment_override.h"
 #include "test_support.h"
 #include "win/files.h"

@@ -1,0 +1,117 @@
+#!/bin/bash
+# The benchmarks, with one command: bash bench/run.sh
+#  1. MD5: our digest against md5sum on the same 64 MiB file (native).
+#  2. Extraction under Wine: a package of about 14.3 MB of real shared
+#     libraries of this machine, unpacked headless by ExtractPayload, against
+#     a lower bound measured in the same run, and against unpacking through
+#     one U-byte buffer. Wall time (best and median of the runs) and peak
+#     working set. BENCH_RUNS sets the number of runs (default 7).
+# Prints figures; asserts nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+runs="${BENCH_RUNS:-7}"
+
+bash scripts/deps.sh
+cmake --preset native >/dev/null
+cmake --build build/native -j2 --target mkpayload md5_bench
+cmake --preset win64 >/dev/null
+cmake --build build/win64 -j2 --target extract_bench
+
+work="$root/build/bench"
+rm -rf "$work"
+mkdir -p "$work"
+
+now_ns() { date +%s%N; }
+# Best wall time in ms of a command over $runs runs.
+best_ms() {
+  local best=""
+  for _ in $(seq "$runs"); do
+    local t0 t1 ms
+    t0=$(now_ns)
+    "$@" >/dev/null
+    t1=$(now_ns)
+    ms=$(((t1 - t0) / 1000))
+    [[ -z "$best" || $ms -lt $best ]] && best=$ms
+  done
+  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+echo "== MD5 of 64 MiB (native, file in the page cache, best of $runs)"
+head -c $((64 << 20)) /dev/urandom >"$work/64mib"
+ours_digest=$(build/native/bench/md5_bench "$work/64mib" | cut -c1-32)
+sum_digest=$(md5sum "$work/64mib" | cut -c1-32)
+[[ "$ours_digest" == "$sum_digest" ]] || { echo "digests differ: $ours_digest $sum_digest" >&2; exit 1; }
+ours=$(best_ms build/native/bench/md5_bench "$work/64mib")
+theirs=$(best_ms md5sum "$work/64mib")
+awk -v o="$ours" -v t="$theirs" 'BEGIN {
+  printf "md5_bench %.1f ms (%.0f MB/s), md5sum %.1f ms (%.0f MB/s): %.2f x md5sum'"'"'s time\n",
+         o, 67.108864 / o * 1000, t, 67.108864 / t * 1000, o / t }'
+
+echo "== Package of real shared libraries"
+# Libraries that zlib level 6 brings to 44-52 % of their size, in name order,
+# until about 14.3 MB: like the shipped client package (22 files, 47 %).
+client="$work/client"
+mkdir -p "$client/download"
+total=0
+count=0
+while read -r file; do
+  size=$(stat -c %s "$file")
+  packed=$(gzip -6 <"$file" | wc -c)
+  percent=$((packed * 100 / size))
+  ((percent >= 44 && percent <= 52)) || continue
+  ((total + size <= 14800000)) || continue
+  # A few go to a subfolder, as the shipped download engine does.
+  if ((count % 6 == 5)); then cp "$file" "$client/download/"; else cp "$file" "$client/"; fi
+  total=$((total + size))
+  count=$((count + 1))
+  ((total >= 14000000)) && break
+done < <(find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k -size -2500k | LC_ALL=C sort)
+build/native/mkpayload -o "$work/package.bin" "$client" >/dev/null
+build/native/mkpayload --check "$work/package.bin" | head -1
+
+echo "== Extraction under Wine (headless, $runs runs of each; peak working set of the process)"
+source scripts/wine-env.sh
+[[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+wineserver_pid=""
+cleanup() {
+  if [[ -n "$wineserver_pid" ]]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wait "$wineserver_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+wineserver -p -f >/dev/null 2>&1 &
+wineserver_pid=$!
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+bench_exe="$(winepath -w build/win64/bench/extract_bench.exe 2>/dev/null)"
+package_win="$(winepath -w "$work/package.bin" 2>/dev/null)"
+out="$work/out"
+declare -A times peak base
+modes=(lower extract buffer)
+for run in $(seq "$runs"); do
+  # The order turns each run, so no mode always follows the same one.
+  for k in 0 1 2; do
+    mode=${modes[$(((run + k) % 3))]}
+    rm -rf "$out"
+    mkdir -p "$out"
+    line=$(wine "$bench_exe" "$mode" "$package_win" "$(winepath -w "$out" 2>/dev/null)" </dev/null 2>/dev/null | tr -d '\r')
+    ms=$(sed -n 's/.* ms=\([0-9.]*\).*/\1/p' <<<"$line")
+    [[ -n "$ms" ]] || { echo "extract_bench $mode failed: $line" >&2; exit 1; }
+    times[$mode]+="$ms "
+    peak[$mode]=$(sed -n 's/.* peak_mb=\([0-9.]*\).*/\1/p' <<<"$line")
+    base[$mode]=$(sed -n 's/.* base_mb=\([0-9.]*\).*/\1/p' <<<"$line")
+  done
+done
+best() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -1; }
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+inflated=$(build/native/mkpayload --check "$work/package.bin" | head -1 | sed -n 's/.* \([0-9]*\) bytes inflated.*/\1/p')
+lower_best=$(best "${times[lower]}")
+lower_median=$(median "${times[lower]}")
+for mode in "${modes[@]}"; do
+  awk -v m="$mode" -v b="$(best "${times[$mode]}")" -v md="$(median "${times[$mode]}")" -v lb="$lower_best" \
+      -v lm="$lower_median" -v p="${peak[$mode]}" -v w="${base[$mode]}" -v u="$inflated" 'BEGIN {
+    printf "%-8s best %6.1f ms (%.2f x lower)  median %6.1f ms (%.2f x lower)  peak working set %5.1f MB (%.1f before; U + 16 MiB = %.1f)\n",
+           m, b, b / lb, md, md / lm, p, w, u / 1048576 + 16 }'
+done
