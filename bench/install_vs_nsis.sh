@@ -14,8 +14,10 @@
 # Own time = wall time minus the start-up of a trivial GUI program
 # (bench/trivial_gui.cpp: one window, made and ended), its median in this run;
 # ours also minus its fixed 1000 ms wait. Prints medians, the best runs, the
-# median of the per-round ratios and both file sizes; asserts nothing.
-# BENCH_RUNS sets the rounds (default 9).
+# median of the per-round ratios, and both file sizes; asserts nothing. Wall
+# times swing with the load of a shared machine, so the processor time of
+# each program's own process is printed too. BENCH_RUNS sets the rounds
+# (default 9).
 #
 # The Wine side runs in a private network namespace when one can be made, so
 # the installer's usage report reaches a local sink of this run instead of a
@@ -138,15 +140,17 @@ reset_machine() {
   wine reg delete 'HKLM\SOFTWARE\zandor' /f >/dev/null 2>&1 </dev/null || true
 }
 
-# Wall time in microseconds of one Wine program run; fails on a non-zero exit
-# or a run that hangs (an installer showing a window nobody answers).
-run_us() {
-  local t0 t1 code=0
+# One Wine program run: "WALL CPU", its wall time in microseconds and the
+# processor time (user and system) of the program's own process in seconds.
+# Fails on a non-zero exit or a run that hangs (an installer showing a window
+# nobody answers).
+run_once() {
+  local t0 t1 code=0 TIMEFORMAT="%U %S"
   t0=$(date +%s%N)
-  timeout 300 wine "$@" </dev/null >/dev/null 2>&1 || code=$?
+  { time timeout 300 wine "$@" </dev/null >/dev/null 2>&1; } 2>"$work/cpu" || code=$?
   t1=$(date +%s%N)
   ((code == 0)) || { echo "wine $* exited $code" >&2; exit 1; }
-  echo $(((t1 - t0) / 1000))
+  awk -v us=$(((t1 - t0) / 1000)) '{ print us, $1 + $2 }' "$work/cpu"
 }
 
 # Files below an installed folder, and their bytes: "count bytes".
@@ -170,34 +174,37 @@ measure() {
   local expected
   expected=$(installed "$work/client")
   reset_machine
-  run_us "${base_args[@]}" >/dev/null
-  run_us "${ours_args[@]}" >/dev/null
-  run_us "${nsis_args[@]}" >/dev/null
+  run_once "${base_args[@]}" >/dev/null
+  run_once "${ours_args[@]}" >/dev/null
+  run_once "${nsis_args[@]}" >/dev/null
   echo "files, bytes: packed $expected; installed by ours $(installed "$WINEPREFIX/drive_c/${ours_dir//\\//}")" \
     "(with Install.log), by NSIS $(installed "$WINEPREFIX/drive_c/${nsis_dir//\\//}")"
 
   local -a kinds=(base ours nsis)
-  local -A times
+  local -A wall cpu
   for round in $(seq "$runs"); do
     for k in 0 1 2; do
-      local kind=${kinds[$(((round + k) % 3))]}
+      local kind=${kinds[$(((round + k) % 3))]} line
       reset_machine
       case $kind in
-        base) times[base]+="$(run_us "${base_args[@]}") " ;;
-        ours) times[ours]+="$(run_us "${ours_args[@]}") " ;;
-        nsis) times[nsis]+="$(run_us "${nsis_args[@]}") " ;;
+        base) line=$(run_once "${base_args[@]}") ;;
+        ours) line=$(run_once "${ours_args[@]}") ;;
+        nsis) line=$(run_once "${nsis_args[@]}") ;;
       esac
+      wall[$kind]+="${line% *} "
+      cpu[$kind]+="${line#* } "
     done
   done
 
-  report "${times[base]}" "${times[ours]}" "${times[nsis]}" "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" \
-    "$(stat -c %s "$work/package.bin")" "${expected#* }"
+  report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
+    "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$work/package.bin")" "${expected#* }"
 }
 
-# The table, from the per-round times in microseconds.
+# The table, from the per-round wall times (microseconds) and processor times
+# (seconds).
 report() {
-  awk -v base="$1" -v ours="$2" -v nsis="$3" -v ours_size="$4" -v nsis_size="$5" \
-      -v package_size="$6" -v inflated="$7" -v runs="$runs" '
+  awk -v base="$1" -v ours="$2" -v nsis="$3" -v cpu_base="$4" -v cpu_ours="$5" -v cpu_nsis="$6" \
+      -v ours_size="$7" -v nsis_size="$8" -v package_size="$9" -v inflated="${10}" -v runs="$runs" '
     function median(a, n,    i, j, t) {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
@@ -206,7 +213,7 @@ report() {
       n = split(base, b, " "); split(ours, o, " "); split(nsis, s, " ")
       for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; s[i] /= 1000 }
       # One start of the trivial program can take a second on a busy machine:
-      # the run's median start-up is subtracted, not the round's own.
+      # the median start-up of this run is subtracted, not that of the round.
       mb = median(b, n)
       for (i = 1; i <= n; i++) {
         own_o[i] = o[i] - mb - 1000; own_s[i] = s[i] - mb; ratio[i] = own_o[i] / own_s[i]
@@ -223,6 +230,11 @@ report() {
              (o[1] - b[1] - 1000) / (s[1] - b[1])
       printf "  own time ours / NSIS: median of per-round ratios %.2f\n", median(ratio, n)
       printf "  own ms per round, ours/NSIS:%s\n", rounds
+      split(cpu_base, cb, " "); split(cpu_ours, co, " "); split(cpu_nsis, cs, " ")
+      cmb = median(cb, n) * 1000; cmo = median(co, n) * 1000; cms = median(cs, n) * 1000
+      printf "Processor time of the process itself (medians, ms; the Wine server not counted): baseline %.0f,\n", cmb
+      printf "  ours %.0f (own %.0f), NSIS %.0f (own %.0f): own ours / NSIS %.2f\n", cmo, cmo - cmb, cms, cms - cmb,
+             (cmo - cmb) / (cms - cmb)
       printf "File sizes: ours %d bytes (its package %d), NSIS %d bytes: ours %.3f x NSIS\n",
              ours_size, package_size, nsis_size, ours_size / nsis_size
     }'
