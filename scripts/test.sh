@@ -18,43 +18,10 @@ done
 source scripts/wine-env.sh
 bash scripts/wine-prefix.sh
 
-xvfb_pid=""
-wineserver_pid=""
-cleanup() {
-  if [[ -n "$wineserver_pid" ]]; then
-    # The server ends its programs (Wine's services too), then itself.
-    wineserver -k >/dev/null 2>&1 || true
-    kill "$wineserver_pid" 2>/dev/null || true
-    wait "$wineserver_pid" 2>/dev/null || true
-  fi
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-
-# A display of our own, whatever the caller has.
-display_number=$((90 + RANDOM % 100))
-while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
-  display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  [[ -e /tmp/.X11-unix/X$display_number ]] && break
-  sleep 0.1
-done
-
-wineserver -p -f >/dev/null 2>&1 &
-wineserver_pid=$!
-sleep 0.5
-kill -0 "$wineserver_pid" 2>/dev/null || { echo "the Wine server did not start" >&2; exit 1; }
-# Wine's own services start with the first program; start them here, detached
-# from any pipe, so CTest never waits on a service that holds a test's output.
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# A display and a Wine server of our own, whatever the caller has.
+source scripts/wine-machine.sh
+trap wine_machine_stop EXIT
+wine_machine_start 90 189
 
 # One run over both build trees, so one summary closes the output.
 mkdir -p build/all

@@ -1,0 +1,252 @@
+#!/bin/bash
+# The whole silent install, ours against an NSIS installer of the same files,
+# under Wine in one run: bash bench/install_vs_nsis.sh
+#
+# Both installers carry the benchmarks' client files (bench/client_files.sh,
+# about 14.3 MB of real shared libraries) plus the demo zandor.exe as the
+# client to start: 15.0 MB in all. Ours is a copy of build/win64/zandor_setup.exe in setup
+# mode 2 with that package; the NSIS one (amd64-unicode stub, zlib) does the
+# same steps: the files, three links, the registry values, starting the
+# client and config.ini. Runs are interleaved, the order turning each round,
+# with one Wine server kept running; the installed folders, per-user folders
+# and product keys are removed before every run.
+#
+# Own time = wall time minus the start-up of a trivial GUI program
+# (bench/trivial_gui.cpp: one window, made and ended), its median in this run;
+# ours also minus its fixed 1000 ms wait. Prints medians, the best runs, the
+# median of the per-round ratios, and both file sizes; asserts nothing. Wall
+# times swing with the load of a shared machine, so the processor time of
+# each program's own process is printed too. BENCH_RUNS sets the rounds
+# (default 9).
+#
+# The Wine side runs in a private network namespace when one can be made, so
+# the installer's usage report reaches a local sink of this run instead of a
+# report server some test on this machine may be listening with.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+runs="${BENCH_RUNS:-9}"
+work="$root/build/bench-install"
+export WINEPREFIX="$root/build/bench-wineprefix"
+source scripts/wine-env.sh
+# Wine hands every saved shell link and association change to its desktop
+# menu builder, a process of its own that Windows does not have: off for both.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+ours_dir="Program Files\\zandor"
+nsis_dir="Program Files\\zandor_nsis"
+
+prepare() {
+  bash scripts/deps.sh
+  command -v makensis >/dev/null || {
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nsis >/dev/null
+  }
+  cmake --preset win64 >/dev/null
+  cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor trivial_gui
+
+  rm -rf "$work"
+  mkdir -p "$work/client" "$work/sink"
+  bash bench/client_files.sh "$work/client"
+  cp build/win64/demo/client/zandor.exe "$work/client/"
+  build/win64/host-tools/mkpayload -o "$work/package.bin" "$work/client" >/dev/null
+  write_nsi >"$work/zandor_nsis.nsi"
+  makensis -V1 "$work/zandor_nsis.nsi"
+
+  # A prefix of the benchmark's own: the test prefix keeps no trace of it.
+  [[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+}
+
+# The NSIS installer: the same steps as our silent run, in the same order,
+# under names of its own.
+write_nsi() {
+  cat <<NSI
+Unicode true
+Target amd64-unicode
+SetCompressor zlib
+Name "Zandor"
+OutFile "$work/zandor_nsis.exe"
+InstallDir "\$PROGRAMFILES64\\zandor_nsis"
+RequestExecutionLevel admin
+SilentInstall normal
+Page instfiles
+
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$work/client/*"
+  CreateDirectory "\$SMPROGRAMS\\Zandor NSIS"
+  CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Zandor.lnk" "\$INSTDIR\\zandor.exe"
+  CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Uninstall.lnk" "\$INSTDIR\\ZdUninst.exe"
+  CreateShortCut "\$DESKTOP\\Zandor NSIS.lnk" "\$INSTDIR\\zandor.exe"
+  WriteRegStr HKLM "Software\\zandor_nsis" "path" "\$INSTDIR"
+  WriteRegStr HKLM "Software\\zandor_nsis" "version" "1.0.0.5"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "DisplayName" "Zandor"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "UninstallString" "\$INSTDIR\\ZdUninst.exe"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "DisplayVersion" "1.0.0.5"
+  WriteRegStr HKCR "zdtd_nsis" "URL Protocol" ""
+  WriteRegStr HKCR "zdtd_nsis\\DefaultIcon" "" "\$INSTDIR\\zandor.exe"
+  WriteRegStr HKCR "zdtd_nsis\\Shell\\Open\\command" "" '"\$INSTDIR\\zandor.exe" "%1"'
+  Exec '"\$INSTDIR\\zandor.exe"'
+  WriteINIStr "\$APPDATA\\zandor_nsis\\config.ini" "config" "areaid" "160"
+SectionEnd
+NSI
+}
+
+source scripts/wine-machine.sh
+sink_pid=""
+keeper_pid=""
+cleanup() {
+  if [[ -n "${appdata:-}" ]]; then
+    reset_machine
+    wine reg delete 'HKLM\SOFTWARE\zandor_nsis' /f >/dev/null 2>&1 </dev/null || true
+    wine reg delete 'HKCR\zdtd_nsis' /f >/dev/null 2>&1 </dev/null || true
+  fi
+  wine_machine_stop
+  for pid in "$keeper_pid" "$sink_pid"; do
+    [[ -n "$pid" ]] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+start_machine() {
+  if [[ -n "${BENCH_PRIVATE_NET:-}" ]]; then
+    ip link set lo up
+    # The report server of this namespace: answers every request (404; the
+    # installer reads the reply and drops it).
+    python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
+    sink_pid=$!
+  fi
+
+  wine_machine_start 900 999
+  # Windows always has its desktop; Wine starts its desktop process with the
+  # first window and ends it after the last, which would make whichever run
+  # opens a window first pay for it. A program that keeps a window open (the
+  # demo client under another name: the installer stops zandor.exe) holds it.
+  cp "$work/client/zandor.exe" "$work/desktop_keeper.exe"
+  env -u ZANDOR_DEMO_QUIET wine "$work/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
+  keeper_pid=$!
+  for _ in $(seq 100); do
+    xdotool search --name "Zandor demo client" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  appdata="$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null </dev/null | tr -d '\r')" 2>/dev/null)"
+}
+
+# What an install leaves that would change the next one: the installed
+# folders, the per-user folders, and our product key (with it, the installer
+# finds a current client and starts it instead of installing).
+reset_machine() {
+  rm -rf "$WINEPREFIX/drive_c/${ours_dir//\\//}" "$WINEPREFIX/drive_c/${nsis_dir//\\//}" \
+    "${appdata:?}/zandor" "$appdata/zandor_nsis"
+  wine reg delete 'HKLM\SOFTWARE\zandor' /f >/dev/null 2>&1 </dev/null || true
+}
+
+# One Wine program run: "WALL CPU", its wall time in microseconds and the
+# processor time (user and system) of the program's own process in seconds.
+# Fails on a non-zero exit or a run that hangs (an installer showing a window
+# nobody answers).
+run_once() {
+  local t0 t1 code=0 TIMEFORMAT="%U %S"
+  t0=$(date +%s%N)
+  { time timeout 300 wine "$@" </dev/null >/dev/null 2>&1; } 2>"$work/cpu" || code=$?
+  t1=$(date +%s%N)
+  ((code == 0)) || { echo "wine $* exited $code" >&2; exit 1; }
+  awk -v us=$(((t1 - t0) / 1000)) '{ print us, $1 + $2 }' "$work/cpu"
+}
+
+# Files below an installed folder, and their bytes: "count bytes".
+installed() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END { print n + 0, b + 0 }'; }
+
+measure() {
+  trap cleanup EXIT
+  start_machine
+  # The client exits at once instead of opening its window.
+  export ZANDOR_DEMO_QUIET=1
+
+  local ours="$work/zandor_setup_silent.exe" nsis="$work/zandor_nsis.exe" base=build/win64/bench/trivial_gui.exe
+  cp build/win64/zandor_setup.exe "$ours"
+  printf '[config]\r\nsetupmode=2\r\nareaid=160\r\n' >"$work/silent.ini"
+  local tool=build/win64/e2e-tools/wintool.exe
+  wine "$tool" setres "Z:${ours//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\silent.ini" >/dev/null 2>&1 </dev/null
+  wine "$tool" setres "Z:${ours//\//\\}" SETUP_DATA "Z:${work//\//\\}\\package.bin" >/dev/null 2>&1 </dev/null
+
+  local -a ours_args=("$ours") nsis_args=("$nsis" /S "/D=C:\\$nsis_dir") base_args=("$base")
+  # One untimed run of each: warms the caches and checks what got installed.
+  local expected
+  expected=$(installed "$work/client")
+  reset_machine
+  run_once "${base_args[@]}" >/dev/null
+  run_once "${ours_args[@]}" >/dev/null
+  run_once "${nsis_args[@]}" >/dev/null
+  echo "files, bytes: packed $expected; installed by ours $(installed "$WINEPREFIX/drive_c/${ours_dir//\\//}")" \
+    "(with Install.log), by NSIS $(installed "$WINEPREFIX/drive_c/${nsis_dir//\\//}")"
+
+  local -a kinds=(base ours nsis)
+  local -A wall cpu
+  for round in $(seq "$runs"); do
+    for k in 0 1 2; do
+      local kind=${kinds[$(((round + k) % 3))]} line
+      reset_machine
+      case $kind in
+        base) line=$(run_once "${base_args[@]}") ;;
+        ours) line=$(run_once "${ours_args[@]}") ;;
+        nsis) line=$(run_once "${nsis_args[@]}") ;;
+      esac
+      wall[$kind]+="${line% *} "
+      cpu[$kind]+="${line#* } "
+    done
+  done
+
+  report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
+    "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$work/package.bin")" "${expected#* }"
+}
+
+# The table, from the per-round wall times (microseconds) and processor times
+# (seconds).
+report() {
+  awk -v base="$1" -v ours="$2" -v nsis="$3" -v cpu_base="$4" -v cpu_ours="$5" -v cpu_nsis="$6" \
+      -v ours_size="$7" -v nsis_size="$8" -v package_size="$9" -v inflated="${10}" -v runs="$runs" '
+    function median(a, n,    i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    BEGIN {
+      n = split(base, b, " "); split(ours, o, " "); split(nsis, s, " ")
+      for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; s[i] /= 1000 }
+      # One start of the trivial program can take a second on a busy machine:
+      # the median start-up of this run is subtracted, not that of the round.
+      mb = median(b, n)
+      for (i = 1; i <= n; i++) {
+        own_o[i] = o[i] - mb - 1000; own_s[i] = s[i] - mb; ratio[i] = own_o[i] / own_s[i]
+        rounds = rounds sprintf(" %.0f/%.0f", own_o[i], own_s[i])
+      }
+      # median() sorts its array in place: element 1 is then the best.
+      mo = median(o, n); ms = median(s, n)
+      printf "\nSilent install of %.1f MB (%d rounds, interleaved; ms)\n", inflated / 1e6, runs
+      printf "  %-34s %13s %13s\n", "", "median wall", "median own"
+      printf "  %-34s %13.0f\n", "trivial GUI program (baseline)", mb
+      printf "  %-34s %13.0f %13.0f  (wall - baseline - 1000 ms wait)\n", "ours (zandor_setup, setup mode 2)", mo, median(own_o, n)
+      printf "  %-34s %13.0f %13.0f  (wall - baseline)\n", "NSIS 3 (amd64-unicode, zlib, /S)", ms, median(own_s, n)
+      printf "  best walls: baseline %.0f, ours %.0f, NSIS %.0f: own ours / NSIS %.2f\n", b[1], o[1], s[1],
+             (o[1] - b[1] - 1000) / (s[1] - b[1])
+      printf "  own time ours / NSIS: median of per-round ratios %.2f\n", median(ratio, n)
+      printf "  own ms per round, ours/NSIS:%s\n", rounds
+      split(cpu_base, cb, " "); split(cpu_ours, co, " "); split(cpu_nsis, cs, " ")
+      cmb = median(cb, n) * 1000; cmo = median(co, n) * 1000; cms = median(cs, n) * 1000
+      printf "Processor time of the process itself (medians, ms; the Wine server not counted): baseline %.0f,\n", cmb
+      printf "  ours %.0f (own %.0f), NSIS %.0f (own %.0f): own ours / NSIS %.2f\n", cmo, cmo - cmb, cms, cms - cmb,
+             (cmo - cmb) / (cms - cmb)
+      printf "File sizes: ours %d bytes (its package %d), NSIS %d bytes: ours %.3f x NSIS\n",
+             ours_size, package_size, nsis_size, ours_size / nsis_size
+    }'
+}
+
+if [[ "${1:-}" == --measure ]]; then
+  measure
+  exit
+fi
+prepare
+if unshare -n true 2>/dev/null; then
+  exec unshare -n env BENCH_PRIVATE_NET=1 bash "$0" --measure
+fi
+echo "note: no private network namespace; the report goes to 127.0.0.1:15577 of this machine" >&2
+measure
