@@ -46,7 +46,9 @@ class SettingsDecideVisibility(harness.InstallerTestCase):
                                (b"[other]\r\nsetupmode=2\r\n", "visible")):
             with self.subTest(config=text):
                 installer = self.start(self.make_installer(text))
-                self.assertEqual(self.wait_for_wizard()[0], expected)
+                # The window exists hidden for a moment before it is shown:
+                # wait for the state it settles in.
+                self.assertEqual(self.wait_for_wizard(expected)[0], expected)
                 self.close_wizard()
                 self.assertEqual(installer.wait(), 0)
 
@@ -71,7 +73,7 @@ class InstalledCopy(harness.InstallerTestCase):
     def test_without_the_protocol_key_the_installed_client_is_not_found(self):
         self.install_client("1.0.0.9", register_protocol=False)
         installer = self.start(self.make_installer())
-        self.assertEqual(self.wait_for_wizard()[0], "visible")
+        self.wait_for_wizard("visible")
         self.assertEqual(self.demo_starts(), [])
         self.close_wizard()
         self.assertEqual(installer.wait(), 0)
