@@ -331,6 +331,9 @@ void TMain_Frm::QzButton1Click(TObject* sender) {
     return;
   }
   SetLayoutMode(lmInstalling);
+  // The sequence holds the thread for its first second: show the progress
+  // bar now rather than at the extraction's first message pump.
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RunInstallSequence();
 }
 
