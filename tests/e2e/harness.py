@@ -92,8 +92,15 @@ def wait_until(predicate, timeout=30.0, interval=0.2, what="condition"):
 
 def window_state(class_name=WIZARD_CLASS):
     """("none"|"hidden"|"visible", width, height) of the first window of a class."""
-    fields = wintool("window", class_name)[1].split()
-    return (fields[0], int(fields[1]), int(fields[2])) if len(fields) == 3 else (fields[0], 0, 0)
+    # A look taken just as a program ends can fail in Wine itself (the helper
+    # exits 1 without a word); look again rather than fail the test on it.
+    for attempt in range(3):
+        code, text = wintool("window", class_name, check=False)
+        fields = text.split()
+        if code == 0 and fields:
+            return (fields[0], int(fields[1]), int(fields[2])) if len(fields) == 3 else (fields[0], 0, 0)
+        time.sleep(0.2)
+    raise AssertionError(f"wintool window {class_name} failed: {text}")
 
 
 def x_windows(name):
