@@ -111,8 +111,20 @@ def x_windows(name):
 
 def answer_message_box(caption, timeout=30.0):
     """Finds the message box by its caption and presses its default button."""
-    window = wait_until(lambda: x_windows(caption), timeout, what=f"a window captioned {caption}")[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
+
+    def focus():
+        # The X window can be found a moment before it can take the focus
+        # (it is not viewable yet): try again until one of them takes it.
+        for window in x_windows(caption):
+            try:
+                if subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True,
+                                  timeout=10).returncode == 0:
+                    return window
+            except subprocess.TimeoutExpired:
+                pass
+        return None
+
+    wait_until(focus, timeout, what=f"a window captioned {caption} to take the focus")
     subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
 
 
