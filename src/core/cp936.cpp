@@ -22,23 +22,25 @@ std::size_t AfterLastDelimiter(std::string_view path) {
 
 }  // namespace
 
-std::string AsciiUpper(std::string_view text) {
+namespace {
+
+// Folds the single-byte characters only: a trail byte in the letter range
+// belongs to its double-byte character and keeps its value.
+template <typename Fold>
+std::string FoldSingleByteCharacters(std::string_view text, Fold fold) {
   std::string out(text);
-  for (char& c : out) c = UpperAscii(c);
+  for (std::size_t i = 0; i < out.size(); i += CharLength936(out, i)) out[i] = fold(out[i]);
   return out;
 }
 
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
+}  // namespace
+
+std::string AsciiUpper(std::string_view text) { return FoldSingleByteCharacters(text, UpperAscii); }
+
+std::string AsciiLower(std::string_view text) { return FoldSingleByteCharacters(text, LowerAscii); }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
+  return a.size() == b.size() && AsciiUpper(a) == AsciiUpper(b);
 }
 
 std::string_view FileNamePart(std::string_view path) { return path.substr(AfterLastDelimiter(path)); }

@@ -25,19 +25,10 @@ bool EndsWithSingleByteText(std::string_view text, std::string_view tail) {
   return true;
 }
 
-// A-Z lower-cased where they are characters of their own; the trail byte of
-// a double-byte character keeps its value even in the letter range.
-std::string LowerAsciiCharacters(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); i += CharLength936(out, i))
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 std::string NormalizeInstallFolder(std::string_view text) {
-  std::string folder = LowerAsciiCharacters(text);
+  std::string folder = AsciiLower(text);
   if (folder.empty()) return folder;
   if (EndsWithSingleByteText(folder, "\\")) folder.pop_back();
   if (!EndsWithSingleByteText(folder, "zandor")) folder += "\\zandor";

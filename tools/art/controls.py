@@ -33,8 +33,8 @@ GLASS_RIM = {"normal": "#9d95ff", "over": "#b8ecff", "down": "#7f77e0", "disable
 GLOSS = {"normal": 1.0, "over": 1.0, "down": 0.35, "disabled": 0.0}
 
 
-def _stops(spec):
-    return [(p, R.hex_colour(c)) for p, c in spec]
+def _stops(colour_stops):
+    return [(p, R.hex_colour(c)) for p, c in colour_stops]
 
 
 def glossy_frame(w, h, box, radius, fill, rim, glow=None, pressed=False, gloss=0.42, fill_alpha=1.0,
