@@ -77,7 +77,9 @@ Row Measure(int width, int height) {
     ::GdiFlush();
   });
   row.strip_us = MicrosecondsPerCall([&] { button.PaintTo(target, 0, 0); });
-  button.Load({.TextShadow = true, .ShowCaption = true, .Alignment = ui::taCenter,
+  button.Load({.TextShadow = true,
+               .ShowCaption = true,
+               .Alignment = ui::taCenter,
                .Font = ui::TFont{.Height = -16, .Color = ui::clWhite, .Style = ui::fsBold},
                .Caption = "\xD2\xBB\xBC\xFC\xB0\xB2\xD7\xB0"});  // the one-click install caption
   row.halo_us = MicrosecondsPerCall([&] {

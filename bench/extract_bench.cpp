@@ -7,8 +7,8 @@
 //            a small cache-warm buffer, each file created and written
 //   buffer   the design that inflates the whole blob into one fresh U-byte
 //            buffer first, then writes the files from it
-#include <psapi.h>
 #include <windows.h>
+#include <psapi.h>
 #include <zlib.h>
 
 #include <cstdio>

@@ -35,13 +35,17 @@ bool IsRingCorner(int x, int y, int ring) {
 void PaintBoxPixel(Picture& p, int x, int y) {
   const int ring = RingOf(x, y);
   if (ring == 0 && IsRingCorner(x, y, 0)) {
-    if (y == kBoxTop) Set(p, x, y, 203, 63, 63, 150);
-    else Set(p, x, y, 197, 61, 61, 155);
+    if (y == kBoxTop)
+      Set(p, x, y, 203, 63, 63, 150);
+    else
+      Set(p, x, y, 197, 61, 61, 155);
   } else if (ring == 0) {
     Set(p, x, y, 203, 63, 63, 255);
   } else if (ring == 1) {
-    if (IsRingCorner(x, y, 1)) Set(p, x, y, 242, 101, 101, 255);
-    else Set(p, x, y, 241, 90, 90, 255);
+    if (IsRingCorner(x, y, 1))
+      Set(p, x, y, 242, 101, 101, 255);
+    else
+      Set(p, x, y, 241, 90, 90, 255);
   } else {
     Set(p, x, y, 240, 75, 75, 255);
   }

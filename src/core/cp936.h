@@ -14,8 +14,7 @@ constexpr bool IsLeadByte936(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // Length in bytes of the character starting at text[i] (1 or 2).
 inline std::size_t CharLength936(std::string_view text, std::size_t i) {
-  if (IsLeadByte936(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0')
-    return 2;
+  if (IsLeadByte936(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0') return 2;
   return 1;
 }
 

@@ -73,8 +73,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     const auto name = SectionName(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
     if (!name || !EqualsIgnoringAsciiCase(*name, section)) continue;
     std::size_t end = i + 1;
-    while (end < lines.size() && !SectionName(text.substr(lines[end].begin, lines[end].end - lines[end].begin)))
-      ++end;
+    while (end < lines.size() && !SectionName(text.substr(lines[end].begin, lines[end].end - lines[end].begin))) ++end;
     return SectionSpan{i, end};
   }
   return std::nullopt;

@@ -9,8 +9,8 @@ namespace {
 // Visits the pixel pairs of a block copy: source (sx + i, sy + j) to
 // destination (dx + i, dy + j), as far as both pictures reach.
 template <typename Visit>
-void ForEachPairInBlock(const Picture& source, const Picture& destination, int sx, int sy, int dx, int dy, int w,
-                        int h, Visit visit) {
+void ForEachPairInBlock(const Picture& source, const Picture& destination, int sx, int sy, int dx, int dy, int w, int h,
+                        Visit visit) {
   for (int r = sy, q = dy; r < sy + h; ++r, ++q) {
     if (r >= source.height || q >= destination.height) return;
     if (r < 0 || q < 0) continue;

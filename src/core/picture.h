@@ -21,9 +21,7 @@ struct Picture {
 
   bool Empty() const { return width <= 0 || height <= 0; }
   std::uint8_t* Pixel(int x, int y) { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
-  const std::uint8_t* Pixel(int x, int y) const {
-    return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-  }
+  const std::uint8_t* Pixel(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 };
 
 // Copies a block of w x h pixels (colour and alpha) from source (sx, sy) to

@@ -6,7 +6,9 @@
 namespace zandor::ui {
 
 TCanvas::TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRect& clip)
-    : buffer_(buffer), bounds_(bounds), clip_(Intersect(Intersect(bounds, clip), PixelRect{0, 0, buffer.width(), buffer.height()})) {
+    : buffer_(buffer),
+      bounds_(bounds),
+      clip_(Intersect(Intersect(bounds, clip), PixelRect{0, 0, buffer.width(), buffer.height()})) {
   HDC dc = buffer_.dc();
   saved_state_ = ::SaveDC(dc);
   if (saved_state_ == 0) win::ThrowLastError("SaveDC");

@@ -86,8 +86,7 @@ class TControl : public TObject {
 
   // Sets the bounds of a form description: the given ones, the current
   // values for the rest.
-  void LoadBounds(std::optional<int> left, std::optional<int> top, std::optional<int> width,
-                  std::optional<int> height);
+  void LoadBounds(std::optional<int> left, std::optional<int> top, std::optional<int> width, std::optional<int> height);
 
  private:
   friend class TWinControl;

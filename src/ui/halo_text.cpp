@@ -60,8 +60,8 @@ void DrawTextOn(HDC dc, std::wstring text, RECT rect, UINT format, DRAWTEXTPARAM
 
 }  // namespace
 
-bool DrawHaloText(HDC target, HFONT font, const char* text, int length, RECT rect, UINT format,
-                  DRAWTEXTPARAMS* params, const THaloStyle* style) {
+bool DrawHaloText(HDC target, HFONT font, const char* text, int length, RECT rect, UINT format, DRAWTEXTPARAMS* params,
+                  const THaloStyle* style) {
   const std::wstring wide = WideText(text, length);
   if (style == nullptr || style->Passes < 1) {
     DrawTextOn(target, wide, rect, format, params);

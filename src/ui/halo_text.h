@@ -14,9 +14,9 @@
 namespace zandor::ui {
 
 struct THaloStyle {
-  TColor Color = clWhite;      // a system colour is resolved when used
-  std::int8_t Passes = 0;      // mark-and-blur passes; below 1: no halo
-  std::int32_t Strength = 0;   // halo opacity on a 0-256 scale
+  TColor Color = clWhite;     // a system colour is resolved when used
+  std::int8_t Passes = 0;     // mark-and-blur passes; below 1: no halo
+  std::int32_t Strength = 0;  // halo opacity on a 0-256 scale
 };
 
 // Clears all 44 bytes, then: header size 40, the width, the (positive, so
@@ -59,7 +59,7 @@ class TDIBInfo {
 // colour that never reaches outside rect; without one, the text is drawn
 // directly in the target's own font. Returns false, drawing nothing, when no
 // off-screen surface can be made (an empty rect, no graphics resources).
-bool DrawHaloText(HDC target, HFONT font, const char* text, int length, RECT rect, UINT format,
-                  DRAWTEXTPARAMS* params, const THaloStyle* style);
+bool DrawHaloText(HDC target, HFONT font, const char* text, int length, RECT rect, UINT format, DRAWTEXTPARAMS* params,
+                  const THaloStyle* style);
 
 }  // namespace zandor::ui

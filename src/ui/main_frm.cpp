@@ -123,8 +123,14 @@ void TMain_Frm::CreateComponents() {
 
 TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click) {
   auto* button = page->CreateControl<TQzButton>();
-  button->Load({.Left = left, .Top = 8, .Width = kCloseButtonSize, .Height = kCloseButtonSize,
-                .ButtonLayout = blImage, .ButtonStyle = bsFlat, .Down = false, .Image = &button_close_,
+  button->Load({.Left = left,
+                .Top = 8,
+                .Width = kCloseButtonSize,
+                .Height = kCloseButtonSize,
+                .ButtonLayout = blImage,
+                .ButtonStyle = bsFlat,
+                .Down = false,
+                .Image = &button_close_,
                 .OneImage = true});
   button->OnClick = std::move(on_click);
   return button;
@@ -133,9 +139,19 @@ TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent o
 TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, const char* caption,
                                          TNotifyEvent on_click) {
   auto* button = page->CreateControl<TQzButton>();
-  button->Load({.Left = left, .Top = top, .Width = 120, .Height = 40, .ButtonLayout = blImage, .ButtonStyle = bsFlat,
-                .Down = false, .Image = &button_medium_, .ShowCaption = true, .Alignment = taCenter,
-                .Font = CaptionFont(-14, 0), .Caption = caption, .OneImage = true});
+  button->Load({.Left = left,
+                .Top = top,
+                .Width = 120,
+                .Height = 40,
+                .ButtonLayout = blImage,
+                .ButtonStyle = bsFlat,
+                .Down = false,
+                .Image = &button_medium_,
+                .ShowCaption = true,
+                .Alignment = taCenter,
+                .Font = CaptionFont(-14, 0),
+                .Caption = caption,
+                .OneImage = true});
   button->OnClick = std::move(on_click);
   return button;
 }
@@ -147,16 +163,38 @@ void TMain_Frm::CreatePage1() {
   Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
 
   QzButton1 = TabSheet1->CreateControl<TQzButton>();
-  QzButton1->Load({.Left = 168, .Top = 384, .Width = 270, .Height = 68, .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_main_, .ShowCaption = true, .GroupID = 0,
-                   .Alignment = taCenter, .Font = CaptionFont(-16, fsBold), .Caption = texts::kOneClickCaption,
-                   .Number = 0, .OneImage = true});
+  QzButton1->Load({.Left = 168,
+                   .Top = 384,
+                   .Width = 270,
+                   .Height = 68,
+                   .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat,
+                   .Down = false,
+                   .Image = &button_main_,
+                   .ShowCaption = true,
+                   .GroupID = 0,
+                   .Alignment = taCenter,
+                   .Font = CaptionFont(-16, fsBold),
+                   .Caption = texts::kOneClickCaption,
+                   .Number = 0,
+                   .OneImage = true});
   QzButton1->OnClick = [this](TObject* s) { QzButton1Click(s); };
   QzButton2 = TabSheet1->CreateControl<TQzButton>();
-  QzButton2->Load({.Left = 441, .Top = 419, .Width = 56, .Height = 24, .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_small_, .ShowCaption = true, .GroupID = 0,
-                   .Alignment = taCenter, .Font = CaptionFont(-13, 0), .Caption = texts::kCustomCaption,
-                   .Number = 0, .OneImage = true});
+  QzButton2->Load({.Left = 441,
+                   .Top = 419,
+                   .Width = 56,
+                   .Height = 24,
+                   .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat,
+                   .Down = false,
+                   .Image = &button_small_,
+                   .ShowCaption = true,
+                   .GroupID = 0,
+                   .Alignment = taCenter,
+                   .Font = CaptionFont(-13, 0),
+                   .Caption = texts::kCustomCaption,
+                   .Number = 0,
+                   .OneImage = true});
   QzButton2->OnClick = [this](TObject* s) { QzButton2Click(s); };
 
   // The custom layout: the folder box and its browse button above the buttons.
@@ -165,9 +203,18 @@ void TMain_Frm::CreatePage1() {
   SetupPath_edt->SetFont(TFont{});
   SetupPath_edt->SetText(DefaultInstallFolder());
   QzButton3 = TabSheet1->CreateControl<TQzButton>();
-  QzButton3->Load({.Left = 382, .Top = 346, .Width = 56, .Height = 24, .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_small_, .ShowCaption = true,
-                   .Alignment = taCenter, .Font = CaptionFont(-13, 0), .Caption = texts::kBrowseCaption,
+  QzButton3->Load({.Left = 382,
+                   .Top = 346,
+                   .Width = 56,
+                   .Height = 24,
+                   .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat,
+                   .Down = false,
+                   .Image = &button_small_,
+                   .ShowCaption = true,
+                   .Alignment = taCenter,
+                   .Font = CaptionFont(-13, 0),
+                   .Caption = texts::kBrowseCaption,
                    .OneImage = true});
   QzButton3->OnClick = [this](TObject* s) { QzButton3Click(s); };
 
@@ -186,13 +233,12 @@ void TMain_Frm::CreatePage3() {
   Image3->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
   Label3 = TabSheet3->CreateControl<TLabel>();
   // Text and progress lie on the background's glass plate.
-  Label3->Load({.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText,
-                .Transparent = true});
+  Label3->Load(
+      {.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
   RzProgressBar2->SetBounds(120, 276, 440, 12);
   RzProgressBar2->SetPictures(progress_track_, progress_fill_);
-  QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption,
-                                 [this](TObject* s) { QzButton6Click(s); });
+  QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
   QzButton9 = CreateCloseButton(TabSheet3, 661, [this](TObject* s) { QzButton6Click(s); });
 }
 
@@ -201,13 +247,28 @@ void TMain_Frm::CreatePage4() {
   const Picture background = LoadSkin("PAGE4_BACKGROUND");
   Image4->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
-  RzCheckBox1->Load({.Left = 275, .Top = 350, .Width = 140, .Height = 18, .Checked = false,
-                     .CheckImage = &checkbox_on_, .UnCheckImage = &checkbox_off_, .Font = CaptionFont(-13, 0),
+  RzCheckBox1->Load({.Left = 275,
+                     .Top = 350,
+                     .Width = 140,
+                     .Height = 18,
+                     .Checked = false,
+                     .CheckImage = &checkbox_on_,
+                     .UnCheckImage = &checkbox_off_,
+                     .Font = CaptionFont(-13, 0),
                      .Caption = texts::kAutoRunCaption});
   QzButton5 = TabSheet4->CreateControl<TQzButton>();
-  QzButton5->Load({.Left = 205, .Top = 384, .Width = 270, .Height = 68, .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat, .Down = false, .Image = &button_main_, .ShowCaption = true,
-                   .Alignment = taCenter, .Font = CaptionFont(-16, fsBold), .Caption = texts::kStartGameCaption,
+  QzButton5->Load({.Left = 205,
+                   .Top = 384,
+                   .Width = 270,
+                   .Height = 68,
+                   .ButtonLayout = blImage,
+                   .ButtonStyle = bsFlat,
+                   .Down = false,
+                   .Image = &button_main_,
+                   .ShowCaption = true,
+                   .Alignment = taCenter,
+                   .Font = CaptionFont(-16, fsBold),
+                   .Caption = texts::kStartGameCaption,
                    .OneImage = true});
   QzButton5->OnClick = [this](TObject* s) { QzButton5Click(s); };
   QzButton10 = CreateCloseButton(TabSheet4, 661, [this](TObject* s) { btncloseClick(s); });
@@ -221,21 +282,24 @@ void TMain_Frm::CreatePage5() {
   const TFont text = CaptionFont(-14, 0);
   Label6 = TabSheet5->CreateControl<TLabel>();
   // The texts lie on the background's plate, the buttons below it.
-  Label6->Load({.Left = 80, .Top = 122, .Font = CaptionFont(-16, fsBold), .Caption = texts::kClientRunningText,
+  Label6->Load({.Left = 80,
+                .Top = 122,
+                .Font = CaptionFont(-16, fsBold),
+                .Caption = texts::kClientRunningText,
                 .Transparent = true});
   Label11 = TabSheet5->CreateControl<TLabel>();
   Label11->Load({.Left = 80, .Top = 154, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
   Label1 = TabSheet5->CreateControl<TLabel>();
   Label1->Load({.Left = 170, .Top = 154, .Font = text, .Transparent = true});
   Label12 = TabSheet5->CreateControl<TLabel>();
-  Label12->Load({.Left = 80, .Top = 180, .Font = text, .Caption = texts::kInstalledVersionCaption,
-                 .Transparent = true});
+  Label12->Load(
+      {.Left = 80, .Top = 180, .Font = text, .Caption = texts::kInstalledVersionCaption, .Transparent = true});
   Label2 = TabSheet5->CreateControl<TLabel>();
   Label2->Load({.Left = 170, .Top = 180, .Font = text, .Transparent = true});
-  QzButton13 = CreateMediumButton(TabSheet5, 80, 246, texts::kUpdateNowCaption,
-                                  [this](TObject* s) { U8Button5Click(s); });
-  QzButton15 = CreateMediumButton(TabSheet5, 262, 246, texts::kStartOldCaption,
-                                  [this](TObject* s) { QzButton15Click(s); });
+  QzButton13 =
+      CreateMediumButton(TabSheet5, 80, 246, texts::kUpdateNowCaption, [this](TObject* s) { U8Button5Click(s); });
+  QzButton15 =
+      CreateMediumButton(TabSheet5, 262, 246, texts::kStartOldCaption, [this](TObject* s) { QzButton15Click(s); });
   QzButton14 = CreateCloseButton(TabSheet5, 440, [this](TObject* s) { btncloseClick(s); });
 }
 

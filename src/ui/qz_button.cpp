@@ -11,16 +11,16 @@ namespace zandor::ui {
 
 namespace {
 
-constexpr int kBadgeMargin = 10;   // between the badge and the right edge
-constexpr int kBadgeShift = 10;    // a centred caption moves left of the badge
+constexpr int kBadgeMargin = 10;  // between the badge and the right edge
+constexpr int kBadgeShift = 10;   // a centred caption moves left of the badge
 constexpr int kBadgeCellWidth = 18;
 constexpr int kBadgeFontPoints = 9;
 
 }  // namespace
 
 TQzButton::TQzButton(HMODULE resources)
-    : badge_(win::LoadPictureResource(resources != nullptr ? resources : ::GetModuleHandleW(nullptr),
-                                      "Qz_Btn_Number")) {
+    : badge_(
+          win::LoadPictureResource(resources != nullptr ? resources : ::GetModuleHandleW(nullptr), "Qz_Btn_Number")) {
   SetBounds(Left(), Top(), 75, 25);
 }
 

@@ -6,7 +6,7 @@ namespace zandor::ui {
 
 namespace {
 
-constexpr int kCaptionGap = 4;   // between the picture and the caption
+constexpr int kCaptionGap = 4;  // between the picture and the caption
 constexpr int kPictureTop = 2;
 
 }  // namespace

@@ -9,8 +9,8 @@ void TSurface::CreateHandle(TWinControl& parent, int left, int top, int width, i
 }
 
 void TSurface::CreateHandle(HWND parent, int left, int top, int width, int height) {
-  CreateWindowHandle(0, L"TSurface", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, left, top,
-                     width, height, parent);
+  CreateWindowHandle(0, L"TSurface", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, left, top, width,
+                     height, parent);
 }
 
 void TSurface::Show() { ::ShowWindow(Handle(), SW_SHOW); }

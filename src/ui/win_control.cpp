@@ -245,8 +245,8 @@ void TWinControl::PaintBackground(TCanvas& canvas, int width, int height) {
 void TWinControl::Present(HDC dc, const PixelRect& area) const {
   // A copy that fails leaves the old picture on the screen until the next
   // paint; there is nothing better to do about it here.
-  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, buffer_->dc(), area.left,
-           area.top, SRCCOPY);
+  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, buffer_->dc(), area.left, area.top,
+           SRCCOPY);
 }
 
 }  // namespace zandor::ui

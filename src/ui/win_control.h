@@ -71,8 +71,8 @@ class TWinControl : public TObject {
   static void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
   static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // Creates the window; the instance receives its messages from WM_NCCREATE on.
-  void CreateWindowHandle(DWORD ex_style, const wchar_t* class_name, const std::wstring& caption, DWORD style,
-                          int x, int y, int width, int height, HWND parent);
+  void CreateWindowHandle(DWORD ex_style, const wchar_t* class_name, const std::wstring& caption, DWORD style, int x,
+                          int y, int width, int height, HWND parent);
 
   virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   // Paints what lies behind the controls; the base fills Color.

@@ -5,7 +5,8 @@
 namespace zandor::win {
 
 DibBuffer::DibBuffer(int width, int height) {
-  if (width <= 0 || height <= 0) throw Win32Error("an off-screen buffer needs a width and a height", ERROR_INVALID_PARAMETER);
+  if (width <= 0 || height <= 0)
+    throw Win32Error("an off-screen buffer needs a width and a height", ERROR_INVALID_PARAMETER);
   dc_.reset(::CreateCompatibleDC(nullptr));
   if (!dc_) ThrowLastError("CreateCompatibleDC");
   BITMAPINFO info{};

@@ -58,7 +58,8 @@ std::string ReadFileBytes936(std::string_view path) {
   while (done < bytes.size()) {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!::ReadFile(file.get(), bytes.data() + done, want, &got, nullptr)) ThrowLastError("cannot read " + std::string(path));
+    if (!::ReadFile(file.get(), bytes.data() + done, want, &got, nullptr))
+      ThrowLastError("cannot read " + std::string(path));
     if (got == 0) break;
     done += got;
   }
@@ -67,8 +68,8 @@ std::string ReadFileBytes936(std::string_view path) {
 }
 
 void WriteFileBytes936(std::string_view path, std::string_view bytes) {
-  UniqueHandle file(::CreateFileW(Wide936(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(
+      ::CreateFileW(Wide936(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastError("cannot create " + std::string(path));
   std::size_t done = 0;
   while (done < bytes.size()) {

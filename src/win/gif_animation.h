@@ -4,8 +4,8 @@
 // however many frames the file has.
 #pragma once
 
-#include <wincodec.h>
 #include <windows.h>
+#include <wincodec.h>
 
 #include <cstddef>
 #include <vector>

@@ -20,8 +20,8 @@ std::wstring Wide936(std::string_view text) {
 
 std::string Narrow936(std::wstring_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
-  const int n = ::WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
+  const int n =
+      ::WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   if (n > 0)
     ::WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);

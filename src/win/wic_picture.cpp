@@ -42,7 +42,8 @@ Picture DecodePicture(const void* bytes, std::size_t size) {
   UINT width = 0;
   UINT height = 0;
   Check(converter->GetSize(&width, &height), "reading the size");
-  if (width == 0 || height == 0 || width > 32767 || height > 32767) throw Win32Error("picture: unusable size", ERROR_INVALID_DATA);
+  if (width == 0 || height == 0 || width > 32767 || height > 32767)
+    throw Win32Error("picture: unusable size", ERROR_INVALID_DATA);
 
   Picture picture = Picture::Blank(static_cast<int>(width), static_cast<int>(height));
   Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(picture.rgba.size()), picture.rgba.data()),

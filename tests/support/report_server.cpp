@@ -45,8 +45,8 @@ SOCKET BindExclusively() {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) throw std::runtime_error("cannot make a socket: " + std::to_string(::WSAGetLastError()));
     BOOL exclusive = TRUE;
-    if (::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-                     sizeof exclusive) != 0) {
+    if (::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive) !=
+        0) {
       const int error = ::WSAGetLastError();
       ::closesocket(s);
       throw std::runtime_error("cannot ask for exclusive use of the port: " + std::to_string(error));

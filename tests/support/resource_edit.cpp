@@ -97,7 +97,6 @@ void SetRcData(const std::string& exe, std::string_view name, const std::string&
           static_cast<DWORD>(bytes.size()));
 }
 
-
 void SetFileVersion(const std::string& exe, const std::string& file_version, const std::string& product_version) {
   FoundVersion version = LoadVersionResource(exe);
   const DWORD signature = 0xFEEF04BD;

@@ -36,8 +36,8 @@ TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
   const std::string file = path_ + "\\" + name;
-  HANDLE h = ::CreateFileW(win::Wide936(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(win::Wide936(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
   if (h == INVALID_HANDLE_VALUE) win::ThrowLastError("create " + file);
   DWORD written = 0;
   const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

@@ -41,15 +41,14 @@ TEST(BadgePicture, IsTheRedBoxWithItsRingsCornersAndShadow) {
     int x, y;
     Rgba want;
   } cases[] = {
-      {0, 2, {203, 63, 63, 150}},   {17, 2, {203, 63, 63, 150}},  // top corners of the border
-      {0, 15, {197, 61, 61, 155}},  {17, 15, {197, 61, 61, 155}},  // bottom corners
-      {5, 2, {203, 63, 63, 255}},   {0, 8, {203, 63, 63, 255}},    {17, 9, {203, 63, 63, 255}},
-      {9, 15, {203, 63, 63, 255}},
-      {1, 3, {242, 101, 101, 255}}, {16, 3, {242, 101, 101, 255}}, {1, 14, {242, 101, 101, 255}},
-      {16, 14, {242, 101, 101, 255}},  // the inner ring's corners
-      {2, 3, {241, 90, 90, 255}},   {1, 4, {241, 90, 90, 255}},    {16, 13, {241, 90, 90, 255}},
-      {15, 14, {241, 90, 90, 255}},
-      {2, 4, {240, 75, 75, 255}},   {15, 13, {240, 75, 75, 255}},  {8, 9, {240, 75, 75, 255}},
+      {0, 2, {203, 63, 63, 150}},    {17, 2, {203, 63, 63, 150}},   // top corners of the border
+      {0, 15, {197, 61, 61, 155}},   {17, 15, {197, 61, 61, 155}},  // bottom corners
+      {5, 2, {203, 63, 63, 255}},    {0, 8, {203, 63, 63, 255}},     {17, 9, {203, 63, 63, 255}},
+      {9, 15, {203, 63, 63, 255}},   {1, 3, {242, 101, 101, 255}},   {16, 3, {242, 101, 101, 255}},
+      {1, 14, {242, 101, 101, 255}}, {16, 14, {242, 101, 101, 255}},  // the inner ring's corners
+      {2, 3, {241, 90, 90, 255}},    {1, 4, {241, 90, 90, 255}},     {16, 13, {241, 90, 90, 255}},
+      {15, 14, {241, 90, 90, 255}},  {2, 4, {240, 75, 75, 255}},     {15, 13, {240, 75, 75, 255}},
+      {8, 9, {240, 75, 75, 255}},
   };
   for (const auto& c : cases) ExpectPixel(p, c.x, c.y, c.want);
   int fill = 0;
@@ -117,9 +116,7 @@ TEST(EncodePng, WritesChunksWithGoodChecksumsAndRowsZlibReadsBack) {
   EXPECT_EQ(raw, std::string("\0\1\2\3\4\5\6\0\7\10\11\12\13\14", 14));
 }
 
-TEST(EncodePng, RefusesAPictureWithoutPixels) {
-  EXPECT_THROW(EncodePng(Picture{}), std::invalid_argument);
-}
+TEST(EncodePng, RefusesAPictureWithoutPixels) { EXPECT_THROW(EncodePng(Picture{}), std::invalid_argument); }
 
 }  // namespace
 }  // namespace zandor

@@ -32,8 +32,8 @@ struct Size {
 TEST(ArtResources, StripsHaveTheirSizesAndTransparentCorners) {
   test::EnsureCom();
   const Size strips[] = {
-      {"BUTTON_MAIN", 1072, 72, 4},   {"BUTTON_SMALL", 224, 24, 4},   {"BUTTON_CLOSE", 56, 14, 4},
-      {"BUTTON_MEDIUM", 480, 40, 4},  {"CHECKBOX", 64, 16, 4},        {"CHECKBOX_CHECKED", 64, 16, 4},
+      {"BUTTON_MAIN", 1072, 72, 4},   {"BUTTON_SMALL", 224, 24, 4},  {"BUTTON_CLOSE", 56, 14, 4},
+      {"BUTTON_MEDIUM", 480, 40, 4},  {"CHECKBOX", 64, 16, 4},       {"CHECKBOX_CHECKED", 64, 16, 4},
       {"PROGRESS_TRACK", 440, 12, 1}, {"PROGRESS_FILL", 440, 12, 1},
   };
   for (const Size& s : strips) {

@@ -70,7 +70,12 @@ TEST(MouseRouting, DeliversInTheOrderControlsRelyOn) {
     const char* events;
   };
   const Case cases[] = {
-      {"click", {}, [](FormHarness& h) { h.Move(kA.x, kA.y); h.Click(kA.x, kA.y); },
+      {"click",
+       {},
+       [](FormHarness& h) {
+         h.Move(kA.x, kA.y);
+         h.Click(kA.x, kA.y);
+       },
        "A enter, A down L, A click, A up L"},
       {"the pressed control keeps the mouse",
        {},
@@ -192,7 +197,8 @@ TEST(Label, SizesItselfToItsTextAndPaintsItAligned) {
             test::Describe(PixelRect{10 + glyph.left, 10 + glyph.top, 10 + glyph.right, 10 + glyph.bottom}));
 
   label->Load({.Width = text_width + 40, .Alignment = ui::taRightJustify, .AutoSize = false});
-  const PixelRect right = test::BoundsOfOther(h.Painted(), PixelRect{10, 10, 10 + label->Width(), 10 + label->Height()}, Rgb{});
+  const PixelRect right =
+      test::BoundsOfOther(h.Painted(), PixelRect{10, 10, 10 + label->Width(), 10 + label->Height()}, Rgb{});
   EXPECT_EQ(right.left, 10 + 40 + glyph.left);
   label->SetTransparent(true);
   EXPECT_TRUE(SameColour(PixelAt(h.Painted(), 12, 12), FormHarness::kBackground));

@@ -64,11 +64,16 @@ Picture NumberedStrip() {
 TEST(QzButtonPaint, AStripButtonShowsTheFrameOfItsStateAndNothingElse) {
   test::FormHarness h;
   TQzButton* b = h.form().CreateControl<TQzButton>();
-  b->Load({.Left = 10, .Top = 10, .Width = 270, .Height = 68, .ButtonStyle = ui::bsFlat, .Image = nullptr,
+  b->Load({.Left = 10,
+           .Top = 10,
+           .Width = 270,
+           .Height = 68,
+           .ButtonStyle = ui::bsFlat,
+           .Image = nullptr,
            .OneImage = true});
   b->SetImage(NumberedStrip());
-  const std::function<void()> to_state[4] = {
-      [] {}, [&] { h.Press(ui::mbLeft, 100, 40); }, [&] { h.Move(100, 40); }, [&] { b->SetEnabled(false); }};
+  const std::function<void()> to_state[4] = {[] {}, [&] { h.Press(ui::mbLeft, 100, 40); }, [&] { h.Move(100, 40); },
+                                             [&] { b->SetEnabled(false); }};
   for (int state : {ui::psNormal, ui::psOver, ui::psDown, ui::psDisabled}) {
     to_state[state]();
     ASSERT_EQ(b->State(), state);
@@ -152,11 +157,11 @@ TEST(QzButtonPaint, TheBadgeSitsAtWidthLess28WithTheNumberCentredInWhite) {
   ui::TFont nine;
   nine.SetSize(9);
   auto font = ui::CreateFontHandle(nine);
-  const PixelRect glyph = test::GlyphBounds("5", static_cast<HFONT>(font.get()),
-                                            DT_CENTER | DT_TOP | DT_SINGLELINE, RECT{0, 0, 18, 18});
+  const PixelRect glyph =
+      test::GlyphBounds("5", static_cast<HFONT>(font.get()), DT_CENTER | DT_TOP | DT_SINGLELINE, RECT{0, 0, 18, 18});
   ASSERT_FALSE(glyph.Empty());
-  EXPECT_EQ(test::Describe(digit), test::Describe(PixelRect{47 + glyph.left, 1 + glyph.top, 47 + glyph.right,
-                                                            1 + glyph.bottom}));
+  EXPECT_EQ(test::Describe(digit),
+            test::Describe(PixelRect{47 + glyph.left, 1 + glyph.top, 47 + glyph.right, 1 + glyph.bottom}));
   EXPECT_EQ(whitest, 255) << "the digit is white";
 }
 
@@ -194,20 +199,24 @@ TEST(QzButtonPaint, CaptionsLandWhereTheirAlignmentBadgeAndHaloPutThem) {
     int x, y;
   };
   const Case cases[] = {
-      {ui::taLeftJustify, false, 0, 1, middle_y},
-      {ui::taRightJustify, false, 0, W - m.tw - 1, middle_y},
-      {ui::taCenter, false, 0, centre_x, middle_y},
-      {ui::taCenter, false, 5, centre_x - 10, middle_y},
-      {ui::taLeftJustify, false, 5, 1, middle_y},
-      {ui::taLeftJustify, true, 0, 0, 0},
-      {ui::taRightJustify, true, 0, W - m.tw - 1, 0},
-      {ui::taCenter, true, 0, centre_x, middle_y},
+      {ui::taLeftJustify, false, 0, 1, middle_y},       {ui::taRightJustify, false, 0, W - m.tw - 1, middle_y},
+      {ui::taCenter, false, 0, centre_x, middle_y},     {ui::taCenter, false, 5, centre_x - 10, middle_y},
+      {ui::taLeftJustify, false, 5, 1, middle_y},       {ui::taLeftJustify, true, 0, 0, 0},
+      {ui::taRightJustify, true, 0, W - m.tw - 1, 0},   {ui::taCenter, true, 0, centre_x, middle_y},
       {ui::taCenter, true, 5, centre_x - 10, middle_y},
   };
   for (const Case& c : cases) {
     TQzButton b;
-    b.Load({.Width = W, .Height = H, .TextShadow = c.shadow, .ButtonStyle = ui::bsNoFrame, .ShowCaption = true,
-            .Alignment = c.alignment, .Font = font, .Caption = caption, .Number = c.number, .ShowNumber = true});
+    b.Load({.Width = W,
+            .Height = H,
+            .TextShadow = c.shadow,
+            .ButtonStyle = ui::bsNoFrame,
+            .ShowCaption = true,
+            .Alignment = c.alignment,
+            .Font = font,
+            .Caption = caption,
+            .Number = c.number,
+            .ShowNumber = true});
     auto buffer = FilledBuffer(W, H, kBlack);
     b.PaintTo(*buffer, 0, 0);
     // The badge, when shown, lies right of column W - 28.
@@ -222,8 +231,14 @@ TEST(QzButtonPaint, CaptionsLandWhereTheirAlignmentBadgeAndHaloPutThem) {
 TEST(QzButtonPaint, AShadowedCaptionHasAWhiteHaloOfStrength160) {
   test::EnsureCom();
   TQzButton b;
-  b.Load({.Width = 120, .Height = 40, .TextShadow = true, .ButtonStyle = ui::bsNoFrame, .ShowCaption = true,
-          .Alignment = ui::taCenter, .Font = ui::TFont{.Height = -16, .Color = ui::clBlack}, .Caption = "Ab"});
+  b.Load({.Width = 120,
+          .Height = 40,
+          .TextShadow = true,
+          .ButtonStyle = ui::bsNoFrame,
+          .ShowCaption = true,
+          .Alignment = ui::taCenter,
+          .Font = ui::TFont{.Height = -16, .Color = ui::clBlack},
+          .Caption = "Ab"});
   auto buffer = FilledBuffer(120, 40, kBlack);
   b.PaintTo(*buffer, 0, 0);
   int brightest = 0;

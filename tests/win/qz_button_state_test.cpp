@@ -10,13 +10,13 @@
 namespace zandor {
 namespace {
 
-using ui::PaintState;
-using ui::TQzButton;
 using test::EventLog;
 using test::FormHarness;
+using ui::PaintState;
+using ui::TQzButton;
 
-constexpr POINT kIn{50, 40};    // inside the first button (20, 20, 100 x 40)
-constexpr POINT kOut{5, 150};   // on the form, over no control
+constexpr POINT kIn{50, 40};      // inside the first button (20, 20, 100 x 40)
+constexpr POINT kOut{5, 150};     // on the form, over no control
 constexpr POINT kOther{250, 40};  // inside the second button (200, 20, 100 x 40)
 
 struct Buttons {
@@ -40,10 +40,22 @@ TEST(QzButtonState, FollowsTheStateTable) {
     PaintState state;
   };
   const Case cases[] = {
-      {"enter and leave", {}, [](FormHarness& h) { h.Move(kIn.x, kIn.y); h.Move(kOut.x, kOut.y); },
-       "enter, exit", ui::psNormal},
-      {"click, release inside", {}, [](FormHarness& h) { h.Move(kIn.x, kIn.y); h.Click(kIn.x, kIn.y); },
-       "enter, down L, click, up L", ui::psOver},
+      {"enter and leave",
+       {},
+       [](FormHarness& h) {
+         h.Move(kIn.x, kIn.y);
+         h.Move(kOut.x, kOut.y);
+       },
+       "enter, exit",
+       ui::psNormal},
+      {"click, release inside",
+       {},
+       [](FormHarness& h) {
+         h.Move(kIn.x, kIn.y);
+         h.Click(kIn.x, kIn.y);
+       },
+       "enter, down L, click, up L",
+       ui::psOver},
       {"release outside",
        {},
        [](FormHarness& h) {
@@ -52,9 +64,13 @@ TEST(QzButtonState, FollowsTheStateTable) {
          h.Move(kOut.x, kOut.y);
          h.Release(ui::mbLeft, kOut.x, kOut.y);
        },
-       "enter, down L, exit, up L", ui::psNormal},
-      {"press without a move first", {}, [](FormHarness& h) { h.Press(ui::mbLeft, kIn.x, kIn.y); },
-       "enter, down L", ui::psDown},
+       "enter, down L, exit, up L",
+       ui::psNormal},
+      {"press without a move first",
+       {},
+       [](FormHarness& h) { h.Press(ui::mbLeft, kIn.x, kIn.y); },
+       "enter, down L",
+       ui::psDown},
       {"right press",
        {},
        [](FormHarness& h) {
@@ -62,7 +78,8 @@ TEST(QzButtonState, FollowsTheStateTable) {
          h.Press(ui::mbRight, kIn.x, kIn.y);
          h.Release(ui::mbRight, kIn.x, kIn.y);
        },
-       "enter, up R", ui::psOver},
+       "enter, up R",
+       ui::psOver},
       {"middle press",
        {},
        [](FormHarness& h) {
@@ -70,7 +87,8 @@ TEST(QzButtonState, FollowsTheStateTable) {
          h.Press(ui::mbMiddle, kIn.x, kIn.y);
          h.Release(ui::mbMiddle, kIn.x, kIn.y);
        },
-       "enter, up M", ui::psOver},
+       "enter, up M",
+       ui::psOver},
       {"double click",
        {},
        [](FormHarness& h) {
@@ -79,7 +97,8 @@ TEST(QzButtonState, FollowsTheStateTable) {
          h.DoubleClick(kIn.x, kIn.y);
          h.Release(ui::mbLeft, kIn.x, kIn.y);
        },
-       "enter, down L, click, up L, dblclick, down L double, up L", ui::psNormal},
+       "enter, down L, click, up L, dblclick, down L double, up L",
+       ui::psNormal},
       {"disabled", [](Buttons& s) { s.a->SetEnabled(false); },
        [](FormHarness& h) {
          h.Move(kIn.x, kIn.y);
@@ -88,7 +107,10 @@ TEST(QzButtonState, FollowsTheStateTable) {
        },
        "", ui::psDisabled},
       {"blDownImage click", [](Buttons& s) { s.a->SetButtonLayout(ui::blDownImage); },
-       [](FormHarness& h) { h.Move(kIn.x, kIn.y); h.Click(kIn.x, kIn.y); },
+       [](FormHarness& h) {
+         h.Move(kIn.x, kIn.y);
+         h.Click(kIn.x, kIn.y);
+       },
        "enter, down L, click, up L", ui::psNormal},
       {"blDownImage whose OnClick sets Down locks",
        [](Buttons& s) {
@@ -113,7 +135,10 @@ TEST(QzButtonState, FollowsTheStateTable) {
          s.a->SetEnabled(false);
          s.a->SetEnabled(true);
        },
-       [](FormHarness& h) { h.Move(kIn.x, kIn.y); h.Click(kIn.x, kIn.y); },
+       [](FormHarness& h) {
+         h.Move(kIn.x, kIn.y);
+         h.Click(kIn.x, kIn.y);
+       },
        "up L", ui::psNormal},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,7 @@ using test::PixelAt;
 using test::SameColour;
 using ui::TQzCheckBox;
 
-constexpr POINT kIn{40, 30};   // inside the box at (20, 20), 100 x 24
+constexpr POINT kIn{40, 30};  // inside the box at (20, 20), 100 x 24
 constexpr POINT kOut{5, 150};
 
 const Rgb kUnchecked[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {90, 90, 90}};
@@ -71,14 +71,18 @@ TEST(QzCheckBox, FollowsItsStateRules) {
          h.DoubleClick(kIn.x, kIn.y);
          h.Release(ui::mbLeft, kIn.x, kIn.y);
        },
-       "enter, down L, click(checked), up L, dblclick, down L double, up L", false, ui::psOver},
+       "enter, down L, click(checked), up L, dblclick, down L double, up L",
+       false,
+       ui::psOver},
       {"right press",
        {},
        [](FormHarness& h) {
          h.Press(ui::mbRight, kIn.x, kIn.y);
          h.Release(ui::mbRight, kIn.x, kIn.y);
        },
-       "enter, up R", false, ui::psOver},
+       "enter, up R",
+       false,
+       ui::psOver},
       {"release outside",
        {},
        [](FormHarness& h) {
@@ -86,7 +90,9 @@ TEST(QzCheckBox, FollowsItsStateRules) {
          h.Move(kOut.x, kOut.y);
          h.Release(ui::mbLeft, kOut.x, kOut.y);
        },
-       "enter, down L, exit, up L", false, ui::psNormal},
+       "enter, down L, exit, up L",
+       false,
+       ui::psNormal},
       {"disabled ignores the mouse", [](Box& s) { s.box->SetEnabled(false); },
        [](FormHarness& h) {
          h.Click(kIn.x, kIn.y);
@@ -143,8 +149,7 @@ TEST(QzCheckBox, DrawsTheStatesColoursInsideTheFirstFramesAlpha) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 20; ++x) {
       const bool picture = y >= 2 && y < 18 && x < 8;
-      ASSERT_TRUE(SameColour(PixelAt(buffer->Pixels(), x, y), picture ? kUnchecked[ui::psOver] : bg))
-          << x << "," << y;
+      ASSERT_TRUE(SameColour(PixelAt(buffer->Pixels(), x, y), picture ? kUnchecked[ui::psOver] : bg)) << x << "," << y;
     }
   EXPECT_EQ(box->FrameWidth(), 16);
   EXPECT_EQ(box->FrameHeight(), 16);
@@ -154,8 +159,8 @@ TEST(QzCheckBox, TheCaptionStartsFourPixelsRightOfTheFrame) {
   test::EnsureCom();
   const ui::TFont font{.Height = -13, .Color = ui::clWhite};
   auto handle = ui::CreateFontHandle(font);
-  const PixelRect glyph = test::GlyphBounds("Ab", static_cast<HFONT>(handle.get()), DT_LEFT | DT_TOP | DT_SINGLELINE,
-                                            RECT{0, 0, 200, 60});
+  const PixelRect glyph =
+      test::GlyphBounds("Ab", static_cast<HFONT>(handle.get()), DT_LEFT | DT_TOP | DT_SINGLELINE, RECT{0, 0, 200, 60});
   SIZE extent{};
   {
     auto dc = test::FilledBuffer(4, 4, Rgb{});

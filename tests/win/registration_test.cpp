@@ -38,12 +38,14 @@ class RegisterClientTest : public ::testing::Test {
 // code page 936 round trip is checked too.
 void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
   const std::string path936 = win::Narrow936(path);
-  for (const char* program :
-       {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe", "\\Zdupd.exe", "\\Zdrpc.exe", "\\zdtip.exe"})
+  for (const char* program : {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe", "\\Zdupd.exe",
+                              "\\Zdrpc.exe", "\\zdtip.exe"})
     EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, path936 + program), Dword(1)) << program;
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, win::ModulePath936()), Dword(1));
 
-  const auto text = [](HKEY root, const char* key, const char* name) { return test::ReadRegistryValue(root, key, name); };
+  const auto text = [](HKEY root, const char* key, const char* name) {
+    return test::ReadRegistryValue(root, key, name);
+  };
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"), test::TextValue(L"Zandor"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"), test::TextValue(path + L"\\ZdUninst.exe"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon"), test::TextValue(path + L"\\zandor.exe"));

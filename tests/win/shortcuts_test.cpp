@@ -66,8 +66,7 @@ class Shortcuts : public ::testing::Test {
     DeleteFile936(quick_launch_ + "\\Zandor.lnk");
     DeleteFile936(pinned_);
     if (!quick_launch_existed_) test::RemoveTree(quick_launch_);
-    if (programs_value_)
-      win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders).WriteString("Programs", *programs_value_);
+    if (programs_value_) win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders).WriteString("Programs", *programs_value_);
     ::CoUninitialize();
   }
 

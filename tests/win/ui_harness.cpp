@@ -43,9 +43,7 @@ FormHarness::FormHarness() {
 
 FormHarness::~FormHarness() { ui::Application().OnException = nullptr; }
 
-void FormHarness::Send(UINT message, int x, int y) {
-  ::SendMessageW(window(), message, buttons_, MAKELPARAM(x, y));
-}
+void FormHarness::Send(UINT message, int x, int y) { ::SendMessageW(window(), message, buttons_, MAKELPARAM(x, y)); }
 
 void FormHarness::Move(int x, int y) { Send(WM_MOUSEMOVE, x, y); }
 

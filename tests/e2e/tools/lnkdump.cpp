@@ -18,8 +18,8 @@ namespace {
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
@@ -44,8 +44,8 @@ int wmain(int argc, wchar_t** argv) {
   int status = 0;
   try {
     const auto link = zandor::test::ReadShellLinkW(argv[1]);
-    Write(stdout, "target=" + Utf8(link.target) + "\nworkdir=" + Utf8(link.workdir) + "\nargs=" + Utf8(link.args) +
-                      "\n");
+    Write(stdout,
+          "target=" + Utf8(link.target) + "\nworkdir=" + Utf8(link.workdir) + "\nargs=" + Utf8(link.args) + "\n");
   } catch (const std::exception& error) {
     // The reader's messages are code page 936 text.
     Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide936(error.what())) + "\n");

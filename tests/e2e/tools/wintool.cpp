@@ -17,8 +17,8 @@
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
