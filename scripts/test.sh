@@ -1,13 +1,15 @@
 #!/bin/bash
 # The whole test suite: native unit tests, Windows tests under Wine, and
 # end-to-end runs of the real installer under Wine and Xvfb. Builds the native,
-# win64 and win32 presets first (win32 is linked, not run: 32-bit programs do
-# not run on these machines). Ends with CTest's summary; non-zero on failure.
+# win64 and win32 presets first; the win32 tree's tests run under 32-bit Wine
+# in the i686 machine (scripts/machine32.sh). Ends with CTest's summary per
+# run; non-zero on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 bash scripts/deps.sh
+bash scripts/machine32.sh setup
 
 jobs="$(nproc)"
 for preset in native win64 win32; do
@@ -31,4 +33,6 @@ subdirs("$root/build/win64")
 CTEST
 status=0
 ctest --test-dir build/all -j "$jobs" --output-on-failure --timeout 900 || status=$?
+# The i686 build, on the same display, with 32-bit Wine of its own.
+bash scripts/machine32.sh run ctest --test-dir build/win32 -j "$jobs" --output-on-failure --timeout 900 || status=$?
 exit "$status"

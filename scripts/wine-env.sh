@@ -4,4 +4,4 @@ export ZANDOR_ROOT
 export WINEPREFIX="${WINEPREFIX:-$ZANDOR_ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export WINEARCH=win64
+export WINEARCH="${WINEARCH:-win64}"  # the 32-bit machine sets win32

@@ -1,7 +1,9 @@
 """Runs the real installer under Wine and Xvfb and looks at what it did.
 
 The test command (scripts/test.sh) provides the Wine prefix, the display and a
-running Wine server; CTest passes the build folders in the environment. Every
+running Wine server; CTest passes the build folders in the environment, and
+ZANDOR_WINE, the program that runs a Windows program of that build (plain
+`wine` for x86_64; scripts/wine32-run, the 32-bit machine's Wine, for i686). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
 """
@@ -22,6 +24,7 @@ DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
+WINE = os.environ.get("ZANDOR_WINE", "wine")
 
 WIZARD_CLASS = "TMain_Frm"
 WIZARD_TITLE = "Zandor  安装向导"
@@ -53,7 +56,7 @@ def winpath(path):
 
 def unixpath(windows_path):
     """A Windows path of the prefix as a Linux path."""
-    out = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True, env=wine_env(),
+    out = subprocess.run([WINE, "winepath", "-u", windows_path], capture_output=True, text=True, env=wine_env(),
                          timeout=60).stdout.strip()
     return out
 
@@ -66,7 +69,7 @@ def shell_folder(name):
 def wine(*args, timeout=120, check=True, env=None):
     """Runs a Windows console program to its end; returns (code, stdout)."""
     with tempfile.TemporaryFile() as out:
-        code = subprocess.run(["wine", *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+        code = subprocess.run([WINE, *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                               env=wine_env(env), timeout=timeout).returncode
         out.seek(0)
         text = out.read().decode("utf-8", "replace")
@@ -212,7 +215,7 @@ class Installer:
     def __init__(self, exe, env=None):
         self.log_path = exe + ".out"
         self._out = open(self.log_path, "wb")
-        self.process = subprocess.Popen(["wine", exe], stdout=self._out, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen([WINE, exe], stdout=self._out, stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL, env=wine_env(env))
 
     def running(self):
