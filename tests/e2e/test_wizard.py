@@ -78,8 +78,10 @@ class WizardTestCase(InstallTestCase):
                           (layout is None or s[1] == layout) and s, timeout, what=f"page {page} layout {layout}")
 
     def wait_until_busy(self):
-        """Until the wizard is inside the install sequence's one-second wait."""
-        wait_until(lambda: wizard() == "busy", timeout=30, interval=0.05, what="the install to begin")
+        """Until the wizard is inside the install sequence's one-second wait
+        (looked for from one helper process: starting one per look can take
+        longer than the wait itself where Wine runs under emulation)."""
+        harness.wintool("waitbusy", "30")
 
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]

@@ -14,6 +14,10 @@
 //                                       its page, page-1 layout, whether the
 //                                       folder box shows, and the box's text
 //                                       (UTF-8), separated by tabs
+//   wintool waitbusy SECONDS            waits until the wizard stops handling
+//                                       messages (exit 0) or SECONDS pass
+//                                       (exit 1), looking every few
+//                                       milliseconds from this one process
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
@@ -21,6 +25,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include "resource_edit.h"
@@ -115,6 +120,24 @@ int DescribeWizard() {
   return 0;
 }
 
+// A start of this program costs about a second under emulation, longer than
+// the wizard may stay busy; so the looking is done here, not by the caller.
+int WaitUntilWizardBusy(const wchar_t* seconds) {
+  const UINT state_message = ::RegisterWindowMessageW(L"zandor.wizard.state");
+  const ULONGLONG deadline = ::GetTickCount64() + 1000ull * std::wcstoul(seconds, nullptr, 10);
+  while (::GetTickCount64() < deadline) {
+    HWND wizard = ::FindWindowW(L"TMain_Frm", nullptr);
+    DWORD_PTR state = 0;
+    if (wizard != nullptr && !::SendMessageTimeoutW(wizard, state_message, 0, 0, SMTO_ABORTIFHUNG, 300, &state)) {
+      std::puts("busy");
+      return 0;
+    }
+    ::Sleep(20);
+  }
+  std::puts("the wizard kept handling messages");
+  return 1;
+}
+
 int SetWizardText(const wchar_t* text) {
   HWND box = FindFolderBox(::FindWindowW(L"TMain_Frm", nullptr));
   if (box == nullptr) return 1;
@@ -155,6 +178,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
     if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
     if (command == L"wizard" && argc == 2) return DescribeWizard();
+    if (command == L"waitbusy" && argc == 3) return WaitUntilWizardBusy(argv[2]);
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
     if (command == L"close" && argc == 3) {
