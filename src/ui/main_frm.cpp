@@ -8,6 +8,7 @@
 #include "app/process_control.h"
 #include "core/cp936.h"
 #include "core/install_folder.h"
+#include "core/package_error.h"
 #include "core/texts.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
@@ -513,17 +514,22 @@ void TMain_Frm::RunInstallSequence() {
 }
 
 bool TMain_Frm::ExtractPayload() {
-  const win::ResourceBytes package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
-  engine::ExtractionJob job;
-  job.package = package.data;
-  job.package_size = package.size;
-  job.install_path = [this] { return SetupPathText(); };
-  job.area_id = GameInfo.AreaId;
-  job.aborted = [this] { return Aborted; };
-  job.progress = [this](int percent) { ShowProgress(percent); };
-  job.process_messages = [] { Application().ProcessMessages(); };
-  job.owner = Handle();
-  return engine::ExtractPayload(job);
+  try {
+    MemoryPackageSource package = engine::OwnPackage(::GetModuleHandleW(nullptr));
+    engine::ExtractionJob job;
+    job.source = &package;
+    job.install_path = [this] { return SetupPathText(); };
+    job.area_id = GameInfo.AreaId;
+    job.aborted = [this] { return Aborted; };
+    job.progress = [this](int percent) { ShowProgress(percent); };
+    job.process_messages = [] { Application().ProcessMessages(); };
+    job.show_failure = [this](const std::string& text) {
+      win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+    };
+    return engine::ExtractPayload(job).completed;
+  } catch (const PackageError&) {
+    return false;  // a damaged package: nothing of it was put in place
+  }
 }
 
 void TMain_Frm::ReportInstallEvent() {
