@@ -3,6 +3,11 @@
 // "MODE ms=<wall time> peak_mb=<peak working set> base_mb=<working set
 // before>". Modes:
 //   extract  ExtractPayload itself, headless, pumping messages per entry
+//   verify   VerifyPayload alone: digest, list and the whole stream inflated
+//            without writing
+//   checked  VerifyPayload, then ExtractPayload of the verified package: what
+//            an install that checks the package before touching the machine
+//            does
 //   lower    the least any unpacking must do: MD5 of the package, inflate in
 //            a small cache-warm buffer, each file created and written
 //   buffer   the design that inflates the whole blob into one fresh U-byte
@@ -140,7 +145,7 @@ void WholeBuffer(const MappedFile& package, const std::string& folder) {
   }
 }
 
-void Extract(const MappedFile& package, const std::string& folder) {
+zandor::engine::ExtractionJob JobFor(const MappedFile& package, const std::string& folder) {
   zandor::engine::ExtractionJob job;
   job.package = package.data;
   job.package_size = package.size;
@@ -151,14 +156,29 @@ void Extract(const MappedFile& package, const std::string& folder) {
     std::fprintf(stderr, "extract_bench: %s\n", text.c_str());
     std::exit(1);
   };
-  if (!zandor::engine::ExtractPayload(job)) Fail("extraction returned false");
+  return job;
+}
+
+void Extract(const MappedFile& package, const std::string& folder) {
+  if (!zandor::engine::ExtractPayload(JobFor(package, folder)).completed) Fail("extraction did not complete");
+}
+
+void Verify(const MappedFile& package, const std::string& folder) {
+  zandor::engine::VerifyPayload(JobFor(package, folder));
+}
+
+void Checked(const MappedFile& package, const std::string& folder) {
+  zandor::engine::ExtractionJob job = JobFor(package, folder);
+  const zandor::PackageLayout layout = zandor::engine::VerifyPayload(job);
+  job.verified = &layout;
+  if (!zandor::engine::ExtractPayload(job).completed) Fail("extraction did not complete");
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: extract_bench extract|lower|buffer PACKAGE FOLDER\n");
+    std::fprintf(stderr, "usage: extract_bench extract|verify|checked|lower|buffer PACKAGE FOLDER\n");
     return 2;
   }
   const std::wstring mode = argv[1];
@@ -172,6 +192,10 @@ int wmain(int argc, wchar_t** argv) {
   ::QueryPerformanceCounter(&start);
   if (mode == L"extract")
     Extract(package, folder);
+  else if (mode == L"verify")
+    Verify(package, folder);
+  else if (mode == L"checked")
+    Checked(package, folder);
   else if (mode == L"lower")
     LowerBound(package, folder);
   else if (mode == L"buffer")

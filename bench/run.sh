@@ -4,8 +4,11 @@
 #  2. Extraction under Wine: a package of about 14.3 MB of real shared
 #     libraries of this machine, unpacked headless by ExtractPayload, against
 #     a lower bound measured in the same run, and against unpacking through
-#     one U-byte buffer. Wall time (best and median of the runs) and peak
-#     working set. BENCH_RUNS sets the number of runs (default 7).
+#     one U-byte buffer; the package verified alone, and verified then
+#     unpacked. Wall time (best and median of the runs) and peak working set.
+#     BENCH_RUNS sets the number of runs (default 7). EXTRACT_BENCH_BASELINE
+#     names an extract_bench.exe of another build, whose "extract" mode is
+#     run in turn with the others as "baseline" (before/after a change).
 # Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,17 +73,23 @@ wineserver_pid=$!
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 bench_exe="$(winepath -w build/win64/bench/extract_bench.exe 2>/dev/null)"
+baseline_exe=""
+[[ -n "${EXTRACT_BENCH_BASELINE:-}" ]] && baseline_exe="$(winepath -w "$EXTRACT_BENCH_BASELINE" 2>/dev/null)"
 package_win="$(winepath -w "$work/package.bin" 2>/dev/null)"
 out="$work/out"
 declare -A times peak base
-modes=(lower extract buffer)
+modes=(lower extract buffer verify checked)
+[[ -n "$baseline_exe" ]] && modes+=(baseline)
 for run in $(seq "$runs"); do
   # The order turns each run, so no mode always follows the same one.
-  for k in 0 1 2; do
-    mode=${modes[$(((run + k) % 3))]}
+  for k in "${!modes[@]}"; do
+    mode=${modes[$(((run + k) % ${#modes[@]}))]}
+    exe="$bench_exe"
+    arg="$mode"
+    [[ "$mode" == baseline ]] && { exe="$baseline_exe"; arg=extract; }
     rm -rf "$out"
     mkdir -p "$out"
-    line=$(wine "$bench_exe" "$mode" "$package_win" "$(winepath -w "$out" 2>/dev/null)" </dev/null 2>/dev/null | tr -d '\r')
+    line=$(wine "$exe" "$arg" "$package_win" "$(winepath -w "$out" 2>/dev/null)" </dev/null 2>/dev/null | tr -d '\r')
     ms=$(sed -n 's/.* ms=\([0-9.]*\).*/\1/p' <<<"$line")
     [[ -n "$ms" ]] || { echo "extract_bench $mode failed: $line" >&2; exit 1; }
     times[$mode]+="$ms "
