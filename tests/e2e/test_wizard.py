@@ -197,9 +197,9 @@ class CancelAndFailures(WizardTestCase):
         self.assertFalse(os.path.exists(self.programs))
         self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
         self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
-        time.sleep(1)  # a report or a program start would have arrived by now
+        self.server.settle()
         self.assertEqual(self.install_reports(), [])
-        self.assertEqual(self.demo_starts(), [])
+        self.assert_no_demo_program_started()
 
     def test_a_file_held_by_another_process_is_reported_and_the_install_goes_on(self):
         relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
