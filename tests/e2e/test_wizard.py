@@ -198,9 +198,9 @@ class CancelAndFailures(WizardTestCase):
         self.assertFalse(os.path.exists(self.programs))
         self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
         self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
-        time.sleep(1)  # a report or a program start would have arrived by now
+        self.server.settle()
         self.assertEqual(self.install_reports(), [])
-        self.assertEqual(self.demo_starts(), [])
+        self.assert_no_demo_program_started()
 
     def test_a_damaged_package_is_told_and_the_run_ends_with_3_having_touched_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
