@@ -77,7 +77,7 @@ baseline_exe=""
 [[ -n "${EXTRACT_BENCH_BASELINE:-}" ]] && baseline_exe="$(winepath -w "$EXTRACT_BENCH_BASELINE" 2>/dev/null)"
 package_win="$(winepath -w "$work/package.bin" 2>/dev/null)"
 out="$work/out"
-declare -A times peak base
+declare -A times cpu peak base
 modes=(lower extract buffer verify checked)
 [[ -n "$baseline_exe" ]] && modes+=(baseline)
 for run in $(seq "$runs"); do
@@ -93,6 +93,7 @@ for run in $(seq "$runs"); do
     ms=$(sed -n 's/.* ms=\([0-9.]*\).*/\1/p' <<<"$line")
     [[ -n "$ms" ]] || { echo "extract_bench $mode failed: $line" >&2; exit 1; }
     times[$mode]+="$ms "
+    cpu[$mode]+="$(sed -n 's/.* cpu_ms=\([0-9.]*\).*/\1/p' <<<"$line") "
     peak[$mode]=$(sed -n 's/.* peak_mb=\([0-9.]*\).*/\1/p' <<<"$line")
     base[$mode]=$(sed -n 's/.* base_mb=\([0-9.]*\).*/\1/p' <<<"$line")
   done
@@ -104,7 +105,8 @@ lower_best=$(best "${times[lower]}")
 lower_median=$(median "${times[lower]}")
 for mode in "${modes[@]}"; do
   awk -v m="$mode" -v b="$(best "${times[$mode]}")" -v md="$(median "${times[$mode]}")" -v lb="$lower_best" \
-      -v lm="$lower_median" -v p="${peak[$mode]}" -v w="${base[$mode]}" -v u="$inflated" 'BEGIN {
-    printf "%-8s best %6.1f ms (%.2f x lower)  median %6.1f ms (%.2f x lower)  peak working set %5.1f MB (%.1f before; U + 16 MiB = %.1f)\n",
-           m, b, b / lb, md, md / lm, p, w, u / 1048576 + 16 }'
+      -v lm="$lower_median" -v c="$(median "${cpu[$mode]}")" -v lc="$(median "${cpu[lower]}")" \
+      -v p="${peak[$mode]}" -v w="${base[$mode]}" -v u="$inflated" 'BEGIN {
+    printf "%-8s best %6.1f ms (%.2f x lower)  median %6.1f ms (%.2f x lower)  median processor %6.1f ms (%.2f x lower)  peak working set %5.1f MB (%.1f before; U + 16 MiB = %.1f)\n",
+           m, b, b / lb, md, md / lm, c, c / lc, p, w, u / 1048576 + 16 }'
 done

@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
+#include "win/files.h"
 #include "win/module.h"
 #include "win/text936.h"
 #include "win/unique.h"
@@ -119,8 +120,7 @@ std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
 
 void Extraction::Stage(const ListEntry& entry, const std::string& base) {
   const std::string target = base + "\\" + entry.path;
-  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") &&
-                              ::GetFileAttributesW(win::Wide936(target).c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists936(target);
   if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
