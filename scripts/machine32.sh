@@ -207,6 +207,8 @@ machine_up() {
   wine_env32
   # Temporary folders of the tests must be seen at the same path inside.
   export TMPDIR="$machine_dir/tmp"
+  # Where a test that mounts something below the project mounts it again.
+  export ZANDOR_MACHINE32_ROOT="$chroot_dir"
   rm -rf "$TMPDIR"
   mkdir -p "$TMPDIR"
   in_chroot wineserver -p -f >/dev/null 2>&1 &

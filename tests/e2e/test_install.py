@@ -55,7 +55,12 @@ class InstallTestCase(harness.InstallerTestCase):
         installer = self.start(exe or self.make_installer(config))
         seen = set()
         while installer.running():
-            seen.add(harness.window_state()[0])
+            state = harness.window_state(check=False)
+            # A look that overlaps the installer's end can fail in Wine
+            # itself; any other failed look is a fault.
+            if state is None and installer.running():
+                harness.window_state()
+            seen.add(state and state[0])
         self.assertEqual(installer.wait(), expect_exit)
         return seen
 
@@ -152,18 +157,25 @@ class SilentInstall(InstallTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertIsNone(reg_query(PRODUCT_KEY, "path"))
-        time.sleep(0.5)
+        self.server.settle()
         self.assertEqual([p for p, _ in self.server.events()], ["/soft/start"])
-        self.assertEqual(self.demo_starts(), [])
+        self.assert_no_demo_program_started()
 
 
-    def test_a_step_that_fails_in_a_hidden_run_ends_the_run_with_an_error_code(self):
-        # A file where the per-user data folder should be: config.ini cannot
-        # be written, which ends the sequence at that step.
+    def test_without_a_per_user_data_folder_the_install_goes_on_without_config_ini(self):
+        # A file where the per-user data folder should be: the folder cannot
+        # be made, so config.ini is left out and nothing lands anywhere else.
         with open(self.user_data, "wb") as f:
             f.write(b"in the way")
         self.addCleanup(lambda: os.path.isfile(self.user_data) and os.remove(self.user_data))
-        self.run_installer(expect_exit=4)
+        self.run_installer(expect_exit=0)
+        self.assert_package_installed(self.install_dir)
+        with open(self.user_data, "rb") as f:
+            self.assertEqual(f.read(), b"in the way")
+        for drive_root in (harness.unixpath("C:\\"), "/"):
+            self.assertFalse(os.path.exists(os.path.join(drive_root, "config.ini")), "no config.ini at a drive root")
+        starts = wait_until(self.demo_starts, what="the client's start")
+        self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
 
 
 class OverTheTop(InstallTestCase):
