@@ -2,10 +2,12 @@
 
 #include "core/setup_config.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "core/version_text.h"
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -24,8 +26,11 @@ void ReadSetupConfig() {
   const SetupSettings settings = ParseSetupConfig(reinterpret_cast<const char*>(resource.data), resource.size);
   GameInfo.SetupMode = settings.setup_mode;
   GameInfo.AreaId = settings.area_id;
-  if (GameInfo.AreaId.empty()) GameInfo.AreaId = AreaIdFromFileName(win::ModulePath936());
-  LogLine(std::string(texts::kChannelLogPrefix) + GameInfo.AreaId);
+  // The area id is code page 936 text, like the resource it may come from: a
+  // character of the file name that code page has not becomes "?".
+  if (GameInfo.AreaId.empty())
+    GameInfo.AreaId = AreaIdFromFileName(win::Utf8To936Lossy(utf8::FileNamePart(win::ModulePath())));
+  LogLine(win::Utf8From936(std::string(texts::kChannelLogPrefix) + GameInfo.AreaId));
 }
 
 namespace {
@@ -42,12 +47,12 @@ std::string VersionTextOfExisting(std::string_view file_name) {
 }  // namespace
 
 std::string FileVersionText(std::string_view file_name) {
-  if (!win::FileExists936(file_name)) return "0";
+  if (!win::FileExists(file_name)) return "0";
   return VersionTextOfExisting(file_name);
 }
 
 std::string ReadVersionTextOf(std::string_view file_name) {
-  if (!win::FileExists936(file_name)) return {};
+  if (!win::FileExists(file_name)) return {};
   return VersionTextOfExisting(file_name);
 }
 

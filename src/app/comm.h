@@ -14,6 +14,9 @@ struct TGameQzInfo {
   std::string AreaId;
 };
 
+// SetupMode and AreaId are code page 936 text (the settings resource's and
+// config.ini's); InstalledDir is a path of the text model (UTF-8); the
+// version texts are ASCII.
 extern TGameQzInfo GameInfo;
 extern bool OverwriteMode;
 extern std::string InstalledDir;
@@ -25,7 +28,8 @@ extern bool ClientWasRunning;
 // as the process does.
 extern HANDLE InstanceMutex;
 
-// The diagnostic hook: it marks the points worth a line and keeps nothing.
+// The diagnostic hook: it marks the points worth a line (model texts, UTF-8)
+// and keeps nothing.
 void LogLine(std::string_view text);
 
 // Fills GameInfo from the SETUP_CONFIG resource and, when that gives no area

@@ -8,7 +8,7 @@
 #include "ui/application.h"
 #include "ui/main_frm.h"
 #include "win/message_box.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -28,7 +28,8 @@ bool AnotherInstallerRuns() {
 
 int RunSetup() {
   if (AnotherInstallerRuns()) {
-    win::MessageBox936(nullptr, texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    win::ShowMessageBox(nullptr, win::Utf8From936(texts::kAlreadyRunningText),
+                        win::Utf8From936(texts::kSystemPromptCaption), MB_OK);
     return 0;
   }
 
@@ -37,7 +38,7 @@ int RunSetup() {
   try {
     ReadSetupConfig();
   } catch (const std::exception& error) {
-    win::MessageBox936(nullptr, error.what(), texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+    win::ShowMessageBox(nullptr, error.what(), win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
     return kExitStartupFailed;
   }
 

@@ -13,11 +13,12 @@
 #include "core/package_reader.h"
 #include "core/progress_percent.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "engine/user_data_folder.h"
 #include "win/error.h"
 #include "win/files.h"
 #include "win/message_box.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::engine {
@@ -77,7 +78,7 @@ bool Extraction::Run(const std::vector<ListEntry>& entries) {
     if (job_.process_messages) job_.process_messages();
     base = BaseFolderOf(entries[i]);
     // A folder that cannot be made shows as the entry's failed write.
-    win::ForceDirectories936(base);
+    win::ForceDirectories(base);
     log_.push_back(entries[i].path);
     Unpack(entries[i], base);
   }
@@ -90,14 +91,16 @@ std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
   const bool to_user_data = entry.source == kAppDataSource;
   std::string base = to_user_data ? GetUserDataFolder() : job_.install_path ? job_.install_path() : std::string();
   if (base.empty())
-    throw std::runtime_error(to_user_data ? "the per-user data folder cannot be made for " + entry.path
-                                          : "no install folder for " + entry.path);
+    throw std::runtime_error(to_user_data
+                                 ? "the per-user data folder cannot be made for " + win::Utf8From936(entry.path)
+                                 : "no install folder for " + win::Utf8From936(entry.path));
   return base;
 }
 
 void Extraction::Unpack(const ListEntry& entry, const std::string& base) {
-  const std::string target = base + "\\" + entry.path;
-  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists936(target);
+  // The list's names are code page 936 bytes; as a path they join the model.
+  const std::string target = base + "\\" + win::Utf8From936(entry.path);
+  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target);
   if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
@@ -109,15 +112,15 @@ void Extraction::Unpack(const ListEntry& entry, const std::string& base) {
     WriteFile(entry, target, consumed);
   } catch (const EntryFailure&) {
     inflater_.Skip(entry.size - consumed);
-    const std::string text = target + texts::kOverwriteFailedSuffix;
+    const std::string text = target + win::Utf8From936(texts::kOverwriteFailedSuffix);
     LogLine(text);
     ReportFailure(text);
   }
 }
 
 void Extraction::WriteFile(const ListEntry& entry, const std::string& target, std::uint64_t& consumed) {
-  win::ForceDirectories936(FolderPart(target));  // CreateFile reports a folder that could not be made
-  win::UniqueHandle file(::CreateFileW(win::Wide936(target).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  win::ForceDirectories(utf8::FolderPart(target));  // CreateFile reports a folder that could not be made
+  win::UniqueHandle file(::CreateFileW(win::Wide(target).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) throw EntryFailure("cannot create");
   try {
@@ -125,7 +128,7 @@ void Extraction::WriteFile(const ListEntry& entry, const std::string& target, st
   } catch (const PackageError&) {
     // Bytes the stream did not produce are never left behind in a file.
     file.reset();
-    ::DeleteFileW(win::Wide936(target).c_str());  // best effort: the error that follows says what went wrong
+    ::DeleteFileW(win::Wide(target).c_str());  // best effort: the error that follows says what went wrong
     throw;
   }
   const std::optional<std::uint32_t> time = ParseTimeField(entry.time);
@@ -148,15 +151,16 @@ void Extraction::ReportFailure(const std::string& text) const {
   if (job_.show_failure)
     job_.show_failure(text);
   else
-    win::MessageBox936(job_.owner, text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+    win::ShowMessageBox(job_.owner, text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The log holds the list's names as the list has them: code page 936 bytes.
 void Extraction::SaveLog(const std::string& base) const {
   std::string text;
   for (const std::string& path : log_) text += path + "\r\n";
   const std::string name = base + "\\Install.log";
-  win::UniqueHandle file(::CreateFileW(win::Wide936(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::UniqueHandle file(
+      ::CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) win::ThrowLastError("cannot create " + name);
   DWORD written = 0;
   if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 
@@ -21,11 +21,11 @@ void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) 
 std::string TEdit::Text() const {
   std::vector<wchar_t> text(static_cast<std::size_t>(::GetWindowTextLengthW(handle_)) + 1);
   const int length = ::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()));
-  return win::Narrow936(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
+  return win::Narrow(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
 }
 
 void TEdit::SetText(const std::string& text) {
-  if (!::SetWindowTextW(handle_, win::Wide936(text).c_str())) win::ThrowLastError("SetWindowText (edit box)");
+  if (!::SetWindowTextW(handle_, win::Wide(text).c_str())) win::ThrowLastError("SetWindowText (edit box)");
 }
 
 bool TEdit::Visible() const { return ::IsWindowVisible(handle_) != FALSE; }

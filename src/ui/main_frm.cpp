@@ -6,9 +6,9 @@
 
 #include "app/comm.h"
 #include "app/process_control.h"
-#include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
@@ -21,7 +21,8 @@
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/shell_folders.h"
+#include "win/text.h"
 #include "win/wic_picture.h"
 
 namespace zandor::ui {
@@ -61,18 +62,18 @@ Picture LoadSkin(const char* name) { return win::LoadPictureResource(::GetModule
 }  // namespace
 
 std::string BrowseForFolder(const std::string& title, TForm& owner) {
-  // The W functions with our own conversion keep the folder's code page 936
-  // bytes the same on every Windows, whatever its own code page.
-  const std::wstring wide_title = win::Wide936(title);
+  // Through the W functions the folder reaches us whole, whatever the
+  // system's code page and however long it is.
+  const std::wstring wide_title = win::Wide(title);
   BROWSEINFOW info{};
   info.hwndOwner = owner.Handle();
   info.lpszTitle = wide_title.c_str();
   PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
   if (item == nullptr) return {};
-  wchar_t path[MAX_PATH + 1] = {};
-  const bool has_path = ::SHGetPathFromIDListW(item, path) != FALSE;
+  std::wstring path(32768, L'\0');  // the longest path the system names
+  const bool has_path = ::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
   ::CoTaskMemFree(item);
-  return has_path ? win::Narrow936(path) : std::string{};
+  return has_path ? win::Narrow(path.c_str()) : std::string{};
 }
 
 TMain_Frm::TMain_Frm() {
@@ -96,10 +97,9 @@ TMain_Frm::TMain_Frm() {
 TMain_Frm::~TMain_Frm() = default;
 
 std::string TMain_Frm::DefaultInstallFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder)))
-    return "C:\\Program Files\\zandor";  // only where the shell cannot name the folder
-  return win::Narrow936(folder) + "\\zandor";
+  const std::string folder = win::KnownFolder(FOLDERID_ProgramFiles);
+  if (folder.empty()) return "C:\\Program Files\\zandor";  // only where the shell cannot name the folder
+  return folder + "\\zandor";
 }
 
 std::string TMain_Frm::SetupPathText() const { return SetupPath_edt->Text(); }
@@ -318,7 +318,7 @@ void TMain_Frm::FormCreate() {
   Label1->SetCaption(PackageVersion);
   Label2->SetCaption(InstalledVersion);
   engine::DisableWow64Redirection();  // its result is not needed
-  report::TReportDataThd::Start(kReportStart, TempUserName, ReadVersionText(win::ModulePath936()), GameInfo.AreaId);
+  report::TReportDataThd::Start(kReportStart, TempUserName, ReadVersionText(win::ModulePath()), GameInfo.AreaId);
   ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
 }
 
@@ -413,7 +413,8 @@ void TMain_Frm::QzButton3Click(TObject*) {
 void TMain_Frm::U8WinButton5Click(TObject* sender) { QzButton3Click(sender); }
 
 void TMain_Frm::ShowPathError() {
-  win::MessageBox936(Handle(), texts::kPathErrorText, texts::kPathErrorCaption, MB_OK | MB_ICONWARNING);
+  win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
+                      MB_OK | MB_ICONWARNING);
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
@@ -422,7 +423,7 @@ void TMain_Frm::QzButton4Click(TObject*) {
     ShowPathError();
     return;
   }
-  if (!win::ForceDirectories936(folder)) {
+  if (!win::ForceDirectories(folder)) {
     ShowPathError();
     return;
   }
@@ -485,7 +486,8 @@ void TMain_Frm::RunInstallSequence() {
     // Nothing was written: linking, registering, reporting and starting
     // files that are not there would report a failed install as done.
     if (!DirectLaunch())
-      win::MessageBox936(Handle(), texts::kDamagedPackageText, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+      win::ShowMessageBox(Handle(), win::Utf8From936(texts::kDamagedPackageText),
+                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
     EndRunWith(kExitPackageDamaged);
     return;
   }
@@ -545,16 +547,16 @@ void TMain_Frm::FinishAndLaunch() {
 }
 
 void TMain_Frm::QzButton15Click(TObject*) {
-  const std::wstring exe = win::Wide936(InstalledDir + "zandor.exe");
+  const std::wstring exe = win::Wide(InstalledDir + "zandor.exe");
   // The result is not looked at: the installer ends either way.
   ::ShellExecuteW(Handle(), L"Open", exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   Close();
 }
 
 void TMain_Frm::StartProgram(const std::string& file, const char* parameters) {
-  const std::wstring wide_file = win::Wide936(file);
-  const std::wstring wide_parameters = win::Wide936(parameters);
-  const std::wstring folder = win::Wide936(FolderPart(file));
+  const std::wstring wide_file = win::Wide(file);
+  const std::wstring wide_parameters = win::Wide(parameters);
+  const std::wstring folder = win::Wide(utf8::FolderPart(file));
   // A program that cannot be started leaves no trace: the run goes on.
   ::ShellExecuteW(Handle(), L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
 }
@@ -570,7 +572,7 @@ void TMain_Frm::ReportSequenceError(const std::exception& error) {
     EndRunWith(kExitStepFailed);
     return;
   }
-  win::MessageBox936(Handle(), error.what(), texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+  win::ShowMessageBox(Handle(), error.what(), win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zandor::ui

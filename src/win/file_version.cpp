@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
 std::optional<FileVersion> ReadFileVersion(std::string_view path) {
-  const std::wstring wide = Wide936(path);
+  const std::wstring wide = Wide(path);
   DWORD handle = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &handle);
   if (size == 0) return std::nullopt;

@@ -1,7 +1,7 @@
 #include "win/shell_link.h"
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
@@ -13,14 +13,14 @@ ShellLink::ShellLink() {
   if (FAILED(hr)) throw Win32Error("the shell link object cannot be saved to a file", static_cast<DWORD>(hr));
 }
 
-bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide936(path).c_str())); }
+bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide(path).c_str())); }
 
 bool ShellLink::SetWorkingFolder(std::string_view folder) {
-  return SUCCEEDED(link_->SetWorkingDirectory(Wide936(folder).c_str()));
+  return SUCCEEDED(link_->SetWorkingDirectory(Wide(folder).c_str()));
 }
 
 bool ShellLink::Save(std::string_view link_file) const {
-  return SUCCEEDED(file_->Save(Wide936(link_file).c_str(), FALSE));
+  return SUCCEEDED(file_->Save(Wide(link_file).c_str(), FALSE));
 }
 
 }  // namespace zandor::win

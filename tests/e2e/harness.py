@@ -40,7 +40,7 @@ def wine_env(extra=None):
     env = os.environ.copy()
     env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wineprefix"))
     env["WINEDEBUG"] = "-all"
-    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
     if extra:
         env.update(extra)
     return env

@@ -16,7 +16,7 @@
 #include "test_support.h"
 #include "win/files.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -103,7 +103,7 @@ bool Extract(const std::string& package, const std::string& install, Recorder& r
   return engine::ExtractPayload(job);
 }
 
-bool Exists(const std::string& path) { return win::FileExists936(path) || win::DirectoryExists936(path); }
+bool Exists(const std::string& path) { return win::FileExists(path) || win::DirectoryExists(path); }
 
 struct FileTimes {
   FILETIME access, write;
@@ -111,7 +111,7 @@ struct FileTimes {
 
 FileTimes TimesOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  EXPECT_TRUE(::GetFileAttributesExW(win::Wide936(path).c_str(), GetFileExInfoStandard, &data)) << path;
+  EXPECT_TRUE(::GetFileAttributesExW(win::Wide(path).c_str(), GetFileExInfoStandard, &data)) << path;
   return {data.ftLastAccessTime, data.ftLastWriteTime};
 }
 
@@ -152,8 +152,11 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
             std::vector<int>({2020, 1, 2, 3, 4, 6}));
   EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\empty.txt").write).wYear, 2014) << "an empty file gets its time too";
 
-  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
-  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
+  // The list's names are code page 936; on the disk they are whole names.
+  for (const Entry& e : entries)
+    EXPECT_EQ(test::ReadFile(install + "\\" + win::Utf8From936(e.path)), e.bytes) << e.path;
+  EXPECT_EQ(test::ReadFile(install + "\\说明.txt"), "notes");
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries)) << "the list's own bytes";
   EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
   EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
   EXPECT_TRUE(rec.failures.empty());
@@ -289,8 +292,8 @@ TEST(ExtractPayload, TargetHeldByAnotherProcessFailsAloneWithOneMessage) {
   const std::string ready = temp.path() + "\\held.ready";
   test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
                               "\"" + held + "\" \"" + ready + "\"", false);
-  for (int i = 0; i < 500 && !win::FileExists936(ready); ++i) ::Sleep(20);
-  ASSERT_TRUE(win::FileExists936(ready)) << "the holder did not open the file";
+  for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
+  ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
 
   HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
@@ -307,7 +310,7 @@ TEST(ExtractPayload, TargetHeldByAnotherProcessFailsAloneWithOneMessage) {
 
   EXPECT_TRUE(result);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, win::Wide936(held + texts::kOverwriteFailedSuffix));
+  EXPECT_EQ(boxes[0].text, win::Wide(held) + win::Wide936(texts::kOverwriteFailedSuffix));
   EXPECT_TRUE(boxes[0].exclamation_icon);
   EXPECT_EQ(boxes[0].owner, owner);
   EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
@@ -381,7 +384,7 @@ TEST(ExtractPayload, NamesLeavingTheFolderAndBadTimesFailOnlyTheirEntry) {
   ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
   std::vector<std::string> expected_failures;
   for (std::size_t i = 0; i < 7; ++i)
-    expected_failures.push_back(install + "\\" + entries[i].path + texts::kOverwriteFailedSuffix);
+    expected_failures.push_back(install + "\\" + entries[i].path + win::Utf8From936(texts::kOverwriteFailedSuffix));
   EXPECT_EQ(rec.failures, expected_failures);
   EXPECT_FALSE(Exists(temp.path() + "\\a\\up.txt"));
   EXPECT_FALSE(Exists(temp.path() + "\\up2.txt"));
@@ -431,7 +434,7 @@ TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
   }
   {
     test::TempFolder temp;
-    ASSERT_TRUE(win::ForceDirectories936(temp.path() + "\\Install.log"));
+    ASSERT_TRUE(win::ForceDirectories(temp.path() + "\\Install.log"));
     Recorder rec;
     EXPECT_THROW(Extract(PackageOf(entries), temp.path(), rec), std::runtime_error);
     EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
@@ -439,7 +442,7 @@ TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
 }
 
 TEST(ExtractPayload, TheInstallersOwnDemoPackageUnpacks) {
-  HMODULE installer = ::LoadLibraryExW(win::Wide936(test::InstallerProgram()).c_str(), nullptr,
+  HMODULE installer = ::LoadLibraryExW(win::Wide(test::InstallerProgram()).c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(installer, nullptr);
   const win::ResourceBytes package = win::LoadRcData(installer, "setup_data");
@@ -451,7 +454,7 @@ TEST(ExtractPayload, TheInstallersOwnDemoPackageUnpacks) {
   EXPECT_TRUE(engine::ExtractPayload(job));
   ::FreeLibrary(installer);
   for (const char* name : {"zandor.exe", "zdtip.exe", "ZdHelper.exe", "ZdUninst.exe", "Qzupd.exe", "zdsetup.exe"})
-    EXPECT_TRUE(win::FileExists936(temp.path() + "\\" + name)) << name;
+    EXPECT_TRUE(win::FileExists(temp.path() + "\\" + name)) << name;
   EXPECT_EQ(test::ReadFile(temp.path() + "\\zandor.exe"), test::ReadFile(test::DemoProgram("zandor.exe")));
   EXPECT_TRUE(rec.failures.empty());
 }

@@ -16,10 +16,10 @@ TEST(GetUserDataFolder, MakesTheFolderWithItsMissingParentsEveryCall) {
   test::EnvironmentOverride env("APPDATA", appdata);
   const std::string expected = appdata + "\\zandor\\";
   EXPECT_EQ(engine::GetUserDataFolder(), expected);
-  EXPECT_TRUE(win::DirectoryExists936(expected));
+  EXPECT_TRUE(win::DirectoryExists(expected));
   test::RemoveTree(temp.path() + "\\Roaming");
   EXPECT_EQ(engine::GetUserDataFolder(), expected);
-  EXPECT_TRUE(win::DirectoryExists936(expected));
+  EXPECT_TRUE(win::DirectoryExists(expected));
 }
 
 TEST(GetUserDataFolder, EmptyWhenTheFolderCannotBeMadeOrAppDataIsUnset) {

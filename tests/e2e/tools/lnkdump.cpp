@@ -12,7 +12,7 @@
 #include <string>
 
 #include "shell_link_reader.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
           "target=" + Utf8(link.target) + "\nworkdir=" + Utf8(link.workdir) + "\nargs=" + Utf8(link.args) + "\n");
   } catch (const std::exception& error) {
     // The reader's messages are code page 936 text.
-    Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide936(error.what())) + "\n");
+    Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide(error.what())) + "\n");
     status = 1;
   }
   ::CoUninitialize();

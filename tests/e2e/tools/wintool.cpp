@@ -25,11 +25,11 @@
 
 #include "resource_edit.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace {
 
-std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]); }
+std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow(argv[i]); }
 
 int Usage() {
   std::fputs(
@@ -145,7 +145,7 @@ int wmain(int argc, wchar_t** argv) {
   try {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"setres" && argc == 5) {
-      zandor::test::SetRcData(Arg(argv, 2), Arg(argv, 3), zandor::win::ReadFileBytes936(Arg(argv, 4)));
+      zandor::test::SetRcData(Arg(argv, 2), Arg(argv, 3), zandor::win::ReadFileBytes(Arg(argv, 4)));
       return 0;
     }
     if (command == L"setversion" && argc == 4) {
