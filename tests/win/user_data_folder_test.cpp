@@ -22,6 +22,18 @@ TEST(GetUserDataFolder, MakesTheFolderWithItsMissingParentsEveryCall) {
   EXPECT_TRUE(win::DirectoryExists(expected));
 }
 
+// A profile folder longer than 260 characters, with characters code page 936
+// does not have, is taken whole.
+TEST(GetUserDataFolder, TakesALongAppDataWithAnyCharactersWhole) {
+  test::TempFolder temp;
+  std::string appdata = temp.path();
+  while (appdata.size() < 300) appdata += "\\Søren_한_profile_folder";
+  test::EnvironmentOverride env("APPDATA", appdata);
+  const std::string expected = appdata + "\\zandor\\";
+  EXPECT_EQ(engine::GetUserDataFolder(), expected);
+  EXPECT_TRUE(win::DirectoryExists(expected));
+}
+
 TEST(GetUserDataFolder, EmptyWhenTheFolderCannotBeMadeOrAppDataIsUnset) {
   test::TempFolder temp;
   const std::string file = temp.Write("plain", "a file, not a folder");

@@ -47,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
     Write(stdout,
           "target=" + Utf8(link.target) + "\nworkdir=" + Utf8(link.workdir) + "\nargs=" + Utf8(link.args) + "\n");
   } catch (const std::exception& error) {
-    // The reader's messages are code page 936 text.
+    // The reader's messages are UTF-8, like every path of the model.
     Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide(error.what())) + "\n");
     status = 1;
   }

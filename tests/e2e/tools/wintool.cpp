@@ -17,6 +17,10 @@
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
+//   wintool regvalue ROOT\KEY NAME      prints a registry value: a text in
+//                                       UTF-8, a DWORD in decimal; ROOT is
+//                                       HKLM, HKCU or HKCR; exits 1 when the
+//                                       key or value is absent
 #include <windows.h>
 #include <shlobj.h>
 
@@ -25,6 +29,7 @@
 
 #include "resource_edit.h"
 #include "win/files.h"
+#include "win/registry.h"
 #include "win/text.h"
 
 namespace {
@@ -34,7 +39,7 @@ std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow(argv[i]); }
 int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION\n",
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | regvalue ROOT\\KEY NAME\n",
       stderr);
   return 2;
 }
@@ -139,6 +144,27 @@ int PrintDialogTexts(const wchar_t* caption) {
   return 0;
 }
 
+int PrintRegistryValue(const std::string& key_path, const std::string& name) {
+  const std::size_t slash = key_path.find('\\');
+  const std::string root_name = key_path.substr(0, slash);
+  HKEY root = root_name == "HKLM"   ? HKEY_LOCAL_MACHINE
+              : root_name == "HKCU" ? HKEY_CURRENT_USER
+              : root_name == "HKCR" ? HKEY_CLASSES_ROOT
+                                    : nullptr;
+  if (root == nullptr || slash == std::string::npos) return Usage();
+  const auto key = zandor::win::RegKey::Open(root, key_path.substr(slash + 1), KEY_QUERY_VALUE);
+  if (!key) return 1;
+  if (const auto text = key.ReadString(name)) {
+    std::puts(text->c_str());
+    return 0;
+  }
+  if (const auto number = key.ReadDword(name)) {
+    std::printf("%lu\n", static_cast<unsigned long>(*number));
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -157,6 +183,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"wizard" && argc == 2) return DescribeWizard();
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
+    if (command == L"regvalue" && argc == 4) return PrintRegistryValue(Arg(argv, 2), Arg(argv, 3));
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;
