@@ -18,6 +18,7 @@ USER_NAME = "Søren_한"
 PREFIX = os.path.join(harness.BUILD_DIR, "wineprefix-user")
 # Every Wine run of this module, the harness's too, is in the user's prefix.
 os.environ["WINEPREFIX"] = PREFIX
+os.environ["ZANDOR_WINE_USER"] = USER_NAME
 os.environ["USER"] = USER_NAME
 
 from harness import (PRODUCT_KEY, PROTOCOL_KEY, RUN_KEY, SHIPPED_CONFIG, SILENT_CONFIG, UNINSTALL_KEY,  # noqa: E402

@@ -1,11 +1,10 @@
-// The program-wide settings and the shared operations of start-up: the setup
-// settings, the installed-copy probe, the running check and version texts.
+// The program-wide setup settings, shared by start-up, the install sequence
+// and the wizard.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
 namespace zandor {
 
@@ -28,24 +27,8 @@ extern bool ClientWasRunning;
 // as the process does.
 extern HANDLE InstanceMutex;
 
-// The diagnostic hook: it marks the points worth a line (model texts, UTF-8)
-// and keeps nothing.
-void LogLine(std::string_view text);
-
 // Fills GameInfo from the SETUP_CONFIG resource and, when that gives no area
 // id, from the installer's file name. Throws when the resource is missing.
 void ReadSetupConfig();
-
-// The file version of a file as "a.b.c.d", "0" when no such file exists.
-std::string FileVersionText(std::string_view file_name);
-
-// Like FileVersionText but without the existence test: empty when the file
-// cannot be found at all.
-std::string ReadVersionTextOf(std::string_view file_name);
-
-bool ProbeInstalledCopy();
-std::string InstalledExePath();
-bool RunInstalledCopy();
-bool IsProcessRunning(std::string_view wanted_name);
 
 }  // namespace zandor
