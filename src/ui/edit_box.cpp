@@ -15,7 +15,8 @@ void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) 
   handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, left, top,
                               width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
-  ::SendMessageW(handle_, EM_SETLIMITTEXT, MAX_PATH - 1, 0);
+  // As long a folder as the system can name, not the old 260 characters.
+  ::SendMessageW(handle_, EM_SETLIMITTEXT, 32767, 0);
 }
 
 std::string TEdit::Text() const {
