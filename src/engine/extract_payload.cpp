@@ -174,13 +174,13 @@ void Extraction::SaveLog(const std::string& base) {
   const std::string name = base + "\\Install.log";
   StagedFiles log;
   win::UniqueHandle file = log.Create(name);
-  if (!file ||
-      !WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()))) {
-    Fail(name);
-    return;
-  }
+  if (!file) win::ThrowLastError("cannot create a file beside " + name);
+  if (!WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size())))
+    win::ThrowLastError("cannot write " + name);
   file.reset();
-  log.Commit([this](const std::string& target) { Fail(target); });
+  bool replaced = true;
+  log.Commit([&replaced](const std::string&) { replaced = false; });
+  if (!replaced) win::ThrowLastError("cannot replace " + name);
 }
 
 }  // namespace

@@ -65,8 +65,10 @@ void StagedFiles::Commit(const std::function<void(const std::string& target)>& f
     const DWORD attributes = ::GetFileAttributesW(s.target.c_str());
     const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only || !::MoveFileExW(s.temporary.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      const DWORD error = read_only ? ERROR_ACCESS_DENIED : ::GetLastError();
       ::DeleteFileW(s.temporary.c_str());  // best effort: the target is what matters
       s.temporary.clear();
+      ::SetLastError(error);  // why the target could not be replaced, for failed
       failed(s.target936);
       continue;
     }

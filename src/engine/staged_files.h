@@ -35,7 +35,7 @@ class StagedFiles {
   // Puts the temporaries in place in the order they were created, each over
   // its target. A target that cannot be replaced (held open, read-only, a
   // folder) keeps its bytes; its temporary is removed and failed is told the
-  // target before the next one goes in.
+  // target, with the reason in GetLastError, before the next one goes in.
   void Commit(const std::function<void(const std::string& target)>& failed);
 
  private:

@@ -374,7 +374,7 @@ TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWri
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), log);
 }
 
-TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFailedFile) {
+TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
   const std::vector<Entry> entries = {{"a.dll", Bytes(100, 1)}};
   {
     test::TempFolder temp;
@@ -391,11 +391,9 @@ TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFai
     test::TempFolder temp;
     ASSERT_TRUE(win::ForceDirectories936(temp.path() + "\\Install.log"));
     Recorder rec;
-    const engine::ExtractionResult result = Extract(PackageOf(entries), temp.path(), rec);
-    EXPECT_TRUE(result.completed);
-    EXPECT_EQ(result.unwritten, (std::vector<std::string>{temp.path() + "\\Install.log"}));
-    EXPECT_EQ(rec.failures, (std::vector<std::string>{temp.path() + "\\Install.log" + texts::kOverwriteFailedSuffix}));
-    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
+    EXPECT_THROW(Extract(PackageOf(entries), temp.path(), rec), std::runtime_error);
+    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "the files went in before the log";
+    EXPECT_EQ(test::SnapshotOf(temp.path()).size(), 2u) << "a.dll and the folder in the log's place: no temporary";
   }
 }
 
