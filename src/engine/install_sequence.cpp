@@ -3,11 +3,11 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/blob_inflater.h"
+#include <optional>
+
 #include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
-#include "core/package_list.h"
 #include "core/package_reader.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
@@ -30,26 +30,6 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
-// Every fault of the package, found before anything on the machine is
-// touched: the stream is inflated to its end and dropped.
-void VerifyWholePackage(const unsigned char* package, std::size_t size) {
-  if (package == nullptr) throw PackageError("the installer carries no package");
-  PackageParts parts;
-  switch (ReadPackage(package, size, parts)) {
-    case PackageStatus::kOk:
-      break;
-    case PackageStatus::kDigestMismatch:
-      throw PackageError("the package's digest does not match");
-    case PackageStatus::kEmptyList:
-      throw PackageError("the package's list is empty");
-  }
-  if (ParseFileList(parts.list, parts.inflated_size).empty()) throw PackageError("the package's list is empty");
-  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
-  inflater.Skip(parts.inflated_size);
-  inflater.Finish();
-  if (inflater.unused_input() != 0) throw PackageError("bytes follow the end of the package's stream");
-}
-
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide936(file);
   const std::wstring wide_parameters = win::Wide936(parameters);
@@ -67,7 +47,8 @@ class Sequence {
  private:
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
-  void Verify() const;
+  ExtractionJob ExtractionOf();
+  void Verify();
   bool Unpack();
   void Link(const std::string& path) const;
   void Launch(const std::string& path) const;
@@ -77,6 +58,7 @@ class Sequence {
 
   const InstallJob& job_;
   InstallResult result_;
+  std::optional<PackageLayout> verified_;
 };
 
 InstallResult Sequence::Run() {
@@ -125,9 +107,7 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
-void Sequence::Verify() const { VerifyWholePackage(job_.package, job_.package_size); }
-
-bool Sequence::Unpack() {
+ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
@@ -142,12 +122,22 @@ bool Sequence::Unpack() {
     // would have it.
     if (!job_.hidden && job_.show_failure) job_.show_failure(text);
   };
-  if (ExtractPayload(extraction)) return true;
-  if (job_.aborted && job_.aborted()) {
-    result_.outcome = InstallOutcome::kCancelled;
-    return false;
-  }
-  throw PackageError("the package cannot be read");  // verified already: only a package changed under us
+  return extraction;
+}
+
+// Every fault of the package is found here, before anything on the machine
+// is touched: digest, list, sizes, and the stream inflated to its end.
+void Sequence::Verify() {
+  if (job_.package == nullptr) throw PackageError("the installer carries no package");
+  verified_ = VerifyPayload(ExtractionOf());
+}
+
+bool Sequence::Unpack() {
+  ExtractionJob extraction = ExtractionOf();
+  extraction.verified = verified_ ? &*verified_ : nullptr;
+  if (ExtractPayload(extraction).completed) return true;
+  result_.outcome = InstallOutcome::kCancelled;  // only the stop flag ends it without an error
+  return false;
 }
 
 void Sequence::Link(const std::string& path) const {

@@ -4,6 +4,7 @@ box's EDIT window, the wizard's answer to its state message), what it did read
 from files, registry, reports and the demo programs' start records."""
 
 import collections
+import hashlib
 import os
 import shutil
 import subprocess
@@ -215,6 +216,37 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.install_reports(), [])
         self.assert_no_demo_program_started()
 
+    def test_a_damaged_package_is_told_and_the_run_ends_with_3_having_touched_nothing(self):
+        with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
+            data = bytearray(f.read())
+        data[-10] ^= 0xFF  # inside the stream, under a right digest
+        body = bytes(data[32:])
+        damaged = os.path.join(self.sandbox, "damaged.bin")
+        with open(damaged, "wb") as f:
+            f.write(hashlib.md5(body).hexdigest().encode() + body)
+        exe = self.make_installer()
+        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(damaged))
+        client_dir = os.path.join(self.sandbox, "client")
+        os.makedirs(client_dir)
+        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))
+        client = harness.Installer(os.path.join(client_dir, "zandor.exe"), {"ZANDOR_DEMO_STAY": "1"})
+        self.addCleanup(client.kill)
+
+        self.open_wizard(exe)
+        click(ONE_CLICK)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the damaged-package message")
+        self.assertEqual(wizard().phase, "verifying", "the package is checked before anything is stopped")
+        self.assertIn("安装包已损坏，无法安装。", dialog_texts(SYSTEM_PROMPT))
+        harness.answer_message_box(SYSTEM_PROMPT)
+        self.assertEqual(self.installer.wait(), 3)
+        self.assertTrue(client.running(), "the player's client keeps running")
+        self.assertFalse(os.path.exists(self.install_dir))
+        self.assertFalse(os.path.exists(self.user_data))
+        self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
+        self.server.settle()
+        self.assertEqual(self.install_reports(), [])
+        self.assertEqual(self.demo_starts(), [])
+
     def test_a_file_held_by_another_process_is_reported_and_the_install_goes_on(self):
         relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
         held = os.path.join(self.install_dir, *relative.split("\\"))
@@ -236,6 +268,10 @@ class CancelAndFailures(WizardTestCase):
         self.wait_for_state(FINISH_PAGE)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
+        # The finish action still starts the client, and the run's end says
+        # that not every file was written.
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 5)
 
 
 class WindowDrag(WizardTestCase):
