@@ -42,8 +42,9 @@ TFont CaptionFont(int height, TFontStyles style) {
   return font;
 }
 
-// Answered with the selected page (low word) and page 1's layout (high
-// word), so tools outside the process can tell what the wizard shows.
+// Answered, so tools outside the process can tell what the wizard shows and
+// does: with wparam 0, the selected page (low word) and page 1's layout (high
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -363,7 +364,10 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Timer1Timer();
     return 0;
   }
-  if (message == WizardStateMessage()) return MAKELRESULT(PageIndex(), layout_mode_);
+  if (message == WizardStateMessage()) {
+    if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    return MAKELRESULT(PageIndex(), layout_mode_);
+  }
   return TForm::HandleMessage(message, wparam, lparam);
 }
 
@@ -472,7 +476,10 @@ void TMain_Frm::RunInstallSequence() {
   job.aborted = [this] { return Aborted; };
   job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
-  job.phase = [this](engine::InstallPhase phase) { phase_ = phase; };
+  job.phase = [this](engine::InstallPhase phase) {
+    phase_ = phase;
+    sequence_started_ = true;
+  };
   job.show_failure = [this](const std::string& text) {
     win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
   };

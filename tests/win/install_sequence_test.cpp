@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/package_writer.h"
@@ -129,15 +130,18 @@ class InstallSequence : public ::testing::Test {
   }
 
   // The programs the demo client programs recorded as started: name and
-  // argument text.
+  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>...").
   std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+    static constexpr std::string_view kStart = "start\t";
     std::vector<std::pair<std::string, std::string>> starts;
     for (int i = 0; i < 100; ++i) {
       starts.clear();
       if (win::FileExists936(demo_log_))
         for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
-          const std::size_t tab = line.find('\t');
-          starts.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+          if (line.compare(0, kStart.size(), kStart) != 0) continue;
+          const std::size_t tab = line.find('\t', kStart.size());
+          starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
+                              line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
         }
       if (starts.size() >= at_least) break;
       ::Sleep(50);

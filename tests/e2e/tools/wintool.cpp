@@ -12,8 +12,10 @@
 //   wintool wizard                      prints what the wizard shows: "busy"
 //                                       while it handles no messages, else
 //                                       its page, page-1 layout, whether the
-//                                       folder box shows, and the box's text
-//                                       (UTF-8), separated by tabs
+//                                       folder box shows, the install
+//                                       sequence's phase ("none" before it
+//                                       ran) and the box's text (UTF-8),
+//                                       separated by tabs
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/install_sequence.h"
 #include "resource_edit.h"
 #include "win/files.h"
 #include "win/text936.h"
@@ -105,15 +108,20 @@ int DescribeWizard() {
     std::puts("none");
     return 0;
   }
+  const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   DWORD_PTR state = 0;
-  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG, 300,
-                             &state)) {
+  DWORD_PTR phase = 0;
+  if (!::SendMessageTimeoutW(wizard, message, 0, 0, SMTO_ABORTIFHUNG, 300, &state) ||
+      !::SendMessageTimeoutW(wizard, message, 1, 0, SMTO_ABORTIFHUNG, 300, &phase)) {
     std::puts("busy");
     return 0;
   }
+  const std::string phase_text =
+      phase == 0 ? "none"
+                 : std::string(zandor::engine::PhaseText(static_cast<zandor::engine::InstallPhase>(phase - 1)));
   HWND box = FindFolderBox(wizard);
-  std::printf("%u\t%u\t%d\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
-              box != nullptr ? Utf8(WindowText(box)).c_str() : "");
+  std::printf("%u\t%u\t%d\t%s\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
+              phase_text.c_str(), box != nullptr ? Utf8(WindowText(box)).c_str() : "");
   return 0;
 }
 
