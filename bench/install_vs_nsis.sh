@@ -36,10 +36,9 @@ scale_runs="${BENCH_SCALE_RUNS:-3}"
 scale_copies=(10 33)
 work="$root/build/bench-install"
 export WINEPREFIX="$root/build/bench-wineprefix"
+# Wine's menu builder, a process of its own that Windows does not have, is off
+# for both installers (scripts/wine-env.sh).
 source scripts/wine-env.sh
-# Wine hands every saved shell link and association change to its desktop
-# menu builder, a process of its own that Windows does not have: off for both.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 ours_dir="Program Files\\zandor"
 nsis_dir="Program Files\\zandor_nsis"
 
@@ -61,7 +60,7 @@ prepare() {
   ((scale_runs == 0)) || for copies in "${scale_copies[@]}"; do prepare_scale "$copies"; done
 
   # A prefix of the benchmark's own: the test prefix keeps no trace of it.
-  [[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+  bash scripts/wine-prefix.sh --reuse >/dev/null
 }
 
 # A larger client of the same kind of files: the client files copied into

@@ -9,9 +9,7 @@ namespace zandor::win {
 
 namespace {
 
-void Check(HRESULT hr, const char* step) {
-  if (FAILED(hr)) throw Win32Error(std::string("animation: ") + step, static_cast<DWORD>(hr));
-}
+void Check(HRESULT hr, const char* step) { ThrowIfFailed(hr, std::string("animation: ") + step); }
 
 PixelRect RectOf(const GifFrameInfo& frame) {
   return PixelRect{frame.left, frame.top, frame.left + frame.width, frame.top + frame.height};

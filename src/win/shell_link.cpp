@@ -13,11 +13,11 @@ namespace zandor::win {
 ShellLink::ShellLink() {
   HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkW,
                                   link_.put_void());
-  if (FAILED(hr)) throw Win32Error("cannot create the shell link object", static_cast<DWORD>(hr));
+  ThrowIfFailed(hr, "cannot create the shell link object");
   hr = link_.As(file_);
-  if (FAILED(hr)) throw Win32Error("the shell link object cannot be saved to a file", static_cast<DWORD>(hr));
+  ThrowIfFailed(hr, "the shell link object cannot be saved to a file");
   hr = link_.As(stream_);
-  if (FAILED(hr)) throw Win32Error("the shell link object cannot be saved to a stream", static_cast<DWORD>(hr));
+  ThrowIfFailed(hr, "the shell link object cannot be saved to a stream");
 }
 
 bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide936(path).c_str())); }

@@ -19,7 +19,7 @@ class SingleInstance(harness.InstallerTestCase):
 
         second = self.start(self.make_installer())
         answer_message_box(SYSTEM_PROMPT)
-        self.assertEqual(second.wait(), 0)
+        self.assertEqual(second.wait(), 6, "another installer is already running")
         self.assertTrue(first.running(), "the first installer must not be disturbed")
         self.assertEqual(window_state()[0], "visible")
 
