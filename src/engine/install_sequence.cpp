@@ -3,11 +3,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/blob_inflater.h"
 #include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
-#include "core/package_list.h"
 #include "core/package_reader.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
@@ -30,26 +28,6 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
-// Every fault of the package, found before anything on the machine is
-// touched: the stream is inflated to its end and dropped.
-void VerifyWholePackage(const unsigned char* package, std::size_t size) {
-  if (package == nullptr) throw PackageError("the installer carries no package");
-  PackageParts parts;
-  switch (ReadPackage(package, size, parts)) {
-    case PackageStatus::kOk:
-      break;
-    case PackageStatus::kDigestMismatch:
-      throw PackageError("the package's digest does not match");
-    case PackageStatus::kEmptyList:
-      throw PackageError("the package's list is empty");
-  }
-  if (ParseFileList(parts.list, parts.inflated_size).empty()) throw PackageError("the package's list is empty");
-  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
-  inflater.Skip(parts.inflated_size);
-  inflater.Finish();
-  if (inflater.unused_input() != 0) throw PackageError("bytes follow the end of the package's stream");
-}
-
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide936(file);
   const std::wstring wide_parameters = win::Wide936(parameters);
@@ -67,7 +45,8 @@ class Sequence {
  private:
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
-  void Verify() const;
+  ExtractionJob Extraction();
+  void Verify();
   bool Unpack();
   void Link(const std::string& path) const;
   void Launch(const std::string& path) const;
@@ -77,6 +56,9 @@ class Sequence {
 
   const InstallJob& job_;
   InstallResult result_;
+  // What the verifying step found, handed to the extraction so the package's
+  // digest and list are read once.
+  PackageLayout verified_;
 };
 
 InstallResult Sequence::Run() {
@@ -125,12 +107,24 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
-void Sequence::Verify() const { VerifyWholePackage(job_.package, job_.package_size); }
-
-bool Sequence::Unpack() {
+ExtractionJob Sequence::Extraction() {
   ExtractionJob extraction;
+  extraction.source = job_.source;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
+  return extraction;
+}
+
+// Every fault of the package, found before anything on the machine is
+// touched: the stream is inflated to its end and dropped.
+void Sequence::Verify() {
+  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
+  verified_ = VerifyPayload(Extraction());
+}
+
+bool Sequence::Unpack() {
+  ExtractionJob extraction = Extraction();
+  extraction.verified = &verified_;
   extraction.install_path = job_.install_path;
   extraction.area_id = job_.area_id;
   extraction.aborted = job_.aborted;
@@ -142,7 +136,7 @@ bool Sequence::Unpack() {
     // would have it.
     if (!job_.hidden && job_.show_failure) job_.show_failure(text);
   };
-  if (ExtractPayload(extraction)) return true;
+  if (ExtractPayload(extraction).completed) return true;
   if (job_.aborted && job_.aborted()) {
     result_.outcome = InstallOutcome::kCancelled;
     return false;

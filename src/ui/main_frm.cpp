@@ -4,10 +4,13 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
+#include "engine/own_package_file.h"
 #include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
 #include "setup/settings.h"
@@ -464,9 +467,12 @@ void TMain_Frm::Timer1Timer() {
 
 void TMain_Frm::RunInstallSequence() {
   engine::InstallJob job;
-  const win::ResourceBytes package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
-  job.package = package.data;
-  job.package_size = package.size;
+  std::optional<engine::OwnPackageFile> package;
+  try {
+    job.source = &package.emplace(::GetModuleHandleW(nullptr));
+  } catch (const std::exception&) {
+    // No package: the sequence finds it damaged.
+  }
   job.install_path = [this] { return SetupPathText(); };
   job.area_id = GameInfo.AreaId;
   job.user_name = TempUserName;
