@@ -3,10 +3,13 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_reader.h"
+#include "core/package_source.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
@@ -28,6 +31,15 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
+// Every fault of the package, found before anything on the machine is
+// touched: the stream is inflated to its end and dropped.
+PackageLayout VerifyWholePackage(PackageSource* source, const unsigned char* package, std::size_t size) {
+  if (source != nullptr) return VerifyPackage(*source);
+  if (package == nullptr) throw PackageError("the installer carries no package");
+  MemoryPackageSource memory(package, size);
+  return VerifyPackage(memory);
+}
+
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide936(file);
   const std::wstring wide_parameters = win::Wide936(parameters);
@@ -45,7 +57,6 @@ class Sequence {
  private:
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
-  ExtractionJob Extraction();
   void Verify();
   bool Unpack();
   void Link(const std::string& path) const;
@@ -56,9 +67,7 @@ class Sequence {
 
   const InstallJob& job_;
   InstallResult result_;
-  // What the verifying step found, handed to the extraction so the package's
-  // digest and list are read once.
-  PackageLayout verified_;
+  std::optional<PackageLayout> verified_;
 };
 
 InstallResult Sequence::Run() {
@@ -107,24 +116,13 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
-ExtractionJob Sequence::Extraction() {
+void Sequence::Verify() { verified_ = VerifyWholePackage(job_.source, job_.package, job_.package_size); }
+
+bool Sequence::Unpack() {
   ExtractionJob extraction;
   extraction.source = job_.source;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
-  return extraction;
-}
-
-// Every fault of the package, found before anything on the machine is
-// touched: the stream is inflated to its end and dropped.
-void Sequence::Verify() {
-  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
-  verified_ = VerifyPayload(Extraction());
-}
-
-bool Sequence::Unpack() {
-  ExtractionJob extraction = Extraction();
-  extraction.verified = &verified_;
   extraction.install_path = job_.install_path;
   extraction.area_id = job_.area_id;
   extraction.aborted = job_.aborted;
@@ -136,12 +134,12 @@ bool Sequence::Unpack() {
     // would have it.
     if (!job_.hidden && job_.show_failure) job_.show_failure(text);
   };
+  extraction.verified = verified_ ? &*verified_ : nullptr;
+  // Package faults and files that cannot reach the disk throw: nothing of the
+  // package is then in place.
   if (ExtractPayload(extraction).completed) return true;
-  if (job_.aborted && job_.aborted()) {
-    result_.outcome = InstallOutcome::kCancelled;
-    return false;
-  }
-  throw PackageError("the package cannot be read");  // verified already: only a package changed under us
+  result_.outcome = InstallOutcome::kCancelled;
+  return false;
 }
 
 void Sequence::Link(const std::string& path) const {
