@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <stdexcept>
+
 #include <optional>
 
 #include "core/cp936.h"
@@ -137,7 +139,14 @@ bool Sequence::Unpack() {
   extraction.verified = verified_ ? &*verified_ : nullptr;
   // Package faults and files that cannot reach the disk throw: nothing of the
   // package is then in place.
-  if (ExtractPayload(extraction).completed) return true;
+  if (ExtractPayload(extraction).completed) {
+    // Not one file in place (the install folder cannot be made, say): linking,
+    // registering and starting a client that is not there would report a
+    // failed install as one with a few files missing.
+    if (!verified_ || result_.failed_files.size() >= verified_->entries.size())
+      throw std::runtime_error("no file of the package could be written");
+    return true;
+  }
   result_.outcome = InstallOutcome::kCancelled;
   return false;
 }

@@ -266,8 +266,9 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
          win::WriteFileBytes936(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      // The three entries and Install.log: nothing in place, so the run stops.
       {"install folder is a file", good, [this] { win::WriteFileBytes936(install_, "in the way"); }, true,
-       InstallOutcome::kStepFailed, kExitStepFailed, 3},
+       InstallOutcome::kStepFailed, kExitStepFailed, 4},
   };
   int number = 0;
   for (const Row& row : rows) {
