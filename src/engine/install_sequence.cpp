@@ -11,7 +11,6 @@
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_reader.h"
-#include "core/package_source.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
@@ -33,15 +32,6 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
-// Every fault of the package, found before anything on the machine is
-// touched: the stream is inflated to its end and dropped.
-PackageLayout VerifyWholePackage(PackageSource* source, const unsigned char* package, std::size_t size) {
-  if (source != nullptr) return VerifyPackage(*source);
-  if (package == nullptr) throw PackageError("the installer carries no package");
-  MemoryPackageSource memory(package, size);
-  return VerifyPackage(memory);
-}
-
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide936(file);
   const std::wstring wide_parameters = win::Wide936(parameters);
@@ -59,6 +49,7 @@ class Sequence {
  private:
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
+  ExtractionJob ExtractionOf();
   void Verify();
   bool Unpack();
   void Link(const std::string& path) const;
@@ -118,9 +109,7 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
-void Sequence::Verify() { verified_ = VerifyWholePackage(job_.source, job_.package, job_.package_size); }
-
-bool Sequence::Unpack() {
+ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
   extraction.source = job_.source;
   extraction.package = job_.package;
@@ -136,6 +125,18 @@ bool Sequence::Unpack() {
     // would have it.
     if (!job_.hidden && job_.show_failure) job_.show_failure(text);
   };
+  return extraction;
+}
+
+// Every fault of the package is found here, before anything on the machine
+// is touched: digest, list, sizes, and the stream inflated to its end.
+void Sequence::Verify() {
+  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
+  verified_ = VerifyPayload(ExtractionOf());
+}
+
+bool Sequence::Unpack() {
+  ExtractionJob extraction = ExtractionOf();
   extraction.verified = verified_ ? &*verified_ : nullptr;
   // Package faults and files that cannot reach the disk throw: nothing of the
   // package is then in place.

@@ -3,6 +3,7 @@ clicked with xdotool; what it shows read from its real windows (the folder
 box's EDIT window, the wizard's answer to its state message), what it did read
 from files, registry, reports and the demo programs' start records."""
 
+import hashlib
 import os
 import shutil
 import subprocess
@@ -197,7 +198,36 @@ class CancelAndFailures(WizardTestCase):
         self.assertFalse(os.path.exists(self.programs))
         self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
         self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
-        time.sleep(1)  # a report or a program start would have arrived by now
+        self.server.settle()
+        self.assertEqual(self.install_reports(), [])
+        self.assert_no_demo_program_started()
+
+    def test_a_damaged_package_is_told_and_the_run_ends_with_3_having_touched_nothing(self):
+        with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
+            data = bytearray(f.read())
+        data[-10] ^= 0xFF  # inside the stream, under a right digest
+        body = bytes(data[32:])
+        damaged = os.path.join(self.sandbox, "damaged.bin")
+        with open(damaged, "wb") as f:
+            f.write(hashlib.md5(body).hexdigest().encode() + body)
+        exe = self.make_installer()
+        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(damaged))
+        client_dir = os.path.join(self.sandbox, "client")
+        os.makedirs(client_dir)
+        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))
+        client = harness.Installer(os.path.join(client_dir, "zandor.exe"), {"ZANDOR_DEMO_STAY": "1"})
+        self.addCleanup(client.kill)
+
+        self.open_wizard(exe)
+        click(ONE_CLICK)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the damaged-package message")
+        self.assertIn("安装包已损坏，无法安装。", dialog_texts(SYSTEM_PROMPT))
+        harness.answer_message_box(SYSTEM_PROMPT)
+        self.assertEqual(self.installer.wait(), 3)
+        self.assertTrue(client.running(), "the player's client keeps running")
+        self.assertFalse(os.path.exists(self.install_dir))
+        self.assertFalse(os.path.exists(self.user_data))
+        self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
         self.assertEqual(self.install_reports(), [])
         self.assertEqual(self.demo_starts(), [])
 
@@ -221,6 +251,10 @@ class CancelAndFailures(WizardTestCase):
         self.wait_for_state(FINISH_PAGE)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
+        # The finish action still starts the client, and the run's end says
+        # that not every file was written.
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 5)
 
 
 class WindowDrag(WizardTestCase):

@@ -269,6 +269,12 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
       // The three entries and Install.log: nothing in place, so the run stops.
       {"install folder is a file", good, [this] { win::WriteFileBytes936(install_, "in the way"); }, true,
        InstallOutcome::kStepFailed, kExitStepFailed, 4},
+      {"a folder where config.ini goes", good,
+       [this] {
+         test::RemoveTree(appdata_ + "\\zandor");
+         win::ForceDirectories936(appdata_ + "\\zandor\\config.ini");
+       },
+       true, InstallOutcome::kStepFailed, kExitStepFailed, 0},
   };
   int number = 0;
   for (const Row& row : rows) {
@@ -289,6 +295,10 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     EXPECT_EQ(result.failed_files.size(), row.failed_files);
     // A hidden run shows nothing; a visible one shows each file it skipped.
     EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
+    if (row.outcome == InstallOutcome::kStepFailed) {
+      EXPECT_EQ(result.phase, InstallPhase::kConfiguring);
+      EXPECT_FALSE(result.error.empty());
+    }
     if (row.outcome == InstallOutcome::kPackageDamaged) {
       EXPECT_TRUE(client.Running()) << "a damaged package stops nothing";
       EXPECT_FALSE(InstalledAnything());

@@ -17,8 +17,11 @@
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
+//   wintool processes                   prints the program name of every
+//                                       running process, one a line (UTF-8)
 #include <windows.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -34,7 +37,7 @@ std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]);
 int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION\n",
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | processes\n",
       stderr);
   return 2;
 }
@@ -139,6 +142,18 @@ int PrintDialogTexts(const wchar_t* caption) {
   return 0;
 }
 
+int PrintProcesses() {
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    std::puts(Utf8(entry.szExeFile).c_str());
+  }
+  ::CloseHandle(snapshot);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -157,6 +172,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"wizard" && argc == 2) return DescribeWizard();
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
+    if (command == L"processes" && argc == 2) return PrintProcesses();
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;
