@@ -10,8 +10,7 @@ cmake --preset win64 >/dev/null
 cmake --build build/win64 -j2 --target link_bench >/dev/null
 export WINEPREFIX="$root/build/bench-wineprefix"
 source scripts/wine-env.sh
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-[[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+bash scripts/wine-prefix.sh --reuse >/dev/null
 source scripts/wine-machine.sh
 trap wine_machine_stop EXIT
 wine_machine_start 900 999
