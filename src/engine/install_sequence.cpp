@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <stdexcept>
+
 #include <optional>
 
 #include "core/cp936.h"
@@ -109,6 +111,7 @@ bool Sequence::Enter(InstallPhase phase) {
 
 ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
+  extraction.source = job_.source;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
   extraction.install_path = job_.install_path;
@@ -128,15 +131,24 @@ ExtractionJob Sequence::ExtractionOf() {
 // Every fault of the package is found here, before anything on the machine
 // is touched: digest, list, sizes, and the stream inflated to its end.
 void Sequence::Verify() {
-  if (job_.package == nullptr) throw PackageError("the installer carries no package");
+  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
   verified_ = VerifyPayload(ExtractionOf());
 }
 
 bool Sequence::Unpack() {
   ExtractionJob extraction = ExtractionOf();
   extraction.verified = verified_ ? &*verified_ : nullptr;
-  if (ExtractPayload(extraction).completed) return true;
-  result_.outcome = InstallOutcome::kCancelled;  // only the stop flag ends it without an error
+  // Package faults and files that cannot reach the disk throw: nothing of the
+  // package is then in place.
+  if (ExtractPayload(extraction).completed) {
+    // Not one file in place (the install folder cannot be made, say): linking,
+    // registering and starting a client that is not there would report a
+    // failed install as one with a few files missing.
+    if (!verified_ || result_.failed_files.size() >= verified_->entries.size())
+      throw std::runtime_error("no file of the package could be written");
+    return true;
+  }
+  result_.outcome = InstallOutcome::kCancelled;
   return false;
 }
 

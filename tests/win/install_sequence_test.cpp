@@ -270,6 +270,9 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
          win::WriteFileBytes936(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      // The three entries and Install.log: nothing in place, so the run stops.
+      {"install folder is a file", good, [this] { win::WriteFileBytes936(install_, "in the way"); }, true,
+       InstallOutcome::kStepFailed, kExitStepFailed, 4},
       {"a folder where config.ini goes", good,
        [this] {
          test::RemoveTree(appdata_ + "\\zandor");
