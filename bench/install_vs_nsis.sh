@@ -35,6 +35,7 @@ runs="${BENCH_RUNS:-15}"
 scale_runs="${BENCH_SCALE_RUNS:-3}"
 scale_copies=(10 33)
 work="$root/build/bench-install"
+scale_work="$root/build/bench-scale"
 export WINEPREFIX="$root/build/bench-wineprefix"
 # Wine's menu builder, a process of its own that Windows does not have, is off
 # for both installers (scripts/wine-env.sh).
@@ -66,9 +67,13 @@ prepare() {
 # A larger client of the same kind of files: the client files copied into
 # subfolders, the client program once; its package and NSIS installer. Each
 # copy gets a line of its own at its end, so no two files are the same (NSIS
-# would store identical files once).
+# would store identical files once). Making them takes minutes: they are kept
+# in build/bench-scale and made again only when the client files changed.
 prepare_scale() {
-  local copies=$1 dir="$work/scale$1"
+  local copies=$1 dir="$scale_work/scale$1"
+  local stamp
+  stamp=$(cd "$work/client" && find . -type f -printf '%P %s\n' | LC_ALL=C sort | md5sum | cut -c1-32)
+  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$stamp" ]] && return
   rm -rf "$dir"
   mkdir -p "$dir/client"
   cp "$work/client/zandor.exe" "$dir/client/"
@@ -80,6 +85,7 @@ prepare_scale() {
   build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
   write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
   makensis -V1 "$dir/zandor_nsis.nsi"
+  echo "$stamp" >"$dir/done"
 }
 
 # The NSIS installer of the files in $1, written to $2: the same steps as our
@@ -246,7 +252,7 @@ measure() {
   local -a scale=("$(scale_point "$base_wall" "${expected#* }" "${wall[ours]}" "${wall[nsis]}" "${peak[ours]}" "${peak[nsis]}")")
   if ((scale_runs > 0)); then
     for copies in "${scale_copies[@]}"; do
-      local dir="$work/scale$copies" size
+      local dir="$scale_work/scale$copies" size
       make_ours "$dir/package.bin" "$dir/zandor_setup_silent.exe"
       size=$(installed "$dir/client")
       rounds "$scale_runs" "$dir/zandor_setup_silent.exe" "$dir/zandor_nsis.exe" ours nsis
