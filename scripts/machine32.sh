@@ -207,8 +207,9 @@ machine_up() {
   wine_env32
   # Temporary folders of the tests must be seen at the same path inside.
   export TMPDIR="$machine_dir/tmp"
-  # Where a test that mounts something below the project mounts it again.
-  export ZANDOR_MACHINE32_ROOT="$chroot_dir"
+  # Where a test that mounts something below the project mounts it again,
+  # and how it runs Wine's Unix-side programs (wineserver, the prefix script).
+  export ZANDOR_MACHINE32_ROOT="$chroot_dir" ZANDOR_WINE_UNIX="$ZANDOR_ROOT/scripts/machine32-exec"
   rm -rf "$TMPDIR"
   mkdir -p "$TMPDIR"
   in_chroot wineserver -p -f >/dev/null 2>&1 &

@@ -3,7 +3,8 @@
 The test command (scripts/test.sh) provides the Wine prefix, the display and a
 running Wine server; CTest passes the build folders in the environment, and
 ZANDOR_WINE, the program that runs a Windows program of that build (plain
-`wine` for x86_64; scripts/wine32-run, the 32-bit machine's Wine, for i686). Every
+`wine` for x86_64; scripts/wine32-run, the 32-bit machine's Wine, for i686;
+see wine_unix for Wine's Unix-side programs). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
 """
@@ -25,6 +26,14 @@ INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
+
+
+def wine_unix(*args):
+    """A command line for one of Wine's Unix-side programs (wineserver, the
+    prefix script), run where this build's Wine runs: ZANDOR_WINE_UNIX is
+    set inside the i686 machine."""
+    runner = os.environ.get("ZANDOR_WINE_UNIX")
+    return [runner, *args] if runner else list(args)
 
 WIZARD_CLASS = "TMain_Frm"
 WIZARD_TITLE = "Zandor  安装向导"
