@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "win/shell_link.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace {
@@ -50,7 +50,7 @@ Fields ReadBack(const std::wstring& file) {
 }
 
 std::string Bytes(const std::wstring& file) {
-  std::ifstream in(zandor::win::Narrow936(file).c_str(), std::ios::binary);
+  std::ifstream in(zandor::win::Narrow(file).c_str(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -63,7 +63,7 @@ double Median(std::vector<double> v) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
-  const std::string folder = zandor::win::Narrow936(argv[1]);
+  const std::string folder = zandor::win::Narrow(argv[1]);
   const int rounds = argc > 2 ? _wtoi(argv[2]) : 20;
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::string target = folder + "\\client\\zandor.exe";
@@ -85,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
       (shell ? shell_ms : stream_ms).push_back(t1 - t0);
     }
   }
-  const std::wstring a = zandor::win::Wide936(through_shell), b = zandor::win::Wide936(through_stream);
+  const std::wstring a = zandor::win::Wide(through_shell), b = zandor::win::Wide(through_stream);
   const bool same_fields = ReadBack(a) == ReadBack(b) && !ReadBack(a).target.empty();
   const bool same_bytes = Bytes(a) == Bytes(b) && !Bytes(a).empty();
   std::printf("IPersistFile::Save          median %6.2f ms  best %6.2f ms\n", Median(shell_ms),

@@ -15,7 +15,7 @@
 #include "ui/main_frm.h"
 #include "win/message_box.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -33,7 +33,7 @@ bool SilentSettings() { return GameInfo.SetupMode == "2"; }
 bool HiddenRun() { return SilentSettings() || OverwriteMode; }
 
 void ShowStartFailure(const char* text) {
-  win::MessageBox936(nullptr, text, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+  win::ShowMessageBox(nullptr, text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
 }
 
 // The whole install of a run without a window: no form, no skin, no message
@@ -71,7 +71,9 @@ int RunSetupSteps(ui::TApplication& application) {
     return kExitCannotStart;
   }
   if (AnotherInstallerRuns()) {
-    if (!SilentSettings()) win::MessageBox936(nullptr, texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    if (!SilentSettings())
+      win::ShowMessageBox(nullptr, win::Utf8From936(texts::kAlreadyRunningText),
+                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK);
     return kExitAlreadyRunning;
   }
   if (RunInstalledCopy()) return kExitInstalled;

@@ -7,10 +7,10 @@
 
 #include <optional>
 
-#include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_reader.h"
+#include "core/utf8_text.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
@@ -23,7 +23,7 @@
 #include "setup/process_control.h"
 #include "win/file_version.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -33,9 +33,9 @@ constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
-  const std::wstring wide_file = win::Wide936(file);
-  const std::wstring wide_parameters = win::Wide936(parameters);
-  const std::wstring folder = win::Wide936(FolderPart(file));
+  const std::wstring wide_file = win::Wide(file);
+  const std::wstring wide_parameters = win::Wide(parameters);
+  const std::wstring folder = win::Wide(utf8::FolderPart(file));
   // A program that cannot be started leaves no trace: the run goes on.
   ::ShellExecuteW(owner, L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
 }
@@ -241,7 +241,7 @@ InstallResult RunInstallSequence(const InstallJob& job) { return Sequence(job).R
 std::string BeginInstallRun(std::string_view area_id) {
   DisableWow64Redirection();  // its result is not needed
   std::string user_name = LoadTempUserName(UserDataFolderPath());
-  report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath936()),
+  report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath()),
                                 std::string(area_id));
   return user_name;
 }

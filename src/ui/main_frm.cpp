@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
@@ -19,7 +18,7 @@
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/wic_picture.h"
 
 namespace zandor::ui {
@@ -45,8 +44,9 @@ TFont CaptionFont(int height, TFontStyles style) {
   return font;
 }
 
-// Answered with the selected page (low word) and page 1's layout (high
-// word), so tools outside the process can tell what the wizard shows.
+// Answered, so tools outside the process can tell what the wizard shows and
+// does: with wparam 0, the selected page (low word) and page 1's layout (high
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -57,18 +57,18 @@ Picture LoadSkin(const char* name) { return win::LoadPictureResource(::GetModule
 }  // namespace
 
 std::string BrowseForFolder(const std::string& title, TForm& owner) {
-  // The W functions with our own conversion keep the folder's code page 936
-  // bytes the same on every Windows, whatever its own code page.
-  const std::wstring wide_title = win::Wide936(title);
+  // Through the W functions the folder reaches us whole, whatever the
+  // system's code page and however long it is.
+  const std::wstring wide_title = win::Wide(title);
   BROWSEINFOW info{};
   info.hwndOwner = owner.Handle();
   info.lpszTitle = wide_title.c_str();
   PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
   if (item == nullptr) return {};
-  wchar_t path[MAX_PATH + 1] = {};
-  const bool has_path = ::SHGetPathFromIDListW(item, path) != FALSE;
+  std::wstring path(32768, L'\0');  // the longest path the system names
+  const bool has_path = ::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
   ::CoTaskMemFree(item);
-  return has_path ? win::Narrow936(path) : std::string{};
+  return has_path ? win::Narrow(path.c_str()) : std::string{};
 }
 
 TMain_Frm::TMain_Frm() {
@@ -369,7 +369,10 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   // time, so the window is never seen half made, and a run that never shows
   // it decodes nothing.
   if (message == WM_SHOWWINDOW && wparam) ApplySkin();
-  if (message == WizardStateMessage()) return MAKELRESULT(PageIndex(), layout_mode_);
+  if (message == WizardStateMessage()) {
+    if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    return MAKELRESULT(PageIndex(), layout_mode_);
+  }
   return TForm::HandleMessage(message, wparam, lparam);
 }
 
@@ -406,7 +409,8 @@ void TMain_Frm::QzButton3Click(TObject*) {
 void TMain_Frm::U8WinButton5Click(TObject* sender) { QzButton3Click(sender); }
 
 void TMain_Frm::ShowPathError() {
-  win::MessageBox936(Handle(), texts::kPathErrorText, texts::kPathErrorCaption, MB_OK | MB_ICONWARNING);
+  win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
+                      MB_OK | MB_ICONWARNING);
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
@@ -415,7 +419,7 @@ void TMain_Frm::QzButton4Click(TObject*) {
     ShowPathError();
     return;
   }
-  if (!win::ForceDirectories936(folder)) {
+  if (!win::ForceDirectories(folder)) {
     ShowPathError();
     return;
   }
@@ -481,9 +485,12 @@ void TMain_Frm::RunInstallSequence() {
   job.aborted = [this] { return Aborted; };
   job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
-  job.phase = [this](engine::InstallPhase phase) { phase_ = phase; };
+  job.phase = [this](engine::InstallPhase phase) {
+    phase_ = phase;
+    sequence_started_ = true;
+  };
   job.show_failure = [this](const std::string& text) {
-    win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+    win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
   };
   ShowOutcome(engine::RunInstallSequence(job));
 }
@@ -495,7 +502,8 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       return;  // the cancel closed the window already
     case engine::InstallOutcome::kPackageDamaged:
       if (!DirectLaunch())
-        win::MessageBox936(Handle(), texts::kDamagedPackageText, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+        win::ShowMessageBox(Handle(), win::Utf8From936(texts::kDamagedPackageText),
+                            win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       EndRunWith(exit_code);
       return;
     case engine::InstallOutcome::kStepFailed:
@@ -505,7 +513,7 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       }
       // The wizard stays; a close from here on ends with the step's code.
       Application().SetExitCode(exit_code);
-      win::MessageBox936(Handle(), result.error, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+      win::ShowMessageBox(Handle(), result.error, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       return;
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
@@ -525,7 +533,7 @@ void TMain_Frm::FinishAndLaunch() {
 }
 
 void TMain_Frm::QzButton15Click(TObject*) {
-  const std::wstring exe = win::Wide936(InstalledDir + "zandor.exe");
+  const std::wstring exe = win::Wide(InstalledDir + "zandor.exe");
   // The result is not looked at: the installer ends either way.
   ::ShellExecuteW(Handle(), L"Open", exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   Close();

@@ -135,6 +135,7 @@ class TMain_Frm : public TForm {
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
+  bool sequence_started_ = false;
 };
 
 // The wizard form of the process, set when start-up creates it.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
@@ -20,10 +20,10 @@ ShellLink::ShellLink() {
   ThrowIfFailed(hr, "the shell link object cannot be saved to a stream");
 }
 
-bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide936(path).c_str())); }
+bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide(path).c_str())); }
 
 bool ShellLink::SetWorkingFolder(std::string_view folder) {
-  return SUCCEEDED(link_->SetWorkingDirectory(Wide936(folder).c_str()));
+  return SUCCEEDED(link_->SetWorkingDirectory(Wide(folder).c_str()));
 }
 
 bool ShellLink::Save(std::string_view link_file) const {
@@ -43,7 +43,7 @@ bool ShellLink::Save(std::string_view link_file) const {
   if (FAILED(memory->Seek(start, STREAM_SEEK_SET, nullptr)) ||
       FAILED(memory->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got)) || got != bytes.size())
     return false;
-  const std::wstring name = Wide936(link_file);
+  const std::wstring name = Wide(link_file);
   const bool existed = ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
   UniqueHandle file(
       ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -60,7 +60,7 @@ bool ShellLink::Save(std::string_view link_file) const {
 }
 
 bool ShellLink::SaveThroughShell(std::string_view link_file) const {
-  return SUCCEEDED(file_->Save(Wide936(link_file).c_str(), FALSE));
+  return SUCCEEDED(file_->Save(Wide(link_file).c_str(), FALSE));
 }
 
 }  // namespace zandor::win

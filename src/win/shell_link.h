@@ -11,9 +11,9 @@
 
 namespace zandor::win {
 
-// A link being made. The texts are code page 936 and reach the link object as
-// UTF-16, so a target with Chinese characters is right on every Windows,
-// whatever its ANSI code page. Needs COM initialised on the calling thread.
+// A link being made. The paths are UTF-8 and reach the link object as UTF-16,
+// so any target is right on every Windows, whatever its ANSI code page. Needs
+// COM initialised on the calling thread.
 class ShellLink {
  public:
   // Creates the link object; throws a Win32Error when it cannot be made.

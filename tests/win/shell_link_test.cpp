@@ -10,7 +10,7 @@
 #include "shell_link_reader.h"
 #include "test_support.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -34,13 +34,13 @@ TEST(ShellLink, WritesTheFileTheObjectsOwnSavingWrites) {
     ASSERT_TRUE(link.Save(ours));
     ASSERT_TRUE(link.SaveThroughShell(theirs));
     EXPECT_EQ(test::ReadFile(ours), test::ReadFile(theirs));
-    const auto fields = test::ReadShellLink936(ours);
+    const auto fields = test::ReadShellLinkUtf8(ours);
     EXPECT_EQ(fields.target, folder + "\\game\\zandor.exe");
     EXPECT_EQ(fields.workdir, folder + "\\game\\");
     EXPECT_EQ(fields.args, "");
 
     EXPECT_FALSE(link.Save(folder + "\\missing\\ours.lnk"));
-    EXPECT_FALSE(win::FileExists936(folder + "\\missing\\ours.lnk"));
+    EXPECT_FALSE(win::FileExists(folder + "\\missing\\ours.lnk"));
   }
   ::CoUninitialize();
 }

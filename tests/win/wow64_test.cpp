@@ -3,7 +3,7 @@
 #include "engine/wow64.h"
 #include "test_support.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -14,7 +14,7 @@ TEST(DisableWow64Redirection, LeavesANativeProcessWorking) {
   wchar_t system[MAX_PATH];
   ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
   EXPECT_TRUE(engine::DisableWow64Redirection());
-  EXPECT_TRUE(win::FileExists936(win::Narrow936(system) + "\\kernel32.dll"));
+  EXPECT_TRUE(win::FileExists(win::Narrow(system) + "\\kernel32.dll"));
 }
 
 }  // namespace
