@@ -27,12 +27,12 @@ bool AnotherInstallerRuns() {
 }  // namespace
 
 int RunSetup() {
+  ui::TApplication& application = ui::Application();
   if (AnotherInstallerRuns()) {
-    win::MessageBox936(nullptr, texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
     return 0;
   }
 
-  ui::TApplication& application = ui::Application();
   application.Initialize();
   try {
     ReadSetupConfig();

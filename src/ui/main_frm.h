@@ -83,6 +83,9 @@ class TMain_Frm : public TForm {
   int PageIndex() const { return PageControl1->ActivePageIndex(); }
   int LayoutMode() const { return layout_mode_; }
 
+  // Enter presses the page's main button, Escape its close button.
+  bool DialogKey(UINT key) override;
+
  protected:
   void FormCreate() override;
   const wchar_t* WindowClassName() const override { return L"TMain_Frm"; }
@@ -90,7 +93,8 @@ class TMain_Frm : public TForm {
 
  private:
   void CreateComponents();
-  void PlacePageContent();
+  TQzButton* MainButton() const;
+  TQzButton* PageCloseButton() const;
   void CreatePage1();
   void CreatePage3();
   void CreatePage4();
@@ -108,9 +112,12 @@ class TMain_Frm : public TForm {
   Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
   Picture progress_track_, progress_fill_;
   std::unique_ptr<win::GifAnimation> page1_animation_;
-
-  std::unique_ptr<TPageControl> PageControl1;
   TWndMethod OldPageControlWndProc;
+
+ public:
+  // The form's components, by the names of its description; controls are
+  // placed in the coordinates of the page they lie on.
+  std::unique_ptr<TPageControl> PageControl1;
   TSurface* TabSheet1 = nullptr;
   TSurface* TabSheet2 = nullptr;
   TSurface* TabSheet3 = nullptr;
@@ -141,6 +148,8 @@ class TMain_Frm : public TForm {
   std::unique_ptr<TEdit> SetupPath_edt;
   TProgressBar* RzProgressBar1 = nullptr;
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
+
+ private:
   int layout_mode_ = lmOneClick;
 };
 

@@ -31,4 +31,46 @@ TEST(NormalizeInstallFolder, LowerCasesTrimsAndAppendsTheProductFolder) {
   for (const auto& c : cases) EXPECT_EQ(zandor::NormalizeInstallFolder(c.typed), c.expected) << c.typed;
 }
 
+TEST(IsUsableInstallFolder, TakesOnlyAbsoluteFoldersWithADriveWhoseNamesWindowsKeeps) {
+  const std::string long_name(255, 'a');
+  const struct {
+    std::string folder;
+    bool usable;
+  } cases[] = {
+      {"d:\\games\\zandor", true},
+      {"c:\\program files\\zandor", true},
+      {"D:\\Games\\zandor", true},
+      {"d:\\zandor", true},
+      {"d:\\" + long_name + "\\zandor", true},
+      {"d:\\.games\\zandor", true},  // a leading dot is kept by Windows
+      // "d:\游戏\zandor" and a name whose trail byte is a backslash (癨, B0 5C)
+      // or a bar (陓, EA 7C).
+      {"d:\\\xD3\xCE\xCF\xB7\\zandor", true},
+      {"d:\\\xB0\\\\zandor", true},
+      {"d:\\\xEA|\\zandor", true},
+      // Relative or without a drive: the folder would depend on the working
+      // folder or its drive.
+      {"games\\zandor", false},
+      {"\\games\\zandor", false},
+      {"d:games\\zandor", false},
+      {"\\\\server\\share\\zandor", false},
+      {"1:\\zandor", false},
+      {"d:\\", false},
+      {"", false},
+      // Names Windows would change or refuse.
+      {"d:\\games \\zandor", false},
+      {"d:\\games.\\zandor", false},
+      {"d:\\games\\..\\zandor", false},
+      {"d:\\games\\\\zandor", false},
+      {"d:\\ga:mes\\zandor", false},
+      {"d:\\ga*mes\\zandor", false},
+      {"d:/games\\zandor", false},
+      {"d:\\ga\tmes\\zandor", false},
+      {"d:\\con\\zandor", false},
+      {"d:\\lpt1.dir\\zandor", false},
+      {"d:\\" + long_name + "a\\zandor", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zandor::IsUsableInstallFolder(c.folder), c.usable) << c.folder;
+}
+
 }  // namespace
