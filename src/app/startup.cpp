@@ -2,9 +2,10 @@
 
 #include <exception>
 
-#include "app/comm.h"
 #include "core/texts.h"
 #include "report/report_thread.h"
+#include "setup/installed_copy.h"
+#include "setup/settings.h"
 #include "ui/application.h"
 #include "ui/main_frm.h"
 #include "win/message_box.h"

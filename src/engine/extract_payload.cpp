@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/comm.h"
 #include "core/blob_inflater.h"
 #include "core/cp936.h"
+#include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"

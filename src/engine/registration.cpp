@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/comm.h"
 #include "core/client_keys.h"
 #include "core/texts.h"
+#include "win/file_version.h"
 #include "win/module.h"
 #include "win/registry.h"
 
@@ -72,7 +72,7 @@ bool RegisterClient(std::string_view install_path) {
   const std::string path(install_path);
   try {
     WriteCompatibilityFlags(path);
-    const std::string version = FileVersionText(path + "\\zandor.exe");
+    const std::string version = win::FileVersionText(path + "\\zandor.exe");
     WriteUninstallEntry(path, version);
     WriteProductKey(path, version);
     WriteUrlProtocol(path);

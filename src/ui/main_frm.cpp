@@ -4,8 +4,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "app/comm.h"
-#include "app/process_control.h"
 #include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
@@ -17,7 +15,10 @@
 #include "engine/user_data_folder.h"
 #include "engine/wow64.h"
 #include "report/report_thread.h"
+#include "setup/process_control.h"
+#include "setup/settings.h"
 #include "ui/application.h"
+#include "win/file_version.h"
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
@@ -489,7 +490,7 @@ void TMain_Frm::ShowProgress(int percent) {
   RzProgressBar2->SetPercent(percent);
 }
 
-std::string TMain_Frm::ReadVersionText(std::string_view file_name) { return ReadVersionTextOf(file_name); }
+std::string TMain_Frm::ReadVersionText(std::string_view file_name) { return win::ReadVersionTextOf(file_name); }
 
 void TMain_Frm::Timer1Timer() {
   ::KillTimer(Handle(), kTimer1);
@@ -558,7 +559,7 @@ bool TMain_Frm::ExtractPayload() {
 }
 
 void TMain_Frm::ReportInstallEvent() {
-  const std::string version = FileVersionText(SetupPathText() + "\\zandor.exe");
+  const std::string version = win::FileVersionText(SetupPathText() + "\\zandor.exe");
   report::TReportDataThd::Start(kReportInstall, TempUserName, version, GameInfo.AreaId);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/version_text.h"
+#include "win/files.h"
 #include "win/text936.h"
 
 namespace zandor::win {
@@ -19,6 +21,29 @@ std::optional<FileVersion> ReadFileVersion(std::string_view path) {
       length < sizeof(VS_FIXEDFILEINFO))
     return std::nullopt;
   return FileVersion{info->dwFileVersionMS, info->dwFileVersionLS};
+}
+
+namespace {
+
+// A file that exists but carries no readable version resource reads as
+// 0.0.0.0: older than any package, so such a copy is installed over.
+constexpr char kUnversioned[] = "0.0.0.0";
+
+std::string VersionTextOfExisting(std::string_view file_name) {
+  const auto version = ReadFileVersion(file_name);
+  return version ? FormatVersionText(version->ms, version->ls) : kUnversioned;
+}
+
+}  // namespace
+
+std::string FileVersionText(std::string_view file_name) {
+  if (!FileExists936(file_name)) return "0";
+  return VersionTextOfExisting(file_name);
+}
+
+std::string ReadVersionTextOf(std::string_view file_name) {
+  if (!FileExists936(file_name)) return {};
+  return VersionTextOfExisting(file_name);
 }
 
 }  // namespace zandor::win

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zandor::win {
@@ -16,5 +17,12 @@ struct FileVersion {
 // The file version (not the product version); nullopt when the file cannot be
 // read or carries no version resource.
 std::optional<FileVersion> ReadFileVersion(std::string_view path);
+
+// The file version of a file as "a.b.c.d", "0" when no such file exists.
+std::string FileVersionText(std::string_view file_name);
+
+// Like FileVersionText but without the existence test: empty when the file
+// cannot be found at all.
+std::string ReadVersionTextOf(std::string_view file_name);
 
 }  // namespace zandor::win

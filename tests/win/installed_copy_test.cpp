@@ -2,8 +2,10 @@
 // real files and real processes.
 #include <gtest/gtest.h>
 
-#include "app/comm.h"
+#include "setup/installed_copy.h"
+#include "setup/settings.h"
 #include "test_support.h"
+#include "win/file_version.h"
 #include "win/registry.h"
 
 namespace zandor {
@@ -58,7 +60,7 @@ TEST_F(InstalledCopyTest, MissingExecutableOrProtocolKeyIsNotFound) {
 TEST_F(InstalledCopyTest, DecidesByTextOrderOfTheVersions) {
   // The test program carries the installer's version, so it plays the
   // installer whose package is 1.0.0.5.
-  ASSERT_EQ(FileVersionText(test::WinePath(ZANDOR_BUILD_DIR) + "\\tests\\zandor_win_tests.exe"), "1.0.0.5");
+  ASSERT_EQ(win::FileVersionText(test::WinePath(ZANDOR_BUILD_DIR) + "\\tests\\zandor_win_tests.exe"), "1.0.0.5");
   struct Case {
     const char* installed;
     bool current;

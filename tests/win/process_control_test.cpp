@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/process_control.h"
+#include "setup/process_control.h"
 #include "test_support.h"
 #include "win/module.h"
 

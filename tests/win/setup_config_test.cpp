@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/comm.h"
+#include "setup/settings.h"
 
 namespace zandor {
 namespace {

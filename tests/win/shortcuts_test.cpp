@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "app/process_control.h"
 #include "core/texts.h"
 #include "engine/shortcuts.h"
+#include "setup/process_control.h"
 #include "shell_link_reader.h"
 #include "test_support.h"
 #include "win/files.h"

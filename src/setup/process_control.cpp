@@ -1,4 +1,4 @@
-#include "app/process_control.h"
+#include "setup/process_control.h"
 
 #include <windows.h>
 

@@ -1,12 +1,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/comm.h"
 #include "core/client_keys.h"
 #include "core/cp936.h"
+#include "core/log_line.h"
 #include "core/process_name.h"
 #include "core/texts.h"
 #include "core/version_text.h"
+#include "setup/installed_copy.h"
+#include "setup/settings.h"
+#include "win/file_version.h"
 #include "win/files.h"
 #include "win/module.h"
 #include "win/process_list.h"
@@ -29,8 +32,8 @@ bool ProbeInstalledCopy() {
     if (!win::RegKey::Open(HKEY_CLASSES_ROOT, keys::kProtocol)) return false;
 
     const std::string client_exe = std::string(FolderPart(exe_path)) + "zandor.exe";
-    PackageVersion = FileVersionText(win::ModulePath936());
-    InstalledVersion = FileVersionText(client_exe);
+    PackageVersion = win::FileVersionText(win::ModulePath936());
+    InstalledVersion = win::FileVersionText(client_exe);
     LogLine("New: " + PackageVersion + " -- old: " + InstalledVersion);
     if (CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
 

@@ -1,0 +1,7 @@
+#include "core/log_line.h"
+
+namespace zandor {
+
+void LogLine(std::string_view) {}
+
+}  // namespace zandor

@@ -1,0 +1,31 @@
+// The program-wide setup settings, shared by start-up, the install sequence
+// and the wizard.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zandor {
+
+struct TGameQzInfo {
+  std::string SetupMode;
+  std::string AreaId;
+};
+
+extern TGameQzInfo GameInfo;
+extern bool OverwriteMode;
+extern std::string InstalledDir;
+extern std::string PackageVersion;
+extern std::string InstalledVersion;
+extern bool ClientWasRunning;
+
+// Held for the life of the process: never closed, so the guard lasts as long
+// as the process does.
+extern HANDLE InstanceMutex;
+
+// Fills GameInfo from the SETUP_CONFIG resource and, when that gives no area
+// id, from the installer's file name. Throws when the resource is missing.
+void ReadSetupConfig();
+
+}  // namespace zandor
