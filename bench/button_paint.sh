@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 cmake --preset win64 >/dev/null
 cmake --build build/win64 --target bench_button_paint -j 2 >/dev/null
 source scripts/wine-env.sh
-[[ -d "$WINEPREFIX" ]] || bash scripts/wine-prefix.sh >/dev/null
+bash scripts/wine-prefix.sh --reuse >/dev/null
 
 xvfb_pid=""
 cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; true; }

@@ -28,10 +28,9 @@ root="$(pwd)"
 runs="${BENCH_RUNS:-9}"
 work="$root/build/bench-install"
 export WINEPREFIX="$root/build/bench-wineprefix"
+# Wine's menu builder, a process of its own that Windows does not have, is off
+# for both installers (scripts/wine-env.sh).
 source scripts/wine-env.sh
-# Wine hands every saved shell link and association change to its desktop
-# menu builder, a process of its own that Windows does not have: off for both.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 ours_dir="Program Files\\zandor"
 nsis_dir="Program Files\\zandor_nsis"
 
@@ -52,7 +51,7 @@ prepare() {
   makensis -V1 "$work/zandor_nsis.nsi"
 
   # A prefix of the benchmark's own: the test prefix keeps no trace of it.
-  [[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+  bash scripts/wine-prefix.sh --reuse >/dev/null
 }
 
 # The NSIS installer: the same steps as our silent run, in the same order,

@@ -56,7 +56,7 @@ build/native/mkpayload --check "$work/package.bin" | head -1
 
 echo "== Extraction under Wine (headless, $runs runs of each; peak working set of the process)"
 source scripts/wine-env.sh
-[[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh >/dev/null
+bash scripts/wine-prefix.sh --reuse >/dev/null
 wineserver_pid=""
 cleanup() {
   if [[ -n "$wineserver_pid" ]]; then

@@ -11,7 +11,10 @@ cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
 
 source scripts/wine-env.sh
-[[ -f "$WINEPREFIX/system.reg" ]] || bash scripts/wine-prefix.sh
+bash scripts/wine-prefix.sh --reuse
+# Temporary files stay in the build folder too.
+export TMPDIR="$PWD/build/tmp"
+mkdir -p "$TMPDIR"
 
 installer="build/win64/zandor_setup.exe"
 

@@ -3,21 +3,21 @@
 #include <exception>
 
 #include "core/texts.h"
+#include "engine/install_sequence.h"
 #include "report/report_thread.h"
+#include "setup/default_install_folder.h"
+#include "setup/exit_codes.h"
 #include "setup/installed_copy.h"
 #include "setup/settings.h"
 #include "ui/application.h"
 #include "ui/main_frm.h"
 #include "win/message_box.h"
+#include "win/module.h"
 #include "win/text936.h"
 
 namespace zandor {
 
 namespace {
-
-// Exit code of a start that could not get as far as the wizard (for example
-// an installer built without its settings resource).
-constexpr int kExitStartupFailed = 2;
 
 bool AnotherInstallerRuns() {
   InstanceMutex = ::CreateMutexW(nullptr, FALSE, win::Wide936(texts::kMutexName).c_str());
@@ -25,30 +25,83 @@ bool AnotherInstallerRuns() {
   return InstanceMutex != nullptr && ::GetLastError() != ERROR_SUCCESS;
 }
 
+bool SilentSettings() { return GameInfo.SetupMode == "2"; }
+
+// Silent setup mode or an install over an older copy: no window at all.
+bool HiddenRun() { return SilentSettings() || OverwriteMode; }
+
+void ShowStartFailure(const char* text) {
+  win::MessageBox936(nullptr, text, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+}
+
+// The whole install of a run without a window: no form, no skin, no message
+// box; the outcome is the exit code.
+int RunHiddenInstall() {
+  // A silent run installs into the default folder, even over an older copy.
+  const std::string folder = SilentSettings() ? DefaultInstallFolder() : InstalledDir;
+  engine::InstallJob job;
+  win::ResourceBytes package{};
+  try {
+    package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
+  } catch (const std::exception&) {
+    // No package: the sequence finds it damaged.
+  }
+  job.package = package.data;
+  job.package_size = package.size;
+  job.install_path = [folder] { return folder; };
+  job.area_id = GameInfo.AreaId;
+  job.user_name = engine::BeginInstallRun(GameInfo.AreaId);
+  job.hidden = true;
+  return engine::ExitCodeOf(engine::RunInstallSequence(job).outcome);
+}
+
+int RunWizard(ui::TApplication& application) {
+  application.Title = texts::kAppTitle;
+  ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  return application.Run();
+}
+
+int RunSetupSteps(ui::TApplication& application) {
+  application.Initialize();
+  // The settings come first: they say whether this run may show anything.
+  try {
+    ReadSetupConfig();
+  } catch (const std::exception& error) {
+    ShowStartFailure(error.what());
+    return kExitCannotStart;
+  }
+  if (AnotherInstallerRuns()) {
+    // Owned by the application window, as the application's boxes are.
+    if (!SilentSettings()) application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    return kExitAlreadyRunning;
+  }
+  if (RunInstalledCopy()) return kExitInstalled;
+
+  ClientWasRunning = IsProcessRunning("zandor.exe");
+  if (HiddenRun()) return RunHiddenInstall();
+  try {
+    return RunWizard(application);
+  } catch (const std::exception& error) {
+    // The skin or the window could not be made: the wizard never ran.
+    ShowStartFailure(error.what());
+    return kExitCannotStart;
+  }
+}
+
 }  // namespace
 
 int RunSetup() {
   ui::TApplication& application = ui::Application();
-  if (AnotherInstallerRuns()) {
-    application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
-    return 0;
-  }
-
-  application.Initialize();
+  int exit_code = kExitCannotStart;
   try {
-    ReadSetupConfig();
+    exit_code = RunSetupSteps(application);
   } catch (const std::exception& error) {
-    win::MessageBox936(nullptr, error.what(), texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
-    return kExitStartupFailed;
+    if (!HiddenRun()) ShowStartFailure(error.what());
+  } catch (...) {
+    if (!HiddenRun()) ShowStartFailure("unknown error");
   }
-
-  if (RunInstalledCopy()) return 0;
-
-  ClientWasRunning = IsProcessRunning("zandor.exe");
-  if (GameInfo.SetupMode == "2" || OverwriteMode) application.ShowMainForm = false;
-  application.Title = texts::kAppTitle;
-  ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
-  const int exit_code = application.Run();
+  // The forms go while the program is whole, not among the static objects.
+  application.DestroyForms();
   // A hidden install reports moments before it ends: give the reports still
   // on their way a bounded time to arrive.
   report::WaitForReportsInFlight(report::kReportWaitAtExitMs);

@@ -69,10 +69,14 @@ void WriteUrlProtocol(const std::string& path) {
 }  // namespace
 
 bool RegisterClient(std::string_view install_path) {
+  return RegisterClient(install_path, win::FileVersionText(std::string(install_path) + "\\zandor.exe"));
+}
+
+bool RegisterClient(std::string_view install_path, std::string_view client_version) {
   const std::string path(install_path);
+  const std::string version(client_version);
   try {
     WriteCompatibilityFlags(path);
-    const std::string version = win::FileVersionText(path + "\\zandor.exe");
     WriteUninstallEntry(path, version);
     WriteProductKey(path, version);
     WriteUrlProtocol(path);

@@ -14,5 +14,7 @@ inline constexpr char kPublisher[] = "Zandor Studio";
 // created is skipped; a value that cannot be written ends the registration
 // there, leaving the rest unwritten. Nothing is reported: always true.
 bool RegisterClient(std::string_view install_path);
+// The same with the client's version text already read by the caller.
+bool RegisterClient(std::string_view install_path, std::string_view client_version);
 
 }  // namespace zandor::engine

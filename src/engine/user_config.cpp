@@ -35,7 +35,7 @@ LocalTime Now() {
 GuidFields NewGuid() {
   GUID guid;
   const HRESULT hr = ::CoCreateGuid(&guid);
-  if (FAILED(hr)) throw win::Win32Error("cannot make a GUID", static_cast<DWORD>(hr));
+  win::ThrowIfFailed(hr, "cannot make a GUID");
   GuidFields fields{guid.Data1, guid.Data2, guid.Data3, {}};
   for (std::size_t i = 0; i < fields.data4.size(); ++i) fields.data4[i] = guid.Data4[i];
   return fields;

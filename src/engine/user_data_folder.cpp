@@ -23,10 +23,14 @@ std::string AppDataVariable() {
 
 }  // namespace
 
-std::string GetUserDataFolder() {
+std::string UserDataFolderPath() {
   const std::string appdata = AppDataVariable();
-  if (appdata.empty()) return {};
-  const std::string folder = appdata + "\\zandor\\";
+  return appdata.empty() ? std::string() : appdata + "\\zandor\\";
+}
+
+std::string GetUserDataFolder() {
+  const std::string folder = UserDataFolderPath();
+  if (folder.empty()) return {};
   if (win::DirectoryExists936(folder) || win::ForceDirectories936(folder)) return folder;
   return {};
 }

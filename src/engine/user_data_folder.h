@@ -13,4 +13,9 @@ namespace zandor::engine {
 // drive).
 std::string GetUserDataFolder();
 
+// The same text without making the folder: for reading what an earlier
+// install left there, before anything on the machine may be touched. Empty
+// when "appdata" is unset or empty.
+std::string UserDataFolderPath();
+
 }  // namespace zandor::engine

@@ -103,8 +103,9 @@ DWORD WINAPI TReportDataThd::ThreadProc(void* self) {
   try {
     const std::unique_ptr<const TReportDataThd> report(static_cast<const TReportDataThd*>(self));
     report->Execute();
-  } catch (const std::exception&) {
-    // Building the URL can only fail for want of memory; the report is dropped.
+  } catch (...) {
+    // No exception leaves a thread procedure. Building the URL can only fail
+    // for want of memory; the report is dropped.
   }
   ReportEnds();
   return 0;

@@ -8,18 +8,40 @@
 
 namespace zandor {
 
+namespace {
+
+// A process that cannot be opened (higher rights, or already gone) counts as
+// a failed request.
+int RequestEnd(DWORD pid) {
+  const win::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  return process ? ::TerminateProcess(process.get(), 0) : 0;
+}
+
+}  // namespace
+
 int StopProcessByName(std::string_view wanted_name) {
   const DWORD own_pid = ::GetCurrentProcessId();
   int result = 0;
   win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    if (entry.pid == own_pid || !ProcessNameMatches(entry.exe, wanted_name)) return true;
-    // A process that cannot be opened (higher rights, or already gone) counts
-    // as a failed request; the walk goes on.
-    const win::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, entry.pid));
-    result = process ? ::TerminateProcess(process.get(), 0) : 0;
+    if (entry.pid != own_pid && ProcessNameMatches(entry.exe, wanted_name)) result = RequestEnd(entry.pid);
     return true;
   });
   return result;
+}
+
+int StopProcessesByName(std::initializer_list<std::string_view> wanted_names) {
+  const DWORD own_pid = ::GetCurrentProcessId();
+  int accepted = 0;
+  win::ForEachProcess([&](const win::ProcessEntry& entry) {
+    if (entry.pid == own_pid) return true;
+    for (std::string_view name : wanted_names) {
+      if (!ProcessNameMatches(entry.exe, name)) continue;
+      if (RequestEnd(entry.pid) != 0) ++accepted;
+      break;
+    }
+    return true;
+  });
+  return accepted;
 }
 
 }  // namespace zandor

@@ -1,6 +1,7 @@
 // Stopping the client's programs before their files are replaced.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 namespace zandor {
@@ -11,5 +12,10 @@ namespace zandor {
 // last request made: nonzero when it was accepted, 0 when it failed or when
 // nothing matched.
 int StopProcessByName(std::string_view wanted_name);
+
+// The same for several names from one walk of the process list: every
+// process matching any of them is asked to end. Returns how many requests
+// were accepted.
+int StopProcessesByName(std::initializer_list<std::string_view> wanted_names);
 
 }  // namespace zandor

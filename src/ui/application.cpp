@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <stdexcept>
+
 #include "ui/form.h"
 #include "win/message_box.h"
 #include "win/text936.h"
@@ -13,11 +15,37 @@ TApplication& Application() {
   return application;
 }
 
+void HandleCallbackException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      Application().HandleException(error);
+    } catch (...) {
+      Application().HandleException(std::runtime_error("unknown error"));
+    }
+  } catch (...) {
+    // The report itself failed (no memory for a message box): nothing is left
+    // to tell, and the system's frames must not see it.
+  }
+}
+
 TApplication::~TApplication() {
-  // Forms go first: their windows are destroyed while COM is still up.
-  while (!forms_.empty()) forms_.pop_back();
+  // Forms go first: their windows are destroyed while COM and the timer
+  // table are still there.
+  DestroyForms();
   if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (com_initialized_) ::CoUninitialize();
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) forms_.pop_back();
+  main_form_ = nullptr;
+}
+
+TTimer* TApplication::FindTimer(UINT_PTR id) const {
+  const auto found = timers_.find(id);
+  return found == timers_.end() ? nullptr : found->second;
 }
 
 void TApplication::Initialize() {

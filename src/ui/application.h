@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zandor::ui {
 
 class TForm;
+class TTimer;
 
 class TApplication {
  public:
@@ -62,6 +64,18 @@ class TApplication {
   void HandleException(const std::exception& error);
   std::function<void(const std::exception&)> OnException;
 
+  // Destroys every form, the main form last; their windows and timers go
+  // with them. Start-up calls it before the program ends, and the
+  // destructor does it for whatever is left.
+  void DestroyForms();
+
+  // The running timers of the UI thread by their system id. They live here,
+  // so a form destroyed by the application still finds the table its timers
+  // leave.
+  void AddTimer(UINT_PTR id, TTimer* timer) { timers_[id] = timer; }
+  void RemoveTimer(UINT_PTR id) { timers_.erase(id); }
+  TTimer* FindTimer(UINT_PTR id) const;
+
   // The exit code the process ends with once the loop is over.
   void SetExitCode(int code) { exit_code_ = code; }
   int ExitCode() const { return exit_code_; }
@@ -78,9 +92,17 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   int exit_code_ = 0;
+  std::unordered_map<UINT_PTR, TTimer*> timers_;
 };
 
 // The one application object of the process.
 TApplication& Application();
+
+// The one policy at every boundary where the system calls into the program
+// (window, subclass and timer procedures): no exception crosses it. Called
+// from a catch (...) block, it hands a std::exception to the application's
+// HandleException and anything else to the same report with a plain text; a
+// report that fails in turn is dropped.
+void HandleCallbackException() noexcept;
 
 }  // namespace zandor::ui

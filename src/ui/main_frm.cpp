@@ -7,15 +7,9 @@
 #include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
-#include "engine/autorun.h"
-#include "engine/extract_payload.h"
-#include "engine/registration.h"
-#include "engine/shortcuts.h"
-#include "engine/user_config.h"
-#include "engine/user_data_folder.h"
-#include "engine/wow64.h"
-#include "report/report_thread.h"
-#include "setup/process_control.h"
+#include "engine/install_sequence.h"
+#include "setup/default_install_folder.h"
+#include "setup/exit_codes.h"
 #include "setup/settings.h"
 #include "ui/application.h"
 #include "win/file_version.h"
@@ -34,8 +28,6 @@ namespace {
 constexpr UINT_PTR kTimer1 = 1;
 // Short, so a silent install starts as soon as the message loop runs.
 constexpr UINT kTimer1IntervalMs = 10;
-constexpr int kReportStart = 21;
-constexpr int kReportInstall = 22;
 
 // Controls lie in the coordinates of their page. The page's display area is
 // the tab control's, widened by 6 pixels: it starts 2 pixels above and left of
@@ -107,12 +99,7 @@ TMain_Frm::TMain_Frm() {
 
 TMain_Frm::~TMain_Frm() = default;
 
-std::string TMain_Frm::DefaultInstallFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder)))
-    return "C:\\Program Files\\zandor";  // only where the shell cannot name the folder
-  return win::Narrow936(folder) + "\\zandor";
-}
+std::string TMain_Frm::DefaultInstallFolder() { return zandor::DefaultInstallFolder(); }
 
 std::string TMain_Frm::SetupPathText() const { return SetupPath_edt->Text(); }
 
@@ -321,7 +308,8 @@ bool TMain_Frm::DirectLaunch() { return GameInfo.SetupMode == "2" || OverwriteMo
 void TMain_Frm::FormCreate() {
   CreateComponents();
   SetLayoutMode(lmOneClick);
-  TempUserName = engine::LoadTempUserName(engine::GetUserDataFolder());
+  // WOW64 redirection off, the user id read and the start report sent.
+  TempUserName = engine::BeginInstallRun(GameInfo.AreaId);
   // Every window of the framework paints through an off-screen buffer already.
   PreparePageControl();
   if (OverwriteMode && ClientWasRunning) {
@@ -330,8 +318,6 @@ void TMain_Frm::FormCreate() {
   }
   Label1->SetCaption(PackageVersion);
   Label2->SetCaption(InstalledVersion);
-  engine::DisableWow64Redirection();  // its result is not needed
-  report::TReportDataThd::Start(kReportStart, TempUserName, ReadVersionText(win::ModulePath936()), GameInfo.AreaId);
   ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
 }
 
@@ -501,78 +487,62 @@ void TMain_Frm::Timer1Timer() {
   } else {
     return;
   }
-  try {
-    RunInstallSequence();
-  } catch (const std::exception& error) {
-    ReportSequenceError(error);
-  }
+  RunInstallSequence();
 }
 
 void TMain_Frm::RunInstallSequence() {
-  for (const char* name : {"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"}) StopProcessByName(name);
-  ::Sleep(1000);
-  if (Aborted) return;
-  if (!ExtractPayload()) {
-    if (Aborted) return;
-    // Nothing was written: linking, registering, reporting and starting
-    // files that are not there would report a failed install as done.
-    if (!DirectLaunch())
-      win::MessageBox936(Handle(), texts::kDamagedPackageText, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
-    EndRunWith(kExitPackageDamaged);
-    return;
-  }
-  if (Aborted) return;
-  const std::string path = SetupPathText();
-  engine::UnpinTaskbarLink();
-  engine::CreateStartLink(path);
-  engine::CreateUninstallLink(path);
-  engine::CreateDesktopLink(path);
-  engine::RegisterClient(path);
-  ReportInstallEvent();
-  if (DirectLaunch())
-    StartProgram(path + "\\zandor.exe", "");
-  else
-    StartProgram(path + "\\zdtip.exe", "Zandor");
-  SaveUserConfig();
-  if (DirectLaunch()) EndRunWith(kExitInstalled);
-  try {
-    RefreshShellAssociations();
-    engine::CreateQuickLaunchLink(path);
-  } catch (...) {
-    // The pin and the quick-launch link are extras: their failure is dropped.
-  }
-  SelectPage(3);
-}
-
-bool TMain_Frm::ExtractPayload() {
+  engine::InstallJob job;
   const win::ResourceBytes package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
-  engine::ExtractionJob job;
   job.package = package.data;
   job.package_size = package.size;
   job.install_path = [this] { return SetupPathText(); };
   job.area_id = GameInfo.AreaId;
+  job.user_name = TempUserName;
+  job.hidden = DirectLaunch();
+  job.owner = Handle();
   job.aborted = [this] { return Aborted; };
   job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
-  job.owner = Handle();
-  return engine::ExtractPayload(job);
+  job.phase = [this](engine::InstallPhase phase) { phase_ = phase; };
+  job.show_failure = [this](const std::string& text) {
+    win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+  };
+  ShowOutcome(engine::RunInstallSequence(job));
 }
 
-void TMain_Frm::ReportInstallEvent() {
-  const std::string version = win::FileVersionText(SetupPathText() + "\\zandor.exe");
-  report::TReportDataThd::Start(kReportInstall, TempUserName, version, GameInfo.AreaId);
+void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
+  const int exit_code = engine::ExitCodeOf(result.outcome);
+  switch (result.outcome) {
+    case engine::InstallOutcome::kCancelled:
+      return;  // the cancel closed the window already
+    case engine::InstallOutcome::kPackageDamaged:
+      if (!DirectLaunch())
+        win::MessageBox936(Handle(), texts::kDamagedPackageText, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+      EndRunWith(exit_code);
+      return;
+    case engine::InstallOutcome::kStepFailed:
+      if (DirectLaunch()) {
+        EndRunWith(exit_code);
+        return;
+      }
+      // The wizard stays; a close from here on ends with the step's code.
+      Application().SetExitCode(exit_code);
+      win::MessageBox936(Handle(), result.error, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+      return;
+    case engine::InstallOutcome::kInstalled:
+    case engine::InstallOutcome::kFilesNotWritten:
+      if (DirectLaunch()) {
+        EndRunWith(exit_code);
+        return;
+      }
+      Application().SetExitCode(exit_code);
+      SelectPage(3);
+      return;
+  }
 }
-
-void TMain_Frm::RefreshShellAssociations() { ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
-
-void TMain_Frm::SaveUserConfig() { engine::SaveUserConfig(engine::GetUserDataFolder(), TempUserName, GameInfo.AreaId); }
-
-void TMain_Frm::WriteAutoRun() { engine::WriteAutoRun(SetupPathText(), RzCheckBox1->Checked()); }
 
 void TMain_Frm::FinishAndLaunch() {
-  WriteAutoRun();
-  StartProgram(SetupPathText() + "\\zandor.exe", "");
-  StartProgram(SetupPathText() + "\\ZdHelper.exe", "");
+  engine::FinishAndLaunch(SetupPathText(), RzCheckBox1->Checked(), Handle());
   Close();
 }
 
@@ -583,26 +553,9 @@ void TMain_Frm::QzButton15Click(TObject*) {
   Close();
 }
 
-void TMain_Frm::StartProgram(const std::string& file, const char* parameters) {
-  const std::wstring wide_file = win::Wide936(file);
-  const std::wstring wide_parameters = win::Wide936(parameters);
-  const std::wstring folder = win::Wide936(FolderPart(file));
-  // A program that cannot be started leaves no trace: the run goes on.
-  ::ShellExecuteW(Handle(), L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
-}
-
 void TMain_Frm::EndRunWith(int exit_code) {
   Application().SetExitCode(exit_code);
   Close();
-}
-
-void TMain_Frm::ReportSequenceError(const std::exception& error) {
-  if (DirectLaunch()) {
-    // No one sees a hidden run: end it, and tell the caller by the exit code.
-    EndRunWith(kExitStepFailed);
-    return;
-  }
-  win::MessageBox936(Handle(), error.what(), texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zandor::ui

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/picture.h"
+#include "engine/install_sequence.h"
 #include "ui/animated_image.h"
 #include "ui/edit_box.h"
 #include "ui/form.h"
@@ -19,11 +20,6 @@
 #include "ui/qz_check_box.h"
 
 namespace zandor::ui {
-
-// Exit codes of a run without a visible window, for deployment tools.
-inline constexpr int kExitInstalled = 0;
-inline constexpr int kExitPackageDamaged = 3;
-inline constexpr int kExitStepFailed = 4;
 
 // The page-1 layouts of SetLayoutMode.
 enum TLayoutMode : int { lmOneClick = 0, lmCustom = 1, lmInstalling = 2 };
@@ -39,8 +35,6 @@ class TMain_Frm : public TForm {
 
   // The install sequence and what surrounds it.
   void RunInstallSequence();
-  void ReportInstallEvent();
-  static void RefreshShellAssociations();
   void FinishAndLaunch();
   void Timer1Timer();
 
@@ -60,9 +54,6 @@ class TMain_Frm : public TForm {
   void btncloseClick(TObject* sender);
 
   // Operations of the form that the sequence and the handlers call.
-  bool ExtractPayload();
-  void SaveUserConfig();
-  void WriteAutoRun();
   static std::string ReadVersionText(std::string_view file_name);
   void SetLayoutMode(int mode);
   void PreparePageControl();
@@ -82,6 +73,8 @@ class TMain_Frm : public TForm {
   std::string TempUserName;
   int PageIndex() const { return PageControl1->ActivePageIndex(); }
   int LayoutMode() const { return layout_mode_; }
+  // The step the install sequence is in, or was in when it ended.
+  engine::InstallPhase Phase() const { return phase_; }
 
   // Enter presses the page's main button, Escape its close button.
   bool DialogKey(UINT key) override;
@@ -104,9 +97,8 @@ class TMain_Frm : public TForm {
   void SelectPage(int index);
   void ShowProgress(int percent);
   void ShowPathError();
-  void StartProgram(const std::string& file, const char* parameters);
+  void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
-  void ReportSequenceError(const std::exception& error);
 
   // The skin, decoded once from the program's resources.
   Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
@@ -151,6 +143,7 @@ class TMain_Frm : public TForm {
 
  private:
   int layout_mode_ = lmOneClick;
+  engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
 };
 
 // The wizard form of the process, set when start-up creates it.

@@ -44,8 +44,8 @@ LRESULT CALLBACK TPageControl::StaticWindowProc(HWND window, UINT message, WPARA
   // No exception may cross the system's frames: the application reports it.
   try {
     control->WindowProc(m);
-  } catch (const std::exception& error) {
-    Application().HandleException(error);
+  } catch (...) {
+    HandleCallbackException();
   }
   return m.Result;
 }

@@ -1,22 +1,11 @@
 #include "ui/timer.h"
 
 #include <exception>
-#include <unordered_map>
 
 #include "ui/application.h"
 #include "win/error.h"
 
 namespace zandor::ui {
-
-namespace {
-
-// The running timers of the UI thread by their system id.
-std::unordered_map<UINT_PTR, TTimer*>& RunningTimers() {
-  static std::unordered_map<UINT_PTR, TTimer*> timers;
-  return timers;
-}
-
-}  // namespace
 
 TTimer::TTimer() { Restart(); }
 
@@ -37,7 +26,7 @@ void TTimer::SetInterval(unsigned milliseconds) {
 void TTimer::Stop() {
   if (id_ == 0) return;
   ::KillTimer(nullptr, id_);  // fails only for a timer already gone
-  RunningTimers().erase(id_);
+  Application().RemoveTimer(id_);
   id_ = 0;
 }
 
@@ -47,16 +36,16 @@ void TTimer::Restart() {
   const UINT_PTR id = ::SetTimer(nullptr, 0, interval_, &TTimer::TimerProc);
   if (id == 0) win::ThrowLastError("SetTimer");
   id_ = id;
-  RunningTimers()[id_] = this;
+  Application().AddTimer(id_, this);
 }
 
 void CALLBACK TTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
-  const auto found = RunningTimers().find(id);
-  if (found == RunningTimers().end() || !found->second->OnTimer) return;
+  TTimer* timer = Application().FindTimer(id);
+  if (timer == nullptr || !timer->OnTimer) return;
   try {
-    found->second->OnTimer(found->second);
-  } catch (const std::exception& error) {
-    Application().HandleException(error);
+    timer->OnTimer(timer);
+  } catch (...) {
+    HandleCallbackException();
   }
 }
 

@@ -78,8 +78,8 @@ LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM
   // No exception may cross the system's frames: the application reports it.
   try {
     return control->HandleMessage(message, wparam, lparam);
-  } catch (const std::exception& error) {
-    Application().HandleException(error);
+  } catch (...) {
+    HandleCallbackException();
   }
   return 0;
 }

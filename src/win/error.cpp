@@ -1,23 +1,47 @@
 #include "win/error.h"
 
+#include <cstdio>
+
+#include "win/text936.h"
+
 namespace zandor::win {
 
 namespace {
 
-std::string Describe(DWORD code) {
-  char buffer[512] = {};
-  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                                   sizeof buffer, nullptr);
-  std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text.empty() ? "error " + std::to_string(code) : text + " (" + std::to_string(code) + ")";
+std::string HexCode(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+  return text;
+}
+
+std::string WithDescription(const std::string& what, DWORD code, const std::string& code_text) {
+  const std::string text = SystemErrorText(code);
+  return what + ": " + (text.empty() ? "error " + code_text : text + " (" + code_text + ")");
 }
 
 }  // namespace
 
+std::string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring wide(buffer != nullptr ? buffer : L"", n);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
+  return Narrow936(wide);
+}
+
 Win32Error::Win32Error(const std::string& what, DWORD code)
-    : std::runtime_error(what + ": " + Describe(code)), code_(code) {}
+    : std::runtime_error(WithDescription(what, code, std::to_string(code))), code_(code) {}
+
+ComError::ComError(const std::string& what, HRESULT result)
+    : std::runtime_error(WithDescription(what, static_cast<DWORD>(result), HexCode(result))), result_(result) {}
 
 void ThrowLastError(const std::string& what) { throw Win32Error(what, ::GetLastError()); }
+
+void ThrowIfFailed(HRESULT result, const std::string& what) {
+  if (FAILED(result)) throw ComError(what, result);
+}
 
 }  // namespace zandor::win

@@ -11,9 +11,7 @@ namespace zandor::win {
 
 namespace {
 
-void Check(HRESULT hr, const char* step) {
-  if (FAILED(hr)) throw Win32Error(std::string("animation: ") + step, static_cast<DWORD>(hr));
-}
+void Check(HRESULT hr, const char* step) { ThrowIfFailed(hr, std::string("animation: ") + step); }
 
 // An unsigned metadata value of a frame, or fallback when the frame has none.
 unsigned ReadUnsigned(IWICMetadataQueryReader* reader, const wchar_t* name, unsigned fallback) {

@@ -8,9 +8,9 @@ namespace zandor::win {
 ShellLink::ShellLink() {
   HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkW,
                                   link_.put_void());
-  if (FAILED(hr)) throw Win32Error("cannot create the shell link object", static_cast<DWORD>(hr));
+  ThrowIfFailed(hr, "cannot create the shell link object");
   hr = link_.As(file_);
-  if (FAILED(hr)) throw Win32Error("the shell link object cannot be saved to a file", static_cast<DWORD>(hr));
+  ThrowIfFailed(hr, "the shell link object cannot be saved to a file");
 }
 
 bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide936(path).c_str())); }

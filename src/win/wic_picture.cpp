@@ -12,9 +12,7 @@ namespace zandor::win {
 
 namespace {
 
-void Check(HRESULT hr, const char* step) {
-  if (FAILED(hr)) throw Win32Error(std::string("picture: ") + step, static_cast<DWORD>(hr));
-}
+void Check(HRESULT hr, const char* step) { ThrowIfFailed(hr, std::string("picture: ") + step); }
 
 }  // namespace
 

@@ -157,13 +157,20 @@ class SilentInstall(InstallTestCase):
         self.assertEqual(self.demo_starts(), [])
 
 
-    def test_a_step_that_fails_in_a_hidden_run_ends_the_run_with_an_error_code(self):
-        # A file where the per-user data folder should be: config.ini cannot
-        # be written, which ends the sequence at that step.
+    def test_without_a_per_user_data_folder_the_install_goes_on_without_config_ini(self):
+        # A file where the per-user data folder should be: the folder cannot
+        # be made, so config.ini is left out and nothing lands anywhere else.
         with open(self.user_data, "wb") as f:
             f.write(b"in the way")
         self.addCleanup(lambda: os.path.isfile(self.user_data) and os.remove(self.user_data))
-        self.run_installer(expect_exit=4)
+        self.run_installer(expect_exit=0)
+        self.assert_package_installed(self.install_dir)
+        with open(self.user_data, "rb") as f:
+            self.assertEqual(f.read(), b"in the way")
+        for drive_root in (harness.unixpath("C:\\"), "/"):
+            self.assertFalse(os.path.exists(os.path.join(drive_root, "config.ini")), "no config.ini at a drive root")
+        starts = wait_until(self.demo_starts, what="the client's start")
+        self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
 
 
 class OverTheTop(InstallTestCase):

@@ -22,7 +22,7 @@ class SingleInstance(harness.InstallerTestCase):
         # Owned by the application's own window, as the application's boxes are.
         self.assertEqual(harness.wintool("owner", SYSTEM_PROMPT)[1].split(), ["TApplication", "same"])
         answer_message_box(SYSTEM_PROMPT)
-        self.assertEqual(second.wait(), 0)
+        self.assertEqual(second.wait(), 6, "another installer is already running")
         self.assertTrue(first.running(), "the first installer must not be disturbed")
         self.assertEqual(window_state()[0], "visible")
 

@@ -1,0 +1,253 @@
+#include "engine/install_sequence.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "core/blob_inflater.h"
+#include "core/cp936.h"
+#include "core/log_line.h"
+#include "core/package_error.h"
+#include "core/package_list.h"
+#include "core/package_reader.h"
+#include "engine/autorun.h"
+#include "engine/extract_payload.h"
+#include "engine/registration.h"
+#include "engine/shortcuts.h"
+#include "engine/user_config.h"
+#include "engine/user_data_folder.h"
+#include "engine/wow64.h"
+#include "report/report_thread.h"
+#include "setup/exit_codes.h"
+#include "setup/process_control.h"
+#include "win/file_version.h"
+#include "win/module.h"
+#include "win/text936.h"
+
+namespace zandor::engine {
+
+namespace {
+
+constexpr int kReportStart = 21;
+constexpr int kReportInstall = 22;
+
+// Every fault of the package, found before anything on the machine is
+// touched: the stream is inflated to its end and dropped.
+void VerifyWholePackage(const unsigned char* package, std::size_t size) {
+  if (package == nullptr) throw PackageError("the installer carries no package");
+  PackageParts parts;
+  switch (ReadPackage(package, size, parts)) {
+    case PackageStatus::kOk:
+      break;
+    case PackageStatus::kDigestMismatch:
+      throw PackageError("the package's digest does not match");
+    case PackageStatus::kEmptyList:
+      throw PackageError("the package's list is empty");
+  }
+  if (ParseFileList(parts.list, parts.inflated_size).empty()) throw PackageError("the package's list is empty");
+  BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+  inflater.Skip(parts.inflated_size);
+  inflater.Finish();
+  if (inflater.unused_input() != 0) throw PackageError("bytes follow the end of the package's stream");
+}
+
+void StartProgram(HWND owner, const std::string& file, const char* parameters) {
+  const std::wstring wide_file = win::Wide936(file);
+  const std::wstring wide_parameters = win::Wide936(parameters);
+  const std::wstring folder = win::Wide936(FolderPart(file));
+  // A program that cannot be started leaves no trace: the run goes on.
+  ::ShellExecuteW(owner, L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
+}
+
+class Sequence {
+ public:
+  explicit Sequence(const InstallJob& job) : job_(job) {}
+
+  InstallResult Run();
+
+ private:
+  // Enters the step; false when the stop flag is set and the run is to end.
+  bool Enter(InstallPhase phase);
+  void Verify() const;
+  bool Unpack();
+  void Link(const std::string& path) const;
+  void Launch(const std::string& path) const;
+  void Configure() const;
+  void Pin(const std::string& path) const;
+  void Fail(InstallOutcome outcome, const std::exception& error);
+
+  const InstallJob& job_;
+  InstallResult result_;
+};
+
+InstallResult Sequence::Run() {
+  try {
+    if (!Enter(InstallPhase::kVerifying)) return result_;
+    Verify();
+    if (!Enter(InstallPhase::kStopping)) return result_;
+    StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+    ::Sleep(job_.settle_ms);  // the programs asked to end let go of their files
+    if (!Enter(InstallPhase::kExtracting) || !Unpack()) return result_;
+    const std::string path = job_.install_path();
+    if (!Enter(InstallPhase::kLinking)) return result_;
+    Link(path);
+    // Read once: registered and reported alike.
+    const std::string version = win::FileVersionText(path + "\\zandor.exe");
+    if (!Enter(InstallPhase::kRegistering)) return result_;
+    RegisterClient(path, version);
+    if (!Enter(InstallPhase::kReporting)) return result_;
+    report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.area_id);
+    if (!Enter(InstallPhase::kLaunching)) return result_;
+    Launch(path);
+    if (!Enter(InstallPhase::kConfiguring)) return result_;
+    Configure();
+    // A hidden run is decided here: nothing after it changes its outcome.
+    if (!job_.hidden) {
+      if (!Enter(InstallPhase::kPinning)) return result_;
+      Pin(path);
+    }
+    result_.outcome = result_.failed_files.empty() ? InstallOutcome::kInstalled : InstallOutcome::kFilesNotWritten;
+    Enter(InstallPhase::kDone);
+  } catch (const PackageError& error) {
+    Fail(InstallOutcome::kPackageDamaged, error);
+  } catch (const std::exception& error) {
+    Fail(InstallOutcome::kStepFailed, error);
+  }
+  return result_;
+}
+
+bool Sequence::Enter(InstallPhase phase) {
+  if (job_.aborted && job_.aborted()) {
+    result_.outcome = InstallOutcome::kCancelled;
+    return false;
+  }
+  result_.phase = phase;
+  if (job_.phase) job_.phase(phase);
+  return true;
+}
+
+void Sequence::Verify() const { VerifyWholePackage(job_.package, job_.package_size); }
+
+bool Sequence::Unpack() {
+  ExtractionJob extraction;
+  extraction.package = job_.package;
+  extraction.package_size = job_.package_size;
+  extraction.install_path = job_.install_path;
+  extraction.area_id = job_.area_id;
+  extraction.aborted = job_.aborted;
+  extraction.progress = job_.progress;
+  extraction.process_messages = job_.process_messages;
+  extraction.show_failure = [this](const std::string& text) {
+    result_.failed_files.push_back(text);
+    // A hidden run asks no one: the file is skipped, as the visible answer
+    // would have it.
+    if (!job_.hidden && job_.show_failure) job_.show_failure(text);
+  };
+  if (ExtractPayload(extraction)) return true;
+  if (job_.aborted && job_.aborted()) {
+    result_.outcome = InstallOutcome::kCancelled;
+    return false;
+  }
+  throw PackageError("the package cannot be read");  // verified already: only a package changed under us
+}
+
+void Sequence::Link(const std::string& path) const {
+  UnpinTaskbarLink();
+  CreateStartLink(path);
+  CreateUninstallLink(path);
+  CreateDesktopLink(path);
+}
+
+void Sequence::Launch(const std::string& path) const {
+  if (job_.hidden)
+    StartProgram(job_.owner, path + "\\zandor.exe", "");
+  else
+    StartProgram(job_.owner, path + "\\zdtip.exe", "Zandor");
+}
+
+void Sequence::Configure() const {
+  const std::string folder = GetUserDataFolder();
+  if (folder.empty()) {
+    // Without the folder the file would land at a drive's root, where the
+    // client never looks: the client makes its own configuration instead.
+    LogLine("no per-user data folder: config.ini not written");
+    return;
+  }
+  std::string area_id = job_.area_id;
+  SaveUserConfig(folder, job_.user_name, area_id);
+}
+
+void Sequence::Pin(const std::string& path) const {
+  try {
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    CreateQuickLaunchLink(path);
+  } catch (const std::exception&) {
+    // The pin and the quick-launch link are extras: their failure is dropped.
+  }
+}
+
+void Sequence::Fail(InstallOutcome outcome, const std::exception& error) {
+  result_.outcome = outcome;
+  result_.error = error.what();
+  LogLine(result_.error);
+}
+
+}  // namespace
+
+std::string_view PhaseText(InstallPhase phase) {
+  switch (phase) {
+    case InstallPhase::kVerifying:
+      return "verifying";
+    case InstallPhase::kStopping:
+      return "stopping";
+    case InstallPhase::kExtracting:
+      return "extracting";
+    case InstallPhase::kLinking:
+      return "linking";
+    case InstallPhase::kRegistering:
+      return "registering";
+    case InstallPhase::kReporting:
+      return "reporting";
+    case InstallPhase::kLaunching:
+      return "launching";
+    case InstallPhase::kConfiguring:
+      return "configuring";
+    case InstallPhase::kPinning:
+      return "pinning";
+    case InstallPhase::kDone:
+      return "done";
+  }
+  return "unknown";
+}
+
+int ExitCodeOf(InstallOutcome outcome) {
+  switch (outcome) {
+    case InstallOutcome::kInstalled:
+    case InstallOutcome::kCancelled:
+      return kExitInstalled;
+    case InstallOutcome::kFilesNotWritten:
+      return kExitFilesNotWritten;
+    case InstallOutcome::kPackageDamaged:
+      return kExitPackageDamaged;
+    case InstallOutcome::kStepFailed:
+      return kExitStepFailed;
+  }
+  return kExitStepFailed;
+}
+
+InstallResult RunInstallSequence(const InstallJob& job) { return Sequence(job).Run(); }
+
+std::string BeginInstallRun(std::string_view area_id) {
+  DisableWow64Redirection();  // its result is not needed
+  std::string user_name = LoadTempUserName(UserDataFolderPath());
+  report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath936()),
+                                std::string(area_id));
+  return user_name;
+}
+
+void FinishAndLaunch(const std::string& install_path, bool autorun, HWND owner) {
+  WriteAutoRun(install_path, autorun);
+  StartProgram(owner, install_path + "\\zandor.exe", "");
+  StartProgram(owner, install_path + "\\ZdHelper.exe", "");
+}
+
+}  // namespace zandor::engine

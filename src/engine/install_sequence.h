@@ -1,0 +1,104 @@
+// The install sequence: verify the package, stop the client's programs,
+// unpack, link, register, report, start the client or the tip program, write
+// the user configuration and, in a run with a window, pin. It runs without a
+// window of its own: whoever runs it hands over the install folder, the stop
+// flag, a progress sink and where messages go, and maps the outcome to what
+// the player or a deployment tool sees.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandor::engine {
+
+// The step the sequence is in. The texts of PhaseText are stable: tools
+// outside the process read them.
+enum class InstallPhase {
+  kVerifying,
+  kStopping,
+  kExtracting,
+  kLinking,
+  kRegistering,
+  kReporting,
+  kLaunching,
+  kConfiguring,
+  kPinning,
+  kDone,
+};
+
+std::string_view PhaseText(InstallPhase phase);
+
+enum class InstallOutcome {
+  // Every step ran and every file was written.
+  kInstalled,
+  // Every step ran, but some files could not be written.
+  kFilesNotWritten,
+  // The stop flag was found set; the steps after that point did not run.
+  kCancelled,
+  // The package cannot be read: nothing on the machine was touched.
+  kPackageDamaged,
+  // A step failed and the run stopped there.
+  kStepFailed,
+};
+
+struct InstallResult {
+  InstallOutcome outcome = InstallOutcome::kInstalled;
+  // The step the run ended in (kDone when it went to the end).
+  InstallPhase phase = InstallPhase::kDone;
+  // What went wrong, for kPackageDamaged and kStepFailed.
+  std::string error;
+  // Each file that could not be written: its target + "覆盖失败".
+  std::vector<std::string> failed_files;
+};
+
+// The exit code of a run that ended with this outcome.
+int ExitCodeOf(InstallOutcome outcome);
+
+struct InstallJob {
+  // The package bytes; the installer passes its mapped SETUP_DATA resource.
+  const unsigned char* package = nullptr;
+  std::size_t package_size = 0;
+  // The install folder as typed, read afresh by every step.
+  std::function<std::string()> install_path;
+  std::string area_id;
+  // The anonymous user id sent with the install report and kept in config.ini.
+  std::string user_name;
+  // A run without a window: the client itself is started, nothing is shown,
+  // and the sequence ends once the run's outcome is decided (no pin).
+  bool hidden = false;
+  // Owner of the programs started; may be null.
+  HWND owner = nullptr;
+  // The stop flag, looked at between steps and before every package entry.
+  std::function<bool()> aborted;
+  std::function<void(int)> progress;
+  // Lets pending window messages run during the unpacking.
+  std::function<void()> process_messages;
+  // Told of every step as it begins.
+  std::function<void(InstallPhase)> phase;
+  // A visible run's message for a file that could not be written (the run
+  // goes on once it returns). Never called in a hidden run.
+  std::function<void(const std::string& text)> show_failure;
+  // The wait between stopping the client's programs and the first write.
+  DWORD settle_ms = 1000;
+};
+
+// Runs the whole sequence. Never throws for a failure of the package, the
+// machine or a step: each ends in the result.
+InstallResult RunInstallSequence(const InstallJob& job);
+
+// The start of a run, with a window or without: WOW64 file-system redirection
+// off for this thread, the anonymous user id read from config.ini (a new one
+// when there is none; no folder is made) and the start report sent with the
+// installer's own version. Returns the user id.
+std::string BeginInstallRun(std::string_view area_id);
+
+// The finish action of a run with a window: the autorun value when asked for,
+// then the client and its helper started.
+void FinishAndLaunch(const std::string& install_path, bool autorun, HWND owner);
+
+}  // namespace zandor::engine

@@ -1,0 +1,300 @@
+// The install sequence run for real under Wine, without a window: real
+// packages, processes, files, links, registry and reports; the stop flag, the
+// progress and the messages are the test's own.
+#include "engine/install_sequence.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/package_writer.h"
+#include "environment_override.h"
+#include "report_server.h"
+#include "setup/exit_codes.h"
+#include "test_support.h"
+#include "win/files.h"
+#include "win/shell_folders.h"
+#include "win/text936.h"
+
+namespace zandor {
+namespace {
+
+using engine::InstallOutcome;
+using engine::InstallPhase;
+
+constexpr char kTime2014[] = "1156735547";
+constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";
+constexpr char kProduct[] = "SOFTWARE\\zandor";
+constexpr char kProtocol[] = "zdtd";
+
+struct Entry {
+  std::string path;
+  std::string bytes;
+  std::string size_field = "";  // empty: the real size
+};
+
+std::string ListOf(const std::vector<Entry>& entries) {
+  std::string list;
+  for (const Entry& e : entries)
+    list += e.path + "|D:\\pack|" + (e.size_field.empty() ? std::to_string(e.bytes.size()) : e.size_field) + "|" +
+            kTime2014 + "\r\n";
+  return list;
+}
+
+std::string PackageOf(const std::vector<Entry>& entries) {
+  std::string blob;
+  for (const Entry& e : entries) blob += e.bytes;
+  return ComposePackage(ListOf(entries), blob);
+}
+
+// The demo client and its tip program, so the starts are recorded.
+std::vector<Entry> ClientEntries() {
+  return {{"zandor.exe", test::ReadFile(test::DemoProgram("zandor.exe"))},
+          {"zdtip.exe", test::ReadFile(test::DemoProgram("zdtip.exe"))},
+          {"download\\readme.txt", "read me\r\n"}};
+}
+
+// A package whose digest is right over bytes that are wrong in the stream.
+std::string WithDamagedStream(std::string package) {
+  package[package.size() - 6] ^= 0x5A;
+  return SealPackage(package.substr(32));
+}
+
+std::string WithJunkAfterStream(std::string package) { return SealPackage(package.substr(32) + "junk"); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+const std::vector<InstallPhase> kHiddenPhases = {
+    InstallPhase::kVerifying, InstallPhase::kStopping,    InstallPhase::kExtracting,
+    InstallPhase::kLinking,   InstallPhase::kRegistering, InstallPhase::kReporting,
+    InstallPhase::kLaunching, InstallPhase::kConfiguring, InstallPhase::kDone};
+
+class InstallSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    install_ = folder_.path() + "\\game";
+    appdata_ = folder_.path() + "\\appdata";
+    ASSERT_TRUE(win::ForceDirectories936(appdata_));
+    appdata_override_.emplace("appdata", appdata_);
+    demo_log_ = folder_.path() + "\\starts.log";
+    demo_log_override_.emplace("ZANDOR_DEMO_LOG", demo_log_);
+    quiet_override_.emplace("ZANDOR_DEMO_QUIET", "1");
+    desktop_link_ = win::SpecialFolder936(CSIDL_DESKTOPDIRECTORY) + "\\Zandor.lnk";
+    Reset();
+  }
+
+  void TearDown() override {
+    Reset();
+    ::CoUninitialize();
+  }
+
+  void Reset() const {
+    ::DeleteFileW(win::Wide936(desktop_link_).c_str());
+    test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstall);
+    test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kProduct);
+    test::DeleteRegistryTree(HKEY_CLASSES_ROOT, kProtocol);
+  }
+
+  // Empty package text: an installer that carries no package at all.
+  engine::InstallResult Run(const std::string& package, bool hidden) {
+    engine::InstallJob job;
+    job.package = package.empty() ? nullptr : reinterpret_cast<const unsigned char*>(package.data());
+    job.package_size = package.size();
+    job.install_path = [this] { return install_; };
+    job.area_id = "160";
+    job.user_name = "0123456789abcdef0123456789abcdef";
+    job.hidden = hidden;
+    job.aborted = [this] { return stop_; };
+    job.phase = [this](InstallPhase phase) {
+      phases_.push_back(phase);
+      if (stop_at_ && *stop_at_ == phase) stop_ = true;
+    };
+    job.show_failure = [this](const std::string& text) { shown_.push_back(text); };
+    job.settle_ms = 0;
+    return engine::RunInstallSequence(job);
+  }
+
+  // The programs the demo client programs recorded as started: name and
+  // argument text.
+  std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+    std::vector<std::pair<std::string, std::string>> starts;
+    for (int i = 0; i < 100; ++i) {
+      starts.clear();
+      if (win::FileExists936(demo_log_))
+        for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
+          const std::size_t tab = line.find('\t');
+          starts.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+        }
+      if (starts.size() >= at_least) break;
+      ::Sleep(50);
+    }
+    return starts;
+  }
+
+  // A client program left running, which does not record its start.
+  static test::RunningProgram StartStaying(const std::string& name) {
+    test::EnvironmentOverride no_log("ZANDOR_DEMO_LOG", std::nullopt);
+    return test::RunningProgram(test::DemoProgram(name), "", /*stay=*/true);
+  }
+
+  bool InstalledAnything() const {
+    return win::DirectoryExists936(install_) || win::FileExists936(desktop_link_) ||
+           test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path").has_value();
+  }
+
+  test::TempFolder folder_;
+  std::string install_, appdata_, demo_log_, desktop_link_;
+  std::optional<test::EnvironmentOverride> appdata_override_, demo_log_override_, quiet_override_;
+  std::vector<InstallPhase> phases_;
+  std::vector<std::string> shown_;
+  std::optional<InstallPhase> stop_at_;
+  bool stop_ = false;
+};
+
+TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
+  struct Row {
+    bool hidden;
+    std::vector<InstallPhase> phases;
+    std::pair<std::string, std::string> started;
+  };
+  std::vector<InstallPhase> visible = kHiddenPhases;
+  visible.insert(visible.end() - 1, InstallPhase::kPinning);
+  for (const Row& row : {Row{true, kHiddenPhases, {"zandor.exe", ""}}, Row{false, visible, {"zdtip.exe", "Zandor"}}}) {
+    SCOPED_TRACE(row.hidden ? "hidden" : "visible");
+    phases_.clear();
+    ::DeleteFileW(win::Wide936(demo_log_).c_str());
+    test::ReportServer server;
+    // A client program still running from the install folder's last run.
+    test::RunningProgram old_tip = StartStaying("zdtip.exe");
+
+    const engine::InstallResult result = Run(PackageOf(ClientEntries()), row.hidden);
+
+    EXPECT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitInstalled);
+    EXPECT_EQ(phases_, row.phases);
+    EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the running tip program was stopped";
+    EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
+    EXPECT_TRUE(win::FileExists936(desktop_link_));
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide936(install_)));
+    const auto requests = server.WaitForRequests(1, 10000);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("/soft/install?"), std::string::npos) << requests[0];
+    const auto starts = Starts(1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], row.started);
+    EXPECT_NE(test::ReadFile(appdata_ + "\\zandor\\config.ini").find("0123456789abcdef0123456789abcdef"),
+              std::string::npos);
+    EXPECT_TRUE(shown_.empty());
+    test::RemoveTree(install_);
+  }
+}
+
+TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
+  const std::vector<InstallPhase> steps(kHiddenPhases.begin(), kHiddenPhases.end() - 1);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(engine::PhaseText(steps[i]));
+    phases_.clear();
+    stop_ = false;
+    stop_at_ = steps[i];
+    Reset();
+    test::RemoveTree(install_);
+    test::RemoveTree(appdata_ + "\\zandor");
+    test::RunningProgram old_tip = StartStaying("zdtip.exe");
+
+    const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
+
+    EXPECT_EQ(result.outcome, InstallOutcome::kCancelled);
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitInstalled);
+    EXPECT_EQ(phases_, std::vector<InstallPhase>(steps.begin(), steps.begin() + i + 1));
+    const auto ran = [&](InstallPhase step) { return i >= static_cast<std::size_t>(step); };
+    EXPECT_EQ(old_tip.Running(), !ran(InstallPhase::kStopping));
+    // The extraction sees the flag before its first entry: nothing written.
+    EXPECT_EQ(win::FileExists936(install_ + "\\Install.log"), ran(InstallPhase::kLinking));
+    EXPECT_EQ(win::FileExists936(desktop_link_), ran(InstallPhase::kLinking));
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path").has_value(),
+              ran(InstallPhase::kRegistering));
+    EXPECT_EQ(win::FileExists936(appdata_ + "\\zandor\\config.ini"), ran(InstallPhase::kConfiguring));
+  }
+}
+
+TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
+  const std::string good = PackageOf(ClientEntries());
+  std::vector<Entry> too_long = ClientEntries();
+  too_long[2].size_field = "100";
+  struct Row {
+    const char* name;
+    std::string package;
+    std::function<void()> prepare;
+    bool hidden;
+    InstallOutcome outcome;
+    int exit_code;
+    std::size_t failed_files;
+  };
+  const std::vector<Row> rows = {
+      {"installed", good, [] {}, true, InstallOutcome::kInstalled, kExitInstalled, 0},
+      {"digest wrong", good.substr(0, good.size() - 1), [] {}, true, InstallOutcome::kPackageDamaged,
+       kExitPackageDamaged, 0},
+      {"stream damaged", WithDamagedStream(good), [] {}, true, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0},
+      {"sizes do not add up", PackageOf(too_long), [] {}, true, InstallOutcome::kPackageDamaged, kExitPackageDamaged,
+       0},
+      {"junk after the stream", WithJunkAfterStream(good), [] {}, true, InstallOutcome::kPackageDamaged,
+       kExitPackageDamaged, 0},
+      {"no package", "", [] {}, false, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0},
+      {"sub-folder is a file, hidden", good,
+       [this] {
+         win::ForceDirectories936(install_);
+         win::WriteFileBytes936(install_ + "\\download", "in the way");
+       },
+       true, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      {"sub-folder is a file, visible", good,
+       [this] {
+         win::ForceDirectories936(install_);
+         win::WriteFileBytes936(install_ + "\\download", "in the way");
+       },
+       false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      {"install folder is a file", good, [this] { win::WriteFileBytes936(install_, "in the way"); }, true,
+       InstallOutcome::kStepFailed, kExitStepFailed, 3},
+  };
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Reset();
+    // A folder of its own per row: a client started by an earlier row may
+    // still hold its files.
+    install_ = folder_.path() + "\\game" + std::to_string(++number);
+    shown_.clear();
+    phases_.clear();
+    row.prepare();
+    test::RunningProgram client = StartStaying("zandor.exe");
+
+    const engine::InstallResult result = Run(row.package, row.hidden);
+
+    EXPECT_EQ(result.outcome, row.outcome) << result.error;
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), row.exit_code);
+    EXPECT_EQ(result.failed_files.size(), row.failed_files);
+    // A hidden run shows nothing; a visible one shows each file it skipped.
+    EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
+    if (row.outcome == InstallOutcome::kPackageDamaged) {
+      EXPECT_TRUE(client.Running()) << "a damaged package stops nothing";
+      EXPECT_FALSE(InstalledAnything());
+      EXPECT_FALSE(result.error.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zandor
