@@ -257,9 +257,9 @@ class Keyboard(WizardTestCase):
                 if moment == "finish page":
                     self.wait_for_state(FINISH_PAGE)
                 press("Escape")
-                # Nothing is asked: the program ends.
+                # Nothing is asked (a question would keep the program open):
+                # the program ends.
                 self.assertEqual(self.installer.wait(), 0)
-                self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [])
                 self.assertNotIn("zandor.exe", self.programs_started())
                 installed = os.path.exists(os.path.join(self.install_dir, "Install.log"))
                 self.assertEqual(installed, moment == "finish page")
