@@ -1,8 +1,13 @@
 // extract_bench MODE PACKAGE FOLDER: one timed unpacking of a package file,
 // mapped into memory as the installer's resource is, into FOLDER. Prints
-// "MODE ms=<wall time> peak_mb=<peak working set> base_mb=<working set
-// before>". Modes:
+// "MODE ms=<wall time> cpu_ms=<processor time, user and kernel> peak_mb=<peak
+// working set> base_mb=<working set before>". Modes:
 //   extract  ExtractPayload itself, headless, pumping messages per entry
+//   verify   VerifyPayload alone: digest, list and the whole stream inflated
+//            without writing
+//   checked  VerifyPayload, then ExtractPayload of the verified package: what
+//            an install that checks the package before touching the machine
+//            does
 //   lower    the least any unpacking must do: MD5 of the package, inflate in
 //            a small cache-warm buffer, each file created and written
 //   buffer   the design that inflates the whole blob into one fresh U-byte
@@ -55,6 +60,15 @@ void Map(const std::wstring& path, MappedFile& mapped) {
   mapped.data = static_cast<const unsigned char*>(::MapViewOfFile(mapped.mapping.get(), FILE_MAP_READ, 0, 0, 0));
   if (mapped.data == nullptr) Fail("cannot view the package");
   mapped.size = static_cast<std::size_t>(size.QuadPart);
+}
+
+// User and kernel time of this process so far, in milliseconds: unlike the
+// wall time, hardly moved by other work on a busy machine.
+double ProcessorMs() {
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) Fail("no process times");
+  const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 double Megabytes(SIZE_T bytes) { return bytes / (1024.0 * 1024.0); }
@@ -140,7 +154,7 @@ void WholeBuffer(const MappedFile& package, const std::string& folder) {
   }
 }
 
-void Extract(const MappedFile& package, const std::string& folder) {
+zandor::engine::ExtractionJob JobFor(const MappedFile& package, const std::string& folder) {
   zandor::engine::ExtractionJob job;
   job.package = package.data;
   job.package_size = package.size;
@@ -151,14 +165,29 @@ void Extract(const MappedFile& package, const std::string& folder) {
     std::fprintf(stderr, "extract_bench: %s\n", text.c_str());
     std::exit(1);
   };
-  if (!zandor::engine::ExtractPayload(job)) Fail("extraction returned false");
+  return job;
+}
+
+void Extract(const MappedFile& package, const std::string& folder) {
+  if (!zandor::engine::ExtractPayload(JobFor(package, folder)).completed) Fail("extraction did not complete");
+}
+
+void Verify(const MappedFile& package, const std::string& folder) {
+  zandor::engine::VerifyPayload(JobFor(package, folder));
+}
+
+void Checked(const MappedFile& package, const std::string& folder) {
+  zandor::engine::ExtractionJob job = JobFor(package, folder);
+  const zandor::PackageLayout layout = zandor::engine::VerifyPayload(job);
+  job.verified = &layout;
+  if (!zandor::engine::ExtractPayload(job).completed) Fail("extraction did not complete");
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: extract_bench extract|lower|buffer PACKAGE FOLDER\n");
+    std::fprintf(stderr, "usage: extract_bench extract|verify|checked|lower|buffer PACKAGE FOLDER\n");
     return 2;
   }
   const std::wstring mode = argv[1];
@@ -169,9 +198,14 @@ int wmain(int argc, wchar_t** argv) {
   const PROCESS_MEMORY_COUNTERS before = Memory();
   LARGE_INTEGER frequency, start, end;
   ::QueryPerformanceFrequency(&frequency);
+  const double cpu_start = ProcessorMs();
   ::QueryPerformanceCounter(&start);
   if (mode == L"extract")
     Extract(package, folder);
+  else if (mode == L"verify")
+    Verify(package, folder);
+  else if (mode == L"checked")
+    Checked(package, folder);
   else if (mode == L"lower")
     LowerBound(package, folder);
   else if (mode == L"buffer")
@@ -179,9 +213,10 @@ int wmain(int argc, wchar_t** argv) {
   else
     return 2;
   ::QueryPerformanceCounter(&end);
+  const double cpu_ms = ProcessorMs() - cpu_start;
   const PROCESS_MEMORY_COUNTERS after = Memory();
-  std::printf("%ls ms=%.1f peak_mb=%.1f base_mb=%.1f\n", mode.c_str(),
-              1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart, Megabytes(after.PeakWorkingSetSize),
-              Megabytes(before.WorkingSetSize));
+  std::printf("%ls ms=%.1f cpu_ms=%.1f peak_mb=%.1f base_mb=%.1f\n", mode.c_str(),
+              1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart, cpu_ms,
+              Megabytes(after.PeakWorkingSetSize), Megabytes(before.WorkingSetSize));
   return 0;
 }

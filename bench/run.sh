@@ -4,8 +4,11 @@
 #  2. Extraction under Wine: a package of about 14.3 MB of real shared
 #     libraries of this machine, unpacked headless by ExtractPayload, against
 #     a lower bound measured in the same run, and against unpacking through
-#     one U-byte buffer. Wall time (best and median of the runs) and peak
-#     working set. BENCH_RUNS sets the number of runs (default 7).
+#     one U-byte buffer; the package verified alone, and verified then
+#     unpacked. Wall time (best and median of the runs) and peak working set.
+#     BENCH_RUNS sets the number of runs (default 7). EXTRACT_BENCH_BASELINE
+#     names an extract_bench.exe of another build, whose "extract" mode is
+#     run in turn with the others as "baseline" (before/after a change).
 # Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,20 +73,27 @@ wineserver_pid=$!
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 bench_exe="$(winepath -w build/win64/bench/extract_bench.exe 2>/dev/null)"
+baseline_exe=""
+[[ -n "${EXTRACT_BENCH_BASELINE:-}" ]] && baseline_exe="$(winepath -w "$EXTRACT_BENCH_BASELINE" 2>/dev/null)"
 package_win="$(winepath -w "$work/package.bin" 2>/dev/null)"
 out="$work/out"
-declare -A times peak base
-modes=(lower extract buffer)
+declare -A times cpu peak base
+modes=(lower extract buffer verify checked)
+[[ -n "$baseline_exe" ]] && modes+=(baseline)
 for run in $(seq "$runs"); do
   # The order turns each run, so no mode always follows the same one.
-  for k in 0 1 2; do
-    mode=${modes[$(((run + k) % 3))]}
+  for k in "${!modes[@]}"; do
+    mode=${modes[$(((run + k) % ${#modes[@]}))]}
+    exe="$bench_exe"
+    arg="$mode"
+    [[ "$mode" == baseline ]] && { exe="$baseline_exe"; arg=extract; }
     rm -rf "$out"
     mkdir -p "$out"
-    line=$(wine "$bench_exe" "$mode" "$package_win" "$(winepath -w "$out" 2>/dev/null)" </dev/null 2>/dev/null | tr -d '\r')
+    line=$(wine "$exe" "$arg" "$package_win" "$(winepath -w "$out" 2>/dev/null)" </dev/null 2>/dev/null | tr -d '\r')
     ms=$(sed -n 's/.* ms=\([0-9.]*\).*/\1/p' <<<"$line")
     [[ -n "$ms" ]] || { echo "extract_bench $mode failed: $line" >&2; exit 1; }
     times[$mode]+="$ms "
+    cpu[$mode]+="$(sed -n 's/.* cpu_ms=\([0-9.]*\).*/\1/p' <<<"$line") "
     peak[$mode]=$(sed -n 's/.* peak_mb=\([0-9.]*\).*/\1/p' <<<"$line")
     base[$mode]=$(sed -n 's/.* base_mb=\([0-9.]*\).*/\1/p' <<<"$line")
   done
@@ -95,7 +105,8 @@ lower_best=$(best "${times[lower]}")
 lower_median=$(median "${times[lower]}")
 for mode in "${modes[@]}"; do
   awk -v m="$mode" -v b="$(best "${times[$mode]}")" -v md="$(median "${times[$mode]}")" -v lb="$lower_best" \
-      -v lm="$lower_median" -v p="${peak[$mode]}" -v w="${base[$mode]}" -v u="$inflated" 'BEGIN {
-    printf "%-8s best %6.1f ms (%.2f x lower)  median %6.1f ms (%.2f x lower)  peak working set %5.1f MB (%.1f before; U + 16 MiB = %.1f)\n",
-           m, b, b / lb, md, md / lm, p, w, u / 1048576 + 16 }'
+      -v lm="$lower_median" -v c="$(median "${cpu[$mode]}")" -v lc="$(median "${cpu[lower]}")" \
+      -v p="${peak[$mode]}" -v w="${base[$mode]}" -v u="$inflated" 'BEGIN {
+    printf "%-8s best %6.1f ms (%.2f x lower)  median %6.1f ms (%.2f x lower)  median processor %6.1f ms (%.2f x lower)  peak working set %5.1f MB (%.1f before; U + 16 MiB = %.1f)\n",
+           m, b, b / lb, md, md / lm, c, c / lc, p, w, u / 1048576 + 16 }'
 done

@@ -1,5 +1,5 @@
-# Checks the build-time settings once, so a publisher meets a clear error at
-# configure time rather than a broken installer.
+# Checks the build-time settings when configuring, so a publisher meets a clear
+# error at once rather than a broken installer.
 
 function(zandor_split_version text prefix)
   if(NOT text MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
@@ -22,14 +22,8 @@ endfunction()
 zandor_split_version("${ZANDOR_VERSION}" ZANDOR_VERSION)
 zandor_split_version("${ZANDOR_DEMO_CLIENT_VERSION}" ZANDOR_DEMO_CLIENT_VERSION)
 
-if(NOT EXISTS "${ZANDOR_SETUP_CONFIG}")
-  message(FATAL_ERROR "ZANDOR_SETUP_CONFIG: no such file: ${ZANDOR_SETUP_CONFIG}")
-endif()
-file(SIZE "${ZANDOR_SETUP_CONFIG}" zandor_config_size)
-if(zandor_config_size GREATER 1023)
-  message(FATAL_ERROR "ZANDOR_SETUP_CONFIG: ${ZANDOR_SETUP_CONFIG} has ${zandor_config_size} bytes; "
-                      "the installer reads at most 1023")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/setup_config_check.cmake)
+zandor_check_setup_config("${ZANDOR_SETUP_CONFIG}")
 
 if(ZANDOR_PAYLOAD AND NOT EXISTS "${ZANDOR_PAYLOAD}")
   message(FATAL_ERROR "ZANDOR_PAYLOAD: no such file: ${ZANDOR_PAYLOAD}")

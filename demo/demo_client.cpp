@@ -59,14 +59,18 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-// One line per start: program, argument text, working folder, show command and
-// process id, separated by tabs, in UTF-8. Written in one call so concurrent
-// starts do not interleave.
-void RecordStart() {
+// One line per start and per end of the program: event ("start" or "exit"),
+// program, argument text, working folder, show command, process id, and for
+// an end its exit code; separated by tabs, in UTF-8. Each line is written in
+// one call so concurrent programs do not interleave.
+void Record(const char* event, const std::string& extra = {}) {
   const std::wstring log = Env(L"ZANDOR_DEMO_LOG");
   if (log.empty()) return;
-  const std::string line = Utf8(ProgramName()) + "\t" + Utf8(ArgumentText()) + "\t" + Utf8(WorkingFolder()) + "\t" +
-                           std::to_string(ShowCommand()) + "\t" + std::to_string(::GetCurrentProcessId()) + "\n";
+  std::string line = std::string(event) + "\t" + Utf8(ProgramName()) + "\t" + Utf8(ArgumentText()) + "\t" +
+                     Utf8(WorkingFolder()) + "\t" + std::to_string(ShowCommand()) + "\t" +
+                     std::to_string(::GetCurrentProcessId());
+  if (!extra.empty()) line += "\t" + extra;
+  line += "\n";
   HANDLE file = ::CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -115,15 +119,21 @@ int RunClientWindow(int show) {
   return 0;
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  RecordStart();
+int Run() {
   const int show = ShowCommand();
   if (DEMO_HAS_WINDOW && show != SW_HIDE && Env(L"ZANDOR_DEMO_QUIET").empty()) return RunClientWindow(show);
   if (!Env(L"ZANDOR_DEMO_STAY").empty()) {
-    // Kept alive until something ends the process.
+    // Kept alive until something ends the process (which then records no exit).
     for (;;) ::Sleep(INFINITE);
   }
   return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  Record("start");
+  const int code = Run();
+  Record("exit", std::to_string(code));
+  return code;
 }

@@ -30,7 +30,7 @@ def main():
     installer = harness.Installer(exe, {"ZANDOR_DEMO_LOG": harness.winpath(log), "ZANDOR_DEMO_QUIET": "1"})
     code = installer.wait(timeout=300)
     installer.kill()
-    harness.time.sleep(0.5)
+    server.settle()
     server.close()
     print(f"The installer ended with exit code {code}.\n")
 
@@ -65,8 +65,9 @@ def main():
     if os.path.exists(log):
         with open(log, encoding="utf-8") as f:
             for line in f:
-                program, args, cwd = line.split("\t")[:3]
-                print(f"  {program} [{args}] in {cwd}")
+                event, program, args, cwd = line.split("\t")[:4]
+                if event == "start":
+                    print(f"  {program} [{args}] in {cwd}")
     harness.shutil.rmtree(sandbox, ignore_errors=True)
     return code
 

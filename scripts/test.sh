@@ -1,19 +1,27 @@
 #!/bin/bash
-# The whole test suite: native unit tests, Windows tests under Wine, and
-# end-to-end runs of the real installer under Wine and Xvfb. Builds the native,
-# win64 and win32 presets first (win32 is linked, not run: 32-bit programs do
-# not run on these machines). Ends with CTest's summary; non-zero on failure.
+# The whole test suite, from a fresh clone: builds every preset (warnings are
+# errors in all of them), then runs each build tree's tests with its own CTest
+# run: native unit tests and the format check, the same under AddressSanitizer
+# and UBSan, short fuzz runs, the Windows tests and end-to-end runs under Wine
+# and Xvfb (with a signed installer), and the i686 tree's checks (linked, not
+# run: 32-bit programs do not run on these machines). Every run goes on after
+# a failed one; a summary of the runs closes the output; non-zero on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root="$(pwd)"
 
 bash scripts/deps.sh
 
 jobs="$(nproc)"
-for preset in native win64 win32; do
+presets=(native native-asan fuzz win64 win32)
+for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+
+# Temporary files of the tests stay in the build folder too.
+export TMPDIR="$PWD/build/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 
 source scripts/wine-env.sh
 bash scripts/wine-prefix.sh
@@ -23,12 +31,22 @@ source scripts/wine-machine.sh
 trap wine_machine_stop EXIT
 wine_machine_start 90 189
 
-# One run over both build trees, so one summary closes the output.
-mkdir -p build/all
-cat >build/all/CTestTestfile.cmake <<CTEST
-subdirs("$root/build/native")
-subdirs("$root/build/win64")
-CTEST
-status=0
-ctest --test-dir build/all -j "$jobs" --output-on-failure --timeout 900 || status=$?
-exit "$status"
+failed=()
+run() {  # run NAME ctest-arguments...: one CTest run, its failure noted
+  local name=$1
+  shift
+  echo "== $name"
+  ctest "$@" || failed+=("$name")
+}
+run native --preset native -j "$jobs"
+run native-asan --preset native-asan -j "$jobs"
+run fuzz --preset fuzz
+run win64 --preset win64 -j "$jobs"
+run win32 --preset win32
+
+echo "== summary"
+if ((${#failed[@]})); then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "all test runs passed: ${presets[*]}"

@@ -46,6 +46,10 @@ std::string NameOf(const fs::path& file, const fs::path& root) {
   }
   if (!IsSafeRelativePath(name))
     throw ToolError(Utf8(file) + ": a part of the name made of dots would reach above the install folder");
+  if (NamesDevice(name))
+    throw ToolError(Utf8(file) +
+                    ": CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with or without an extension, name devices "
+                    "on Windows and cannot be file or folder names");
   return name;
 }
 

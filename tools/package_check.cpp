@@ -60,6 +60,7 @@ std::vector<std::string> EntryProblems(const std::vector<ListEntry>& entries) {
     else if (!IsValidDosTime(*time))
       problems.push_back(where + "time " + e.time + " is not a date and time");
     if (!IsSafeRelativePath(e.path)) problems.push_back(where + "the name would leave its folder");
+    if (NamesDevice(e.path)) problems.push_back(where + "the name is a Windows device name, which no file can have");
     if (!seen.insert({e.source == kAppDataSource, AsciiLower(e.path)}).second)
       problems.push_back(where + "the name is in the list twice");
   }
@@ -70,8 +71,6 @@ void Inflate(const PackageParts& parts, const std::vector<ListEntry>& entries) {
   BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
   for (const ListEntry& e : entries) inflater.Skip(e.size);
   inflater.Finish();
-  if (inflater.unused_input() != 0)
-    throw PackageError(std::to_string(inflater.unused_input()) + " bytes follow the end of the compressed stream");
 }
 
 void List(const std::string& package, const PackageParts& parts, const std::vector<ListEntry>& entries,

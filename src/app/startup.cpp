@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include <exception>
+#include <optional>
 
 #include "core/texts.h"
 #include "engine/install_sequence.h"
+#include "engine/own_package_file.h"
 #include "report/report_thread.h"
 #include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
@@ -40,14 +42,12 @@ int RunHiddenInstall() {
   // A silent run installs into the default folder, even over an older copy.
   const std::string folder = SilentSettings() ? DefaultInstallFolder() : InstalledDir;
   engine::InstallJob job;
-  win::ResourceBytes package{};
+  std::optional<engine::OwnPackageFile> package;
   try {
-    package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
+    job.source = &package.emplace(::GetModuleHandleW(nullptr));
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.package = package.data;
-  job.package_size = package.size;
   job.install_path = [folder] { return folder; };
   job.area_id = GameInfo.AreaId;
   job.user_name = engine::BeginInstallRun(GameInfo.AreaId);

@@ -16,8 +16,14 @@ std::string ZlibText(const z_stream& z, int code) {
 
 }  // namespace
 
+BlobInflater::BlobInflater(PackageSource& source, std::uint64_t offset, std::uint64_t size, std::uint64_t inflated_size)
+    : source_(source), next_(offset), left_(size), inflated_size_(inflated_size) {
+  const int code = inflateInit(&z_);
+  if (code != Z_OK) throw PackageError("cannot start inflating: " + ZlibText(z_, code));
+}
+
 BlobInflater::BlobInflater(const unsigned char* stream, std::size_t size, std::uint64_t inflated_size)
-    : next_(stream), left_(size), inflated_size_(inflated_size) {
+    : own_source_(std::in_place, stream, size), source_(*own_source_), left_(size), inflated_size_(inflated_size) {
   const int code = inflateInit(&z_);
   if (code != Z_OK) throw PackageError("cannot start inflating: " + ZlibText(z_, code));
 }
@@ -26,11 +32,33 @@ BlobInflater::~BlobInflater() { inflateEnd(&z_); }
 
 void BlobInflater::RefillInput() {
   // zlib counts its input in 32-bit units; a larger stream is fed in turns.
-  const std::size_t take = std::min<std::size_t>(left_, UINT_MAX);
-  z_.next_in = const_cast<Bytef*>(next_);
+  const std::span<const unsigned char> piece =
+      source_.Read(next_, static_cast<std::size_t>(std::min<std::uint64_t>(left_, UINT_MAX)));
+  if (piece.empty())
+    throw PackageError("the package ends at byte " + std::to_string(next_) + ", inside the compressed stream");
+  const std::size_t take = std::min<std::uint64_t>(piece.size(), left_);
+  z_.next_in = const_cast<Bytef*>(piece.data());
   z_.avail_in = static_cast<uInt>(take);
   next_ += take;
   left_ -= take;
+}
+
+std::size_t BlobInflater::InflateInto(unsigned char* out, std::size_t length) {
+  if (z_.avail_in == 0 && left_ > 0) RefillInput();
+  const uInt want = static_cast<uInt>(std::min<std::size_t>(length, UINT_MAX));
+  z_.next_out = out;
+  z_.avail_out = want;
+  const int code = inflate(&z_, Z_NO_FLUSH);
+  const std::size_t got = want - z_.avail_out;
+  produced_ += got;
+  if (code == Z_STREAM_END) {
+    ended_ = true;
+  } else if (code == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
+    throw PackageError("the compressed stream is cut short after " + std::to_string(produced_) + " bytes");
+  } else if (code != Z_OK && code != Z_BUF_ERROR) {
+    throw PackageError("the compressed stream is damaged: " + ZlibText(z_, code));
+  }
+  return got;
 }
 
 void BlobInflater::Read(unsigned char* out, std::size_t length) {
@@ -41,22 +69,9 @@ void BlobInflater::Read(unsigned char* out, std::size_t length) {
     if (ended_)
       throw PackageError("the compressed stream ends after " + std::to_string(produced_) + " bytes, " +
                          std::to_string(inflated_size_) + " expected");
-    if (z_.avail_in == 0 && left_ > 0) RefillInput();
-    const uInt want = static_cast<uInt>(std::min<std::size_t>(length, UINT_MAX));
-    z_.next_out = out;
-    z_.avail_out = want;
-    const int code = inflate(&z_, Z_NO_FLUSH);
-    const std::size_t got = want - z_.avail_out;
+    const std::size_t got = InflateInto(out, length);
     out += got;
     length -= got;
-    produced_ += got;
-    if (code == Z_STREAM_END) {
-      ended_ = true;
-    } else if (code == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
-      throw PackageError("the compressed stream is cut short after " + std::to_string(produced_) + " bytes");
-    } else if (code != Z_OK && code != Z_BUF_ERROR) {
-      throw PackageError("the compressed stream is damaged: " + ZlibText(z_, code));
-    }
   }
 }
 
@@ -75,24 +90,13 @@ void BlobInflater::Finish() {
                        " inflated bytes were taken");
   // One byte of room: the stream must end without filling it.
   while (!ended_) {
-    if (z_.avail_in == 0 && left_ > 0) RefillInput();
     unsigned char extra = 0;
-    z_.next_out = &extra;
-    z_.avail_out = 1;
-    const int code = inflate(&z_, Z_NO_FLUSH);
-    if (z_.avail_out == 0)
+    if (InflateInto(&extra, 1) != 0)
       throw PackageError("the compressed stream holds more than the " + std::to_string(inflated_size_) +
                          " bytes the package states");
-    if (code == Z_STREAM_END) {
-      ended_ = true;
-    } else if (code == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
-      throw PackageError("the compressed stream is cut short before its end");
-    } else if (code != Z_OK && code != Z_BUF_ERROR) {
-      throw PackageError("the compressed stream is damaged: " + ZlibText(z_, code));
-    }
   }
+  const std::uint64_t after = z_.avail_in + left_;
+  if (after != 0) throw PackageError(std::to_string(after) + " bytes follow the end of the compressed stream");
 }
-
-std::size_t BlobInflater::unused_input() const { return z_.avail_in + left_; }
 
 }  // namespace zandor

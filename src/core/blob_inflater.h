@@ -6,13 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "core/package_source.h"
 
 namespace zandor {
 
 class BlobInflater {
  public:
-  // The stream bytes stay the caller's and must outlive the inflater.
+  // The stream is the size bytes of source from offset on; the inflater is
+  // their only reader while it works, and the source must outlive it.
+  BlobInflater(PackageSource& source, std::uint64_t offset, std::uint64_t size, std::uint64_t inflated_size);
+  // A stream in memory; the bytes stay the caller's and must outlive it.
   BlobInflater(const unsigned char* stream, std::size_t size, std::uint64_t inflated_size);
   BlobInflater(const BlobInflater&) = delete;
   BlobInflater& operator=(const BlobInflater&) = delete;
@@ -24,20 +30,23 @@ class BlobInflater {
   void Read(unsigned char* out, std::size_t length);
   // Inflates length bytes and drops them.
   void Skip(std::uint64_t length);
-  // Throws a PackageError unless the stream ends, its check value right,
-  // exactly at the inflated size.
+  // Throws a PackageError unless every blob byte was taken and the stream
+  // ends right there, its check value right, with no byte after its end.
   void Finish();
 
   std::uint64_t produced() const { return produced_; }
-  // Stream bytes after the end of the zlib stream (valid after Finish).
-  std::size_t unused_input() const;
 
  private:
   void RefillInput();
+  // One inflate call into out; throws for damage and for a stream that is
+  // cut short. Returns the bytes produced.
+  std::size_t InflateInto(unsigned char* out, std::size_t length);
 
+  std::optional<MemoryPackageSource> own_source_;
+  PackageSource& source_;
   z_stream z_{};
-  const unsigned char* next_ = nullptr;
-  std::size_t left_ = 0;
+  std::uint64_t next_ = 0;
+  std::uint64_t left_ = 0;
   std::uint64_t inflated_size_ = 0;
   std::uint64_t produced_ = 0;
   bool ended_ = false;

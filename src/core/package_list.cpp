@@ -25,6 +25,16 @@ bool IsDotDotPart(std::string_view part) {
   return dots >= 2;
 }
 
+// The part up to its first dot, trailing spaces dropped, as Windows compares
+// it with the device names.
+bool IsDevicePart(std::string_view part) {
+  part = part.substr(0, std::min(part.size(), part.find('.')));
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  const std::string name = AsciiLower(std::string(part));
+  if (name == "con" || name == "prn" || name == "aux" || name == "nul") return true;
+  return name.size() == 4 && (name.starts_with("com") || name.starts_with("lpt")) && name[3] >= '1' && name[3] <= '9';
+}
+
 }  // namespace
 
 std::vector<std::string> SplitListLines(std::string_view list) {
@@ -111,6 +121,20 @@ bool IsSafeRelativePath(std::string_view path) {
     i += len;
   }
   return true;
+}
+
+bool NamesDevice(std::string_view path) {
+  std::size_t part_start = 0;
+  for (std::size_t i = 0; i <= path.size();) {
+    const bool end = i == path.size();
+    const std::size_t len = end ? 1 : CharLength936(path, i);
+    if (end || (len == 1 && (path[i] == '\\' || path[i] == '/'))) {
+      if (IsDevicePart(path.substr(part_start, i - part_start))) return true;
+      part_start = i + 1;
+    }
+    i += len;
+  }
+  return false;
 }
 
 }  // namespace zandor

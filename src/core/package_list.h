@@ -52,4 +52,10 @@ std::optional<std::uint32_t> ParseTimeField(std::string_view text);
 // read as code page 936: a trail byte of value "\" separates nothing.
 bool IsSafeRelativePath(std::string_view path);
 
+// True when a part of path, folder or file, names a device that Windows opens
+// in place of a file: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in
+// any letter case, alone or with any extension ("nul", "Aux.txt", "lpt1.log"),
+// spaces before the extension not counting ("con .txt").
+bool NamesDevice(std::string_view path);
+
 }  // namespace zandor

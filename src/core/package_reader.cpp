@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/blob_inflater.h"
 #include "core/md5.h"
 #include "core/package_error.h"
 
@@ -52,6 +53,73 @@ PackageStatus ReadPackage(const unsigned char* data, std::size_t size, PackagePa
   parts.stream = data + at;
   parts.stream_size = size - at;
   return PackageStatus::kOk;
+}
+
+namespace {
+
+// Large enough that a mapped package goes in one piece to MD5, small enough
+// for a source that reads a file into a buffer of its own.
+constexpr std::size_t kDigestPiece = std::size_t{1} << 30;
+
+std::string DigestOf(PackageSource& source) {
+  TMD5Context context;
+  MD5Init(context);
+  for (std::uint64_t at = kPackageDigestSize; at < source.size();) {
+    const std::span<const unsigned char> piece = source.Read(at, kDigestPiece);
+    if (piece.empty())
+      throw PackageError("the package ends at byte " + std::to_string(at) + " of " + std::to_string(source.size()));
+    MD5Update(context, piece.data(), piece.size());
+    at += piece.size();
+  }
+  TMD5Digest digest;
+  MD5Final(digest, context);
+  return MD5ToHex(digest);
+}
+
+std::uint32_t ReadLittleEndian32(PackageSource& source, std::uint64_t offset, const char* what) {
+  unsigned char bytes[4];
+  ReadExactly(source, offset, bytes, 4, what);
+  return LoadLittleEndian32(bytes);
+}
+
+}  // namespace
+
+PackageLayout OpenPackage(PackageSource& source) {
+  const std::uint64_t size = source.size();
+  if (size < kPackageDigestSize)
+    throw PackageError("the package of " + std::to_string(size) + " bytes is shorter than its digest");
+  std::string stored(kPackageDigestSize, '\0');
+  ReadExactly(source, 0, reinterpret_cast<unsigned char*>(stored.data()), kPackageDigestSize, "the digest");
+  if (DigestOf(source) != stored) throw PackageError("the digest does not match the package");
+
+  std::uint64_t at = kPackageDigestSize;
+  const auto list_length = static_cast<std::int32_t>(ReadLittleEndian32(source, at, "the list length"));
+  at += 4;
+  if (list_length == 0) throw PackageError("the file list is empty (length 0)");
+  if (list_length < 0) throw PackageError("list length " + std::to_string(list_length) + " is negative");
+  if (static_cast<std::uint64_t>(list_length) > size - at)
+    throw PackageError("list length " + std::to_string(list_length) + " is larger than the " +
+                       std::to_string(size - at) + " bytes that follow it");
+  std::string list(static_cast<std::size_t>(list_length), '\0');
+  ReadExactly(source, at, reinterpret_cast<unsigned char*>(list.data()), list.size(), "the file list");
+  at += list.size();
+
+  PackageLayout layout;
+  layout.inflated_size = ReadLittleEndian32(source, at, "the inflated size");
+  at += 4;
+  layout.stream_offset = at;
+  layout.stream_size = size - at;
+  layout.entries = ParseFileList(list, layout.inflated_size);
+  if (layout.entries.empty()) throw PackageError("the file list has no lines");
+  return layout;
+}
+
+PackageLayout VerifyPackage(PackageSource& source) {
+  PackageLayout layout = OpenPackage(source);
+  BlobInflater inflater(source, layout.stream_offset, layout.stream_size, layout.inflated_size);
+  inflater.Skip(layout.inflated_size);
+  inflater.Finish();
+  return layout;
 }
 
 }  // namespace zandor

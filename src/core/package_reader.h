@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "core/package_list.h"
+#include "core/package_source.h"
 
 namespace zandor {
 
@@ -30,5 +34,26 @@ inline constexpr std::size_t kPackageDigestSize = 32;
 // package is to be used. A package that passes the digest but whose layout
 // does not fit its length throws a PackageError saying what is wrong.
 PackageStatus ReadPackage(const unsigned char* data, std::size_t size, PackageParts& parts);
+
+// A package whose digest, layout and list have been checked: where its stream
+// lies in the source, and its entries.
+struct PackageLayout {
+  std::uint32_t inflated_size = 0;
+  std::uint64_t stream_offset = 0;
+  std::uint64_t stream_size = 0;
+  std::vector<ListEntry> entries;
+};
+
+// Checks the digest over every byte after it, the layout, every line of the
+// list and that the sizes add up to the inflated size. Every fault, a digest
+// that does not match and an empty list included, throws a PackageError that
+// says what is wrong: the package is damaged and nothing of it is to be used.
+PackageLayout OpenPackage(PackageSource& source);
+
+// OpenPackage, then the whole stream inflated and dropped: it must yield
+// exactly the inflated size, end with a right check value and have nothing
+// after its end. Reads the package twice (digest, then stream) and writes
+// nothing anywhere; throws a PackageError for every fault.
+PackageLayout VerifyPackage(PackageSource& source);
 
 }  // namespace zandor

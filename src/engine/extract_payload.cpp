@@ -10,13 +10,12 @@
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
-#include "core/package_reader.h"
 #include "core/progress_percent.h"
 #include "core/texts.h"
+#include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
-#include "win/error.h"
 #include "win/files.h"
-#include "win/message_box.h"
+#include "win/module.h"
 #include "win/text936.h"
 #include "win/unique.h"
 
@@ -27,16 +26,16 @@ namespace {
 // Large enough that a file takes few writes, small enough to stay in cache.
 constexpr std::size_t kChunkSize = 256 * 1024;
 
-// A failure of one entry's write: reported, and the next entry goes on.
-class EntryFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A file of one entry that cannot be written: reported, and the next entry
+// goes on.
+struct EntryFailure {};
 
 bool IsLeftOutForArea(std::string_view area_id, std::string_view path) {
   return (area_id == "106" || area_id == "112") &&
          (EqualsIgnoringAsciiCase(path, "zdCtl.dll") || EqualsIgnoringAsciiCase(path, "ZdWebget.exe"));
 }
+
+bool IsDiskFull(DWORD code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
 
 void SetLastWriteTime(HANDLE file, std::uint32_t dos_time) {
   FILETIME local{};
@@ -47,43 +46,67 @@ void SetLastWriteTime(HANDLE file, std::uint32_t dos_time) {
   ::SetFileTime(file, nullptr, nullptr, &utc);  // never fails the entry
 }
 
+// Writes all of data to file; false leaves the reason in GetLastError.
+bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
+  DWORD written = 0;
+  if (!::WriteFile(file, data, size, &written, nullptr)) return false;
+  if (written == size) return true;
+  ::SetLastError(ERROR_DISK_FULL);  // a short write is a volume that took no more
+  return false;
+}
+
+PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSource>& memory) {
+  if (job.source != nullptr) return *job.source;
+  return memory.emplace(job.package, job.package_size);
+}
+
 class Extraction {
  public:
-  Extraction(const ExtractionJob& job, const PackageParts& parts)
-      : job_(job), inflater_(parts.stream, parts.stream_size, parts.inflated_size), chunk_(kChunkSize) {}
+  Extraction(const ExtractionJob& job, PackageSource& source, const PackageLayout& layout)
+      : job_(job),
+        layout_(layout),
+        inflater_(source, layout.stream_offset, layout.stream_size, layout.inflated_size),
+        chunk_(kChunkSize) {}
 
-  bool Run(const std::vector<ListEntry>& entries);
+  ExtractionResult Run();
 
  private:
   std::string BaseFolderOf(const ListEntry& entry) const;
-  void Unpack(const ListEntry& entry, const std::string& base);
-  // Writes the entry's bytes to target; consumed counts the blob bytes taken.
-  void WriteFile(const ListEntry& entry, const std::string& target, std::uint64_t& consumed);
+  void Stage(const ListEntry& entry, const std::string& base);
+  // Writes the entry's bytes to a temporary for target; consumed counts the
+  // blob bytes taken.
+  void WriteTemporary(const ListEntry& entry, const std::string& target, std::uint64_t& consumed);
   void CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed);
-  void ReportFailure(const std::string& text) const;
-  void SaveLog(const std::string& base) const;
+  void Fail(const std::string& target);
+  void SaveLog(const std::string& base);
 
   const ExtractionJob& job_;
+  const PackageLayout& layout_;
   BlobInflater inflater_;
+  StagedFiles staged_;
   std::vector<unsigned char> chunk_;
   std::vector<std::string> log_;
+  ExtractionResult result_;
 };
 
-bool Extraction::Run(const std::vector<ListEntry>& entries) {
+ExtractionResult Extraction::Run() {
+  const std::vector<ListEntry>& entries = layout_.entries;
   std::string base;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (job_.aborted && job_.aborted()) return false;
+    if (job_.aborted && job_.aborted()) return {};
     if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
     if (job_.process_messages) job_.process_messages();
     base = BaseFolderOf(entries[i]);
     // A folder that cannot be made shows as the entry's failed write.
-    win::ForceDirectories936(base);
+    staged_.MakeFolders(base);
     log_.push_back(entries[i].path);
-    Unpack(entries[i], base);
+    Stage(entries[i], base);
   }
   inflater_.Finish();
+  staged_.Commit([this](const std::string& target) { Fail(target); });
   SaveLog(base);
-  return true;
+  result_.completed = true;
+  return std::move(result_);
 }
 
 std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
@@ -95,7 +118,7 @@ std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
   return base;
 }
 
-void Extraction::Unpack(const ListEntry& entry, const std::string& base) {
+void Extraction::Stage(const ListEntry& entry, const std::string& base) {
   const std::string target = base + "\\" + entry.path;
   const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists936(target);
   if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
@@ -104,33 +127,26 @@ void Extraction::Unpack(const ListEntry& entry, const std::string& base) {
   }
   std::uint64_t consumed = 0;
   try {
-    // A name that would leave its folder is never written anywhere.
-    if (!IsSafeRelativePath(entry.path)) throw EntryFailure("the name leaves its folder");
-    WriteFile(entry, target, consumed);
+    // A name that would leave its folder or open a device is never opened.
+    if (!IsSafeRelativePath(entry.path) || NamesDevice(entry.path)) throw EntryFailure{};
+    WriteTemporary(entry, target, consumed);
   } catch (const EntryFailure&) {
     inflater_.Skip(entry.size - consumed);
-    const std::string text = target + texts::kOverwriteFailedSuffix;
-    LogLine(text);
-    ReportFailure(text);
+    Fail(target);
   }
 }
 
-void Extraction::WriteFile(const ListEntry& entry, const std::string& target, std::uint64_t& consumed) {
-  win::ForceDirectories936(FolderPart(target));  // CreateFile reports a folder that could not be made
-  win::UniqueHandle file(::CreateFileW(win::Wide936(target).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw EntryFailure("cannot create");
-  try {
-    CopyBlobTo(file.get(), target, entry.size, consumed);
-  } catch (const PackageError&) {
-    // Bytes the stream did not produce are never left behind in a file.
-    file.reset();
-    ::DeleteFileW(win::Wide936(target).c_str());  // best effort: the error that follows says what went wrong
-    throw;
+void Extraction::WriteTemporary(const ListEntry& entry, const std::string& target, std::uint64_t& consumed) {
+  staged_.MakeFolders(std::string(FolderPart(target)));  // Create reports a folder that could not be made
+  win::UniqueHandle file = staged_.Create(target);
+  if (!file) {
+    const DWORD code = ::GetLastError();
+    if (IsDiskFull(code)) throw ExtractionWriteError("cannot create a file beside " + target, code);
+    throw EntryFailure{};
   }
-  const std::optional<std::uint32_t> time = ParseTimeField(entry.time);
-  if (!time) throw EntryFailure("no time");
-  SetLastWriteTime(file.get(), *time);
+  CopyBlobTo(file.get(), target, entry.size, consumed);
+  // A line without a readable time: the file keeps the time of its writing.
+  if (const std::optional<std::uint32_t> time = ParseTimeField(entry.time)) SetLastWriteTime(file.get(), *time);
 }
 
 void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed) {
@@ -138,42 +154,59 @@ void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_
     const auto step = static_cast<DWORD>(std::min<std::uint64_t>(size - consumed, chunk_.size()));
     inflater_.Read(chunk_.data(), step);
     consumed += step;
-    DWORD written = 0;
-    if (!::WriteFile(file, chunk_.data(), step, &written, nullptr) || written != step)
-      throw EntryFailure("cannot write " + target);
+    if (!WriteAll(file, chunk_.data(), step)) throw ExtractionWriteError("cannot write " + target, ::GetLastError());
   }
 }
 
-void Extraction::ReportFailure(const std::string& text) const {
-  if (job_.show_failure)
-    job_.show_failure(text);
-  else
-    win::MessageBox936(job_.owner, text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+void Extraction::Fail(const std::string& target) {
+  const std::string text = target + texts::kOverwriteFailedSuffix;
+  LogLine(text);
+  result_.unwritten.push_back(target);
+  if (job_.show_failure) job_.show_failure(text);
 }
 
-void Extraction::SaveLog(const std::string& base) const {
+// Every entry's relative path, then each file that could not be written with
+// the text its message had; replaced only once the new log is whole.
+void Extraction::SaveLog(const std::string& base) {
   std::string text;
   for (const std::string& path : log_) text += path + "\r\n";
+  for (const std::string& target : result_.unwritten) text += target + texts::kOverwriteFailedSuffix + "\r\n";
   const std::string name = base + "\\Install.log";
-  win::UniqueHandle file(::CreateFileW(win::Wide936(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) win::ThrowLastError("cannot create " + name);
-  DWORD written = 0;
-  if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-      written != text.size())
+  StagedFiles log;
+  win::UniqueHandle file = log.Create(name);
+  if (!file) win::ThrowLastError("cannot create a file beside " + name);
+  if (!WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size())))
     win::ThrowLastError("cannot write " + name);
+  file.reset();
+  bool replaced = true;
+  log.Commit([&replaced](const std::string&) { replaced = false; });
+  if (!replaced) win::ThrowLastError("cannot replace " + name);
 }
 
 }  // namespace
 
-bool ExtractPayload(const ExtractionJob& job) {
+PackageLayout VerifyPayload(const ExtractionJob& job) {
+  std::optional<MemoryPackageSource> memory;
+  return VerifyPackage(SourceOf(job, memory));
+}
+
+ExtractionResult ExtractPayload(const ExtractionJob& job) {
   if (job.process_messages) job.process_messages();
-  PackageParts parts;
-  if (ReadPackage(job.package, job.package_size, parts) != PackageStatus::kOk) return false;
-  const std::vector<ListEntry> entries = ParseFileList(parts.list, parts.inflated_size);
-  if (entries.empty()) return false;
-  Extraction extraction(job, parts);
-  return extraction.Run(entries);
+  std::optional<MemoryPackageSource> memory;
+  PackageSource& source = SourceOf(job, memory);
+  std::optional<PackageLayout> opened;
+  const PackageLayout& layout = job.verified != nullptr ? *job.verified : opened.emplace(OpenPackage(source));
+  Extraction extraction(job, source, layout);
+  return extraction.Run();
+}
+
+MemoryPackageSource OwnPackage(HMODULE module) {
+  try {
+    const win::ResourceBytes bytes = win::LoadRcData(module, "setup_data");
+    return MemoryPackageSource(bytes.data, bytes.size);
+  } catch (const win::Win32Error& error) {
+    throw PackageError(std::string("the installer carries no package: ") + error.what());
+  }
 }
 
 }  // namespace zandor::engine

@@ -1,6 +1,9 @@
-// Unpacking the client package onto the disk: the digest check, then every
-// listed file below its base folder with its recorded last-write time, the
-// progress per file, and Install.log at the end.
+// Unpacking the client package onto the disk: every listed file below its
+// base folder with its recorded last-write time, the progress per file, and
+// Install.log at the end. Files are written under temporary names and put in
+// place only once the whole stream has been read and found good, so a package
+// that fails half-way, a full disk or a stop leaves every earlier file as it
+// was.
 #pragma once
 
 #include <windows.h>
@@ -8,13 +11,23 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/package_reader.h"
+#include "core/package_source.h"
+#include "win/error.h"
 
 namespace zandor::engine {
 
 struct ExtractionJob {
-  // The package bytes; the installer passes its mapped SETUP_DATA resource.
+  // The package: source when set; otherwise the bytes at package (the
+  // installer's mapped SETUP_DATA resource).
+  PackageSource* source = nullptr;
   const unsigned char* package = nullptr;
   std::size_t package_size = 0;
+  // What VerifyPayload returned for this same package: its digest and list
+  // are then not read again.
+  const PackageLayout* verified = nullptr;
   // The install folder as typed, read afresh for every entry.
   std::function<std::string()> install_path;
   // "106" and "112" leave out the entries zdCtl.dll and ZdWebget.exe.
@@ -25,21 +38,46 @@ struct ExtractionJob {
   std::function<void(int)> progress;
   // Lets pending window messages run: once at the start and once per entry.
   std::function<void()> process_messages;
-  // Owner of the message box for a file that cannot be written.
-  HWND owner = nullptr;
-  // Shows that message; when empty, a modal box owned by owner with the
-  // caption "系统提示", an OK button and the exclamation icon.
+  // Told of each file that cannot be written, with the text base folder +
+  // "\" + relative path + "覆盖失败"; the extraction goes on when it returns.
+  // The only way the extraction speaks to the user: a visible run shows the
+  // text in a box, a hidden one writes it down.
   std::function<void(const std::string& text)> show_failure;
 };
 
-// True when every entry was gone through and Install.log written; false when
-// the digest does not match, the list is empty, or the stop flag was found
-// set (no log then). Throws for a package that cannot be read (a layout that
-// does not fit, a line that cannot be parsed, sizes that do not add up to the
-// inflated size, a damaged stream or one that yields more or fewer bytes),
-// for an empty base folder, and for a log that cannot be written: files
-// already written stay, the one being written when the stream failed is
-// removed, and no log is written.
-bool ExtractPayload(const ExtractionJob& job);
+struct ExtractionResult {
+  // False when the stop flag was found set: nothing was put in place and no
+  // log was written.
+  bool completed = false;
+  // The full names of the files that could not be written, in the order they
+  // were met; each was also told to show_failure and is listed in
+  // Install.log.
+  std::vector<std::string> unwritten;
+};
+
+// The package's bytes could not be written to the disk (a full disk above
+// all): the extraction ended and nothing of the package was put in place.
+class ExtractionWriteError : public win::Win32Error {
+ public:
+  using win::Win32Error::Win32Error;
+};
+
+// The package of a job, its digest, layout, list and whole stream checked
+// without writing anything anywhere: what to check before the machine is
+// touched. Throws a PackageError for every fault of the package.
+PackageLayout VerifyPayload(const ExtractionJob& job);
+
+// Unpacks the package. Throws a PackageError for every fault of the package
+// (digest, list, sizes, a damaged, short or long stream, bytes after it), an
+// ExtractionWriteError when its files cannot be written to the disk, and a
+// runtime_error for an empty base folder; in each case nothing of the
+// package is put in place and no log is written. An Install.log that cannot
+// be written is a Win32Error after the files went in; the earlier log, if
+// any, stays whole.
+ExtractionResult ExtractPayload(const ExtractionJob& job);
+
+// The installer's own package resource as a source, mapped, not copied; a
+// missing resource is a PackageError.
+MemoryPackageSource OwnPackage(HMODULE module);
 
 }  // namespace zandor::engine

@@ -4,10 +4,13 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "core/cp936.h"
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
+#include "engine/own_package_file.h"
 #include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
 #include "setup/settings.h"
@@ -51,8 +54,9 @@ TFont CaptionFont(int height, TFontStyles style) {
   return font;
 }
 
-// Answered with the selected page (low word) and page 1's layout (high
-// word), so tools outside the process can tell what the wizard shows.
+// Answered, so tools outside the process can tell what the wizard shows and
+// does: with wparam 0, the selected page (low word) and page 1's layout (high
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -83,18 +87,6 @@ TMain_Frm::TMain_Frm() {
   caption_ = texts::kAppTitle;
   // A player can put a long install aside: minimise from the taskbar.
   BorderIcons = biSystemMenu | biMinimize;
-  // The skin is decoded before the window exists, so the window is never
-  // seen half made.
-  button_main_ = LoadSkin("BUTTON_MAIN");
-  button_small_ = LoadSkin("BUTTON_SMALL");
-  button_medium_ = LoadSkin("BUTTON_MEDIUM");
-  button_close_ = LoadSkin("BUTTON_CLOSE");
-  checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
-  checkbox_off_ = LoadSkin("CHECKBOX");
-  progress_track_ = LoadSkin("PROGRESS_TRACK");
-  progress_fill_ = LoadSkin("PROGRESS_FILL");
-  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
-  page1_animation_ = std::make_unique<win::GifAnimation>(gif.data, gif.size);
 }
 
 TMain_Frm::~TMain_Frm() = default;
@@ -130,7 +122,6 @@ TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent o
                 .ButtonLayout = blImage,
                 .ButtonStyle = bsFlat,
                 .Down = false,
-                .Image = &button_close_,
                 .OneImage = true});
   button->OnClick = std::move(on_click);
   return button;
@@ -146,7 +137,6 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
                 .ButtonLayout = blImage,
                 .ButtonStyle = bsFlat,
                 .Down = false,
-                .Image = &button_medium_,
                 .ShowCaption = true,
                 .Alignment = taCenter,
                 .Font = CaptionFont(-14, 0),
@@ -159,7 +149,6 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
 void TMain_Frm::CreatePage1() {
   Image2 = TabSheet1->CreateControl<TAnimatedImage>();
   Image2->SetBounds(2, 0, kPageWidth, kPageHeight);
-  Image2->SetAnimation(std::move(page1_animation_));
   Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
 
   QzButton1 = TabSheet1->CreateControl<TQzButton>();
@@ -170,7 +159,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_main_,
                    .ShowCaption = true,
                    .GroupID = 0,
                    .Alignment = taCenter,
@@ -187,7 +175,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_small_,
                    .ShowCaption = true,
                    .GroupID = 0,
                    .Alignment = taCenter,
@@ -210,7 +197,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_small_,
                    .ShowCaption = true,
                    .Alignment = taCenter,
                    .Font = CaptionFont(-13, 0),
@@ -221,7 +207,6 @@ void TMain_Frm::CreatePage1() {
   // The installing layout.
   RzProgressBar1 = TabSheet1->CreateControl<TProgressBar>();
   RzProgressBar1->SetBounds(120, 412, 440, 12);
-  RzProgressBar1->SetPictures(progress_track_, progress_fill_);
 
   // The corner close button cancels, so it also stops an install under way.
   QzButton8 = CreateCloseButton(TabSheet1, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
@@ -229,31 +214,26 @@ void TMain_Frm::CreatePage1() {
 
 void TMain_Frm::CreatePage3() {
   Image3 = TabSheet3->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE3_BACKGROUND");
-  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true, .Picture = &background});
+  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   Label3 = TabSheet3->CreateControl<TLabel>();
   // Text and progress lie on the background's glass plate.
   Label3->Load(
       {.Left = 122, .Top = 242, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
   RzProgressBar2->SetBounds(122, 278, 440, 12);
-  RzProgressBar2->SetPictures(progress_track_, progress_fill_);
   QzButton6 = CreateMediumButton(TabSheet3, 282, 402, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
   QzButton9 = CreateCloseButton(TabSheet3, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
 }
 
 void TMain_Frm::CreatePage4() {
   Image4 = TabSheet4->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE4_BACKGROUND");
-  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true, .Picture = &background});
+  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
   RzCheckBox1->Load({.Left = 277,
                      .Top = 352,
                      .Width = 140,
                      .Height = 18,
                      .Checked = false,
-                     .CheckImage = &checkbox_on_,
-                     .UnCheckImage = &checkbox_off_,
                      .Font = CaptionFont(-13, 0),
                      .Caption = texts::kAutoRunCaption});
   QzButton5 = TabSheet4->CreateControl<TQzButton>();
@@ -264,7 +244,6 @@ void TMain_Frm::CreatePage4() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_main_,
                    .ShowCaption = true,
                    .Alignment = taCenter,
                    .Font = CaptionFont(-16, fsBold),
@@ -277,8 +256,7 @@ void TMain_Frm::CreatePage4() {
 void TMain_Frm::CreatePage5() {
   // The over-the-top page fills the top-left 462 x 319 of the page.
   Image7 = TabSheet5->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE5_BACKGROUND");
-  Image7->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true, .Picture = &background});
+  Image7->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   const TFont text = CaptionFont(-14, 0);
   Label6 = TabSheet5->CreateControl<TLabel>();
   // The texts lie on the background's plate, the buttons below it.
@@ -321,6 +299,31 @@ void TMain_Frm::FormCreate() {
   ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
 }
 
+void TMain_Frm::ApplySkin() {
+  if (skin_applied_) return;
+  skin_applied_ = true;
+  const Picture main = LoadSkin("BUTTON_MAIN");
+  const Picture small = LoadSkin("BUTTON_SMALL");
+  const Picture medium = LoadSkin("BUTTON_MEDIUM");
+  const Picture close = LoadSkin("BUTTON_CLOSE");
+  for (TQzButton* button : {QzButton1, QzButton5}) button->SetImage(main);
+  for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
+  for (TQzButton* button : {QzButton6, QzButton13, QzButton15}) button->SetImage(medium);
+  for (TQzButton* button : {QzButton8, QzButton9, QzButton10, QzButton14}) button->SetImage(close);
+  RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
+  RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
+  const Picture track = LoadSkin("PROGRESS_TRACK");
+  const Picture fill = LoadSkin("PROGRESS_FILL");
+  RzProgressBar1->SetPictures(track, fill);
+  RzProgressBar2->SetPictures(track, fill);
+  Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
+  Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  Image7->SetPicture(LoadSkin("PAGE5_BACKGROUND"));
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  Image2->SetAnimation(std::make_unique<win::GifAnimation>(gif.data, gif.size));
+  Image2->SetPlaying(PageIndex() == 0);
+}
+
 void TMain_Frm::PreparePageControl() {
   OldPageControlWndProc = PageControl1->WindowProc;
   PageControl1->WindowProc = [this](TMessage& message) { PageControlWindowProc(message); };
@@ -359,7 +362,14 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Timer1Timer();
     return 0;
   }
-  if (message == WizardStateMessage()) return MAKELRESULT(PageIndex(), layout_mode_);
+  // The skin is decoded as the window is about to be seen for the first
+  // time, so the window is never seen half made, and a run that never shows
+  // it decodes nothing.
+  if (message == WM_SHOWWINDOW && wparam) ApplySkin();
+  if (message == WizardStateMessage()) {
+    if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    return MAKELRESULT(PageIndex(), layout_mode_);
+  }
   return TForm::HandleMessage(message, wparam, lparam);
 }
 
@@ -492,9 +502,12 @@ void TMain_Frm::Timer1Timer() {
 
 void TMain_Frm::RunInstallSequence() {
   engine::InstallJob job;
-  const win::ResourceBytes package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
-  job.package = package.data;
-  job.package_size = package.size;
+  std::optional<engine::OwnPackageFile> package;
+  try {
+    job.source = &package.emplace(::GetModuleHandleW(nullptr));
+  } catch (const std::exception&) {
+    // No package: the sequence finds it damaged.
+  }
   job.install_path = [this] { return SetupPathText(); };
   job.area_id = GameInfo.AreaId;
   job.user_name = TempUserName;
@@ -503,7 +516,10 @@ void TMain_Frm::RunInstallSequence() {
   job.aborted = [this] { return Aborted; };
   job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
-  job.phase = [this](engine::InstallPhase phase) { phase_ = phase; };
+  job.phase = [this](engine::InstallPhase phase) {
+    phase_ = phase;
+    sequence_started_ = true;
+  };
   job.show_failure = [this](const std::string& text) {
     win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
   };

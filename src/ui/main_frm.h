@@ -100,10 +100,11 @@ class TMain_Frm : public TForm {
   void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
 
-  // The skin, decoded once from the program's resources.
-  Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
-  Picture progress_track_, progress_fill_;
-  std::unique_ptr<win::GifAnimation> page1_animation_;
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once.
+  void ApplySkin();
+  bool skin_applied_ = false;
+
   TWndMethod OldPageControlWndProc;
 
  public:
@@ -144,6 +145,7 @@ class TMain_Frm : public TForm {
  private:
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
+  bool sequence_started_ = false;
 };
 
 // The wizard form of the process, set when start-up creates it.

@@ -21,7 +21,9 @@ std::string WithDescription(const std::string& what, DWORD code, const std::stri
 
 }  // namespace
 
-std::string SystemErrorText(DWORD code) {
+namespace {
+
+std::wstring MessageTableText(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD n =
       ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -29,7 +31,19 @@ std::string SystemErrorText(DWORD code) {
   std::wstring wide(buffer != nullptr ? buffer : L"", n);
   if (buffer != nullptr) ::LocalFree(buffer);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
-  return Narrow936(wide);
+  return wide;
+}
+
+}  // namespace
+
+std::string SystemErrorText(DWORD code) {
+  std::wstring text = MessageTableText(code);
+  // An HRESULT that wraps a Win32 code reads as that code where the system
+  // keeps no text for the HRESULT itself.
+  const auto result = static_cast<HRESULT>(code);
+  if (text.empty() && FAILED(result) && HRESULT_FACILITY(result) == FACILITY_WIN32)
+    text = MessageTableText(HRESULT_CODE(result));
+  return Narrow936(text);
 }
 
 Win32Error::Win32Error(const std::string& what, DWORD code)

@@ -24,10 +24,13 @@ class ShellLink {
   bool SetWorkingFolder(std::string_view folder);
   // Writes the link file; false when it could not be written.
   bool Save(std::string_view link_file) const;
+  // The same file through the link object's own saving to a file.
+  bool SaveThroughShell(std::string_view link_file) const;
 
  private:
   ComPtr<IShellLinkW> link_;
   ComPtr<IPersistFile> file_;
+  ComPtr<IPersistStream> stream_;
 };
 
 }  // namespace zandor::win

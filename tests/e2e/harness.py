@@ -40,7 +40,10 @@ def wine_env(extra=None):
     env = os.environ.copy()
     env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wineprefix"))
     env["WINEDEBUG"] = "-all"
-    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    overrides = env.get("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    if "winemenubuilder.exe=d" not in overrides:
+        overrides += ";winemenubuilder.exe=d"  # no menu entries or icons in the home folder
+    env["WINEDLLOVERRIDES"] = overrides
     if extra:
         env.update(extra)
     return env
@@ -90,43 +93,39 @@ def wait_until(predicate, timeout=30.0, interval=0.2, what="condition"):
         time.sleep(interval)
 
 
-def window_state(class_name=WIZARD_CLASS):
-    """("none"|"hidden"|"visible", width, height) of the first window of a class."""
-    # A look taken just as a program ends can fail in Wine itself (the helper
-    # exits 1 without a word); look again rather than fail the test on it.
-    for attempt in range(3):
-        code, text = wintool("window", class_name, check=False)
-        fields = text.split()
-        if code == 0 and fields:
-            return (fields[0], int(fields[1]), int(fields[2])) if len(fields) == 3 else (fields[0], 0, 0)
-        time.sleep(0.2)
-    raise AssertionError(f"wintool window {class_name} failed: {text}")
+def window_state(class_name=WIZARD_CLASS, check=True):
+    """("none"|"hidden"|"visible", width, height) of the first window of a
+    class; None when the look failed and check is False."""
+    code, text = wintool("window", class_name, check=check)
+    fields = text.split()
+    if code != 0 or not fields:
+        return None
+    return (fields[0], int(fields[1]), int(fields[2])) if len(fields) == 3 else (fields[0], 0, 0)
 
 
-def x_windows(name):
-    """Ids of the X windows whose title is name (Wine maps visible windows only)."""
-    result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], capture_output=True, text=True)
-    return result.stdout.split()
+def running_programs():
+    """The program names of the processes running in the prefix, lower-case."""
+    return [name.lower() for name in wintool("processes")[1].split()]
+
+
+def x_windows(name, viewable=False):
+    """Ids of the X windows whose title is name (Wine maps visible windows
+    only); with viewable, only those mapped on the screen, which can take the
+    focus."""
+    args = ["xdotool", "search", *(["--onlyvisible"] if viewable else []), "--name", f"^{name}$"]
+    return subprocess.run(args, capture_output=True, text=True).stdout.split()
 
 
 def press_key(caption, key, timeout=30.0):
     """Gives the window so captioned the keyboard focus and presses a key
-    there (Wine ignores keys sent to a window that does not have the focus)."""
-
-    def focus():
-        # The X window can be found a moment before it can take the focus
-        # (it is not viewable yet): try again until one of them takes it.
-        for window in x_windows(caption):
-            try:
-                if subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True,
-                                  timeout=10).returncode == 0:
-                    return window
-            except subprocess.TimeoutExpired:
-                pass
-        return None
-
-    wait_until(focus, timeout, what=f"a window captioned {caption} to take the focus")
-    subprocess.run(["xdotool", "key", key], check=True, timeout=30)
+    there, or several in one go ("Return Escape"); Wine ignores keys sent to a
+    window that does not have the focus."""
+    # An X window exists a moment before it is mapped, and only a mapped one
+    # takes the focus: wait for that.
+    window = wait_until(lambda: x_windows(caption, viewable=True), timeout,
+                        what=f"a window captioned {caption} on the screen")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
+    subprocess.run(["xdotool", "key", *key.split()], check=True, timeout=30)
 
 
 def answer_message_box(caption, timeout=30.0):
@@ -182,13 +181,19 @@ class ReportServer:
     """The report server: records the request line of every GET on
     127.0.0.1:15577 and answers 200."""
 
+    SETTLE_PATH = "/test/settle"
+
     def __init__(self):
         self.requests = []
+        self.accepted = 0
+        self.finished = 0
+        self.lock = threading.Lock()
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                server.requests.append(self.path)
+                if self.path != ReportServer.SETTLE_PATH:
+                    server.requests.append(self.path)
                 body = b"ok"
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(body)))
@@ -201,6 +206,18 @@ class ReportServer:
         class Server(http.server.ThreadingHTTPServer):
             allow_reuse_address = True
 
+            # Connections are taken in the order they reached the socket;
+            # counted here, in that order, and again once handled.
+            def process_request(self, request, client_address):
+                with server.lock:
+                    server.accepted += 1
+                super().process_request(request, client_address)
+
+            def shutdown_request(self, request):
+                super().shutdown_request(request)
+                with server.lock:
+                    server.finished += 1
+
         deadline = time.monotonic() + 60
         while True:
             try:
@@ -212,6 +229,15 @@ class ReportServer:
                 time.sleep(0.5)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def settle(self):
+        """Returns once every request that reached the server before this
+        call has been handled: one request of our own goes behind them."""
+        with socket.create_connection(("127.0.0.1", REPORT_PORT), timeout=30) as s:
+            s.sendall(f"GET {self.SETTLE_PATH} HTTP/1.0\r\n\r\n".encode())
+            while s.recv(4096):
+                pass
+        wait_until(lambda: self.finished >= self.accepted, what="the report server to handle its requests")
 
     def close(self):
         self.httpd.shutdown()
@@ -265,6 +291,8 @@ class InstallerTestCase(unittest.TestCase):
     def tearDown(self):
         for installer in self.started:
             installer.kill()
+        # Nothing of this test runs on into the next one.
+        self.wait_for_demo_programs_to_end()
         self.reset_machine()
         shutil.rmtree(self.sandbox, ignore_errors=True)
 
@@ -303,13 +331,30 @@ class InstallerTestCase(unittest.TestCase):
             reg_add(PROTOCOL_KEY, None, "URL:zdtd Protocol")
         return folder
 
-    def demo_starts(self):
-        """The demo programs' start records: dicts of program, args, cwd, show, pid."""
+    def demo_records(self, event):
+        """The demo programs' records of one event ("start" or "exit"):
+        dicts of program, args, cwd, show, pid (and code for an exit)."""
         if not os.path.exists(self.demo_log):
             return []
         with open(self.demo_log, encoding="utf-8") as f:
             rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
-        return [dict(zip(("program", "args", "cwd", "show", "pid"), row)) for row in rows]
+        return [dict(zip(("program", "args", "cwd", "show", "pid", "code"), row[1:])) for row in rows
+                if row[0] == event]
+
+    def demo_starts(self):
+        return self.demo_records("start")
+
+    def wait_for_demo_programs_to_end(self, timeout=60):
+        """Until every demo program that recorded its start has recorded its end."""
+        wait_until(lambda: {s["pid"] for s in self.demo_starts()} <= {e["pid"] for e in self.demo_records("exit")},
+                   timeout, what="the started demo programs to end")
+
+    def assert_no_demo_program_started(self):
+        """After the installer has ended: a program it started is either
+        still running or has recorded its start (before it could end)."""
+        demo_names = {name.lower() for name in os.listdir(DEMO_DIR) if name.endswith(".exe")} | {"zdsetup.exe"}
+        self.assertEqual([p for p in running_programs() if p in demo_names], [])
+        self.assertEqual(self.demo_starts(), [])
 
     def wait_for_wizard(self, state=None, timeout=30):
         """Waits until the wizard window exists (in the given state, if any)."""

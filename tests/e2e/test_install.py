@@ -55,7 +55,12 @@ class InstallTestCase(harness.InstallerTestCase):
         installer = self.start(exe or self.make_installer(config))
         seen = set()
         while installer.running():
-            seen.add(harness.window_state()[0])
+            state = harness.window_state(check=False)
+            # A look that overlaps the installer's end can fail in Wine
+            # itself; any other failed look is a fault.
+            if state is None and installer.running():
+                harness.window_state()
+            seen.add(state and state[0])
         self.assertEqual(installer.wait(), expect_exit)
         return seen
 
@@ -152,9 +157,9 @@ class SilentInstall(InstallTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertIsNone(reg_query(PRODUCT_KEY, "path"))
-        time.sleep(0.5)
+        self.server.settle()
         self.assertEqual([p for p, _ in self.server.events()], ["/soft/start"])
-        self.assertEqual(self.demo_starts(), [])
+        self.assert_no_demo_program_started()
 
 
     def test_without_a_per_user_data_folder_the_install_goes_on_without_config_ini(self):

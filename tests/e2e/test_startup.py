@@ -7,6 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import SYSTEM_PROMPT, answer_message_box, wait_until, window_state  # noqa: E402
+from test_install import InstallTestCase  # noqa: E402
 
 
 class SingleInstance(harness.InstallerTestCase):
@@ -54,6 +55,35 @@ class SettingsDecideVisibility(harness.InstallerTestCase):
                 self.assertEqual(self.wait_for_wizard(expected)[0], expected)
                 self.close_wizard()
                 self.assertEqual(installer.wait(), 0)
+
+
+class BrokenSkin(InstallTestCase):
+    """A skin picture that does not decode: the wizard cannot be built."""
+
+    def installer_with_broken_skin(self, config):
+        exe = self.make_installer(config)
+        garbage = os.path.join(self.sandbox, "not_a_picture.png")
+        with open(garbage, "wb") as f:
+            f.write(b"this is no picture at all")
+        harness.wintool("setres", harness.winpath(exe), "BUTTON_MAIN", harness.winpath(garbage))
+        return exe
+
+    def test_a_visible_run_says_why_and_ends_with_2(self):
+        installer = self.start(self.installer_with_broken_skin(harness.SHIPPED_CONFIG))
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the start failure's message")
+        texts = harness.wintool("dialogtext", SYSTEM_PROMPT)[1]
+        self.assertIn("picture", texts)
+        answer_message_box(SYSTEM_PROMPT)
+        self.assertEqual(installer.wait(), 2)
+        self.assertEqual(window_state()[0], "none")
+
+    def test_a_silent_run_needs_no_skin(self):
+        installer = self.start(self.installer_with_broken_skin(harness.SILENT_CONFIG))
+        self.assertEqual(installer.wait(timeout=120), 0)
+        self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [])
+        starts = wait_until(self.demo_starts, what="the client's start")
+        self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
+        self.assert_package_installed(self.install_dir)
 
 
 class InstalledCopy(harness.InstallerTestCase):

@@ -10,6 +10,7 @@
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/package_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string package = zandor::MD5ToHex(zandor::MD5OfBuffer(data, size));
@@ -23,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zandor::BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
     for (const auto& e : entries) inflater.Skip(e.size);
     inflater.Finish();
+  } catch (const zandor::PackageError&) {
+  }
+  // The reader the installer uses: every fault a PackageError as well.
+  try {
+    zandor::MemoryPackageSource source(bytes, package.size());
+    zandor::VerifyPackage(source);
   } catch (const zandor::PackageError&) {
   }
   return 0;

@@ -14,6 +14,7 @@
 #include "core/blob_inflater.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/package_writer.h"
 
 namespace zandor {
 namespace {
@@ -148,6 +149,9 @@ TEST_F(Mkpayload, RefusesWhatThePackageCannotCarryNamingTheFile) {
       {"no 936 form", "\xF0\x9F\x8E\xAE.txt", "code page 936"},
       {"not UTF-8", "\xFF.txt", "code page 936"},
       {"dots only", "sub/...", "dots"},
+      {"device with an extension", "sub/Aux.txt", "name devices"},
+      {"device without one", "nul", "name devices"},
+      {"device as a folder", "lpt1/x.txt", "name devices"},
   };
   for (const auto& c : cases) {
     fs::remove_all(root_ / "client");
@@ -195,6 +199,9 @@ TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
       {"changed byte", changed, "digest does not match"},
       {"upper-case digest", upper, "upper case"},
       {"cut", good.substr(0, 20), "shorter than its 32-byte digest"},
+      {"bytes after the stream", SealPackage(good.substr(32) + "junk"), "4 bytes follow the end"},
+      {"device names", ComposePackage("aux.txt|install|1|1156735547\r\nLPT1\\a|install|1|1156735547\r\n", "xy"),
+       "device name"},
   };
   for (const auto& c : cases) {
     WriteAll(root_ / "bad.bin", c.bytes);

@@ -129,5 +129,36 @@ TEST(PackageList, SafeRelativePathsStayBelowTheirFolder) {
   for (const auto& c : cases) EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;
 }
 
+TEST(PackageList, DeviceNamesInAnyPartAnyCaseWithOrWithoutExtension) {
+  const struct {
+    std::string path;
+    bool device;
+  } cases[] = {
+      {"aux.txt", true},
+      {"lpt1.log", true},
+      {"nul", true},
+      {"COM1", true},
+      {"prn", true},
+      {"Con.tar.gz", true},
+      {"cOm9.dll", true},
+      {"con .txt", true},
+      {"nul.", true},
+      {"download\\aux\\engine.dll", true},
+      {"download/LPT3/x", true},
+      {"a\\b\\com5", true},
+      {"console.txt", false},
+      {"com10", false},
+      {"com0", false},
+      {"lpt", false},
+      {"xnul", false},
+      {" nul", false},
+      {"auxiliary\\a.dll", false},
+      {"download\\engine.dll", false},
+      {"\x95\\\\aux", true},  // 0x95 0x5C is one character, then a separator before "aux"
+      {"\x95\\aux", false},   // no separator: the trail byte 0x5C belongs to its character
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesDevice(c.path), c.device) << c.path;
+}
+
 }  // namespace
 }  // namespace zandor

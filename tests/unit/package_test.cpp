@@ -2,12 +2,16 @@
 // inflated piece by piece into exactly the stated size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/blob_inflater.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/package_source.h"
 #include "core/package_writer.h"
 
 namespace zandor {
@@ -102,6 +106,8 @@ TEST(Package, StreamMustInflateToExactlyTheStatedSize) {
          return s;
        }()},
       {"nothing", ""},
+      {"bytes after its end", CompressBlob(kBlob) + "junk"},
+      {"a second stream after it", CompressBlob(kBlob) + CompressBlob("")},
   };
   for (const auto& c : cases) {
     PackageParts parts;
@@ -124,7 +130,6 @@ TEST(Package, InflaterHandsOutEntriesInListOrderAndSkips) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(five), 3), "123");
   EXPECT_THROW(inflater.Read(five, 1), PackageError) << "past the stated size";
   inflater.Finish();
-  EXPECT_EQ(inflater.unused_input(), 0u);
 }
 
 TEST(Package, FinishRefusesBlobBytesLeftUntaken) {
@@ -139,6 +144,79 @@ TEST(Package, WriterRefusesABlobOfAnotherSize) {
   PackageWriter writer(kList, 11, Z_DEFAULT_COMPRESSION, [](const unsigned char*, std::size_t) {});
   writer.Write("1234567890", 10);
   EXPECT_THROW(writer.Finish(), PackageError);
+}
+
+// A source that hands out at most a few bytes a call, as one reading a file
+// region through a small buffer may: every reader must piece them together.
+class TrickleSource final : public PackageSource {
+ public:
+  explicit TrickleSource(const std::string& bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
+    if (offset >= bytes_.size()) return {};
+    piece_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset),
+                  bytes_.begin() + static_cast<std::ptrdiff_t>(
+                                       offset + std::min<std::uint64_t>({length, 7, bytes_.size() - offset})));
+    return piece_;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::vector<unsigned char> piece_;  // a copy, so a view kept too long shows
+};
+
+TEST(Package, VerifyReadsThePackageInAnyPieces) {
+  const std::string package = ComposePackage(kList, kBlob);
+  MemoryPackageSource whole(reinterpret_cast<const unsigned char*>(package.data()), package.size());
+  TrickleSource trickle(package);
+  for (PackageSource* source : {static_cast<PackageSource*>(&whole), static_cast<PackageSource*>(&trickle)}) {
+    const PackageLayout layout = VerifyPackage(*source);
+    EXPECT_EQ(layout.inflated_size, kBlob.size());
+    EXPECT_EQ(layout.stream_offset, 32 + 4 + kList.size() + 4);
+    EXPECT_EQ(layout.stream_size, package.size() - layout.stream_offset);
+    ASSERT_EQ(layout.entries.size(), 3u);
+    EXPECT_EQ(layout.entries[2].path, "download\\b.dll");
+    BlobInflater inflater(*source, layout.stream_offset, layout.stream_size, layout.inflated_size);
+    std::string blob(kBlob.size(), '\0');
+    inflater.Read(reinterpret_cast<unsigned char*>(blob.data()), blob.size());
+    inflater.Finish();
+    EXPECT_EQ(blob, kBlob);
+  }
+}
+
+// Every fault of a package is the one damaged-package error, whatever part
+// of it is wrong.
+TEST(Package, EveryFaultIsAPackageErrorFromVerify) {
+  const std::string head = PackageHead(kList, kBlob.size());
+  std::string late_damage = CompressBlob(std::string(20000, 'x') + kBlob);
+  late_damage[late_damage.size() - 6] = static_cast<char>(late_damage[late_damage.size() - 6] ^ 0x40);
+  std::string upper = ComposePackage(kList, kBlob);
+  for (std::size_t i = 0; i < 32; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  std::string changed = ComposePackage(kList, kBlob);
+  changed[40] = static_cast<char>(changed[40] ^ 1);
+  const struct {
+    const char* name;
+    std::string package;
+  } cases[] = {
+      {"upper-case digest", upper},
+      {"a byte changed after the digest", changed},
+      {"shorter than the digest", ComposePackage(kList, kBlob).substr(0, 20)},
+      {"list length 0", SealPackage(PackageHead("", 0) + CompressBlob(""))},
+      {"no lines", SealPackage(PackageHead(std::string(1, '\0'), 0) + CompressBlob(""))},
+      {"list length past the end", SealPackage(head.substr(0, 10))},
+      {"a line of two fields", ComposePackage("a|src\r\n", "")},
+      {"a size that is no number", ComposePackage("a|src|x|1\r\n", "")},
+      {"sizes that do not add up", SealPackage(PackageHead(kList, kBlob.size() + 1) + CompressBlob(kBlob + "!"))},
+      {"stream damaged near its end",
+       SealPackage(PackageHead("big|src|20000|1\r\n" + kList, 20000 + kBlob.size()) + late_damage)},
+      {"stream cut short", SealPackage(head + CompressBlob(kBlob).substr(0, 8))},
+      {"stream too long", SealPackage(head + CompressBlob(kBlob + "more"))},
+      {"bytes after the stream", SealPackage(head + CompressBlob(kBlob) + "\x01")},
+  };
+  for (const auto& c : cases) {
+    MemoryPackageSource source(reinterpret_cast<const unsigned char*>(c.package.data()), c.package.size());
+    EXPECT_THROW(VerifyPackage(source), PackageError) << c.name;
+  }
 }
 
 }  // namespace

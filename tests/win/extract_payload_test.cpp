@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "core/dos_time.h"
@@ -13,6 +11,7 @@
 #include "core/package_writer.h"
 #include "core/texts.h"
 #include "environment_override.h"
+#include "package_fixture.h"
 #include "test_support.h"
 #include "win/files.h"
 #include "win/module.h"
@@ -21,49 +20,10 @@
 namespace zandor {
 namespace {
 
-constexpr char kTime2014[] = "1156735547";  // 18 July 2014, 12:17:54 local time
-
-struct Entry {
-  std::string path;
-  std::string bytes;
-  std::string source = "D:\\pack";
-  std::string time = kTime2014;
-};
-
-std::string ListOf(const std::vector<Entry>& entries) {
-  std::string list;
-  for (const Entry& e : entries) {
-    list += e.path + "|" + e.source + "|" + std::to_string(e.bytes.size());
-    if (!e.time.empty()) list += "|" + e.time;
-    list += "\r\n";
-  }
-  return list;
-}
-
-std::string BlobOf(const std::vector<Entry>& entries) {
-  std::string blob;
-  for (const Entry& e : entries) blob += e.bytes;
-  return blob;
-}
-
-std::string PackageOf(const std::vector<Entry>& entries) { return ComposePackage(ListOf(entries), BlobOf(entries)); }
-
-std::string LogOf(const std::vector<Entry>& entries) {
-  std::string log;
-  for (const Entry& e : entries) log += e.path + "\r\n";
-  return log;
-}
-
-// Bytes that differ from file to file and do not compress to nothing.
-std::string Bytes(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (char& c : bytes) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 24);
-  }
-  return bytes;
-}
+using test::Bytes;
+using test::Entry;
+using test::LogOf;
+using test::PackageOf;
 
 std::string NumberedName(unsigned i, const char* extension) {
   std::string name = std::to_string(i);
@@ -77,6 +37,7 @@ struct Recorder {
   std::vector<std::string> failures;
   int pumps = 0;
   int stop_after_entry = -1;  // the stop flag goes on during that entry's pump
+  std::vector<std::size_t> progress_seen_at_failure;
 };
 
 engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const std::string& area = "160") {
@@ -88,7 +49,10 @@ engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const st
   };
   job.progress = [&rec](int percent) { rec.progress.push_back(percent); };
   job.process_messages = [&rec] { ++rec.pumps; };
-  job.show_failure = [&rec](const std::string& text) { rec.failures.push_back(text); };
+  job.show_failure = [&rec](const std::string& text) {
+    rec.failures.push_back(text);
+    rec.progress_seen_at_failure.push_back(rec.progress.size());
+  };
   return job;
 }
 
@@ -97,7 +61,8 @@ void SetPackage(engine::ExtractionJob& job, const std::string& package) {
   job.package_size = package.size();
 }
 
-bool Extract(const std::string& package, const std::string& install, Recorder& rec, const std::string& area = "160") {
+engine::ExtractionResult Extract(const std::string& package, const std::string& install, Recorder& rec,
+                                 const std::string& area = "160") {
   engine::ExtractionJob job = JobFor(install, rec, area);
   SetPackage(job, package);
   return engine::ExtractPayload(job);
@@ -139,7 +104,7 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   FILETIME before{};
   ::GetSystemTimeAsFileTime(&before);
   Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
+  ASSERT_TRUE(Extract(PackageOf(entries), install, rec).completed);
 
   // Times first: reading a file moves its access time.
   // Only the last-write time is set: the access time stays that of the write.
@@ -154,6 +119,7 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
 
   for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
+  EXPECT_EQ(test::SnapshotOf(install).size(), entries.size() + 2) << "the files, download and the log: no temporary";
   EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
   EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
   EXPECT_TRUE(rec.failures.empty());
@@ -169,11 +135,11 @@ TEST(ExtractPayload, SecondRunKeepsTheTopLevelZdsetupAndRewritesTheRest) {
   };
   const std::string package = PackageOf(entries);
   Recorder first;
-  ASSERT_TRUE(Extract(package, temp.path(), first));
+  ASSERT_TRUE(Extract(package, temp.path(), first).completed);
   for (const Entry& e : entries) temp.Write(e.path, "changed by the player");
 
   Recorder second;
-  ASSERT_TRUE(Extract(package, temp.path(), second));
+  ASSERT_TRUE(Extract(package, temp.path(), second).completed);
   EXPECT_EQ(test::ReadFile(temp.path() + "\\ZdSetup.EXE"), "changed by the player");
   EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
   EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdsetup.exe"), entries[2].bytes)
@@ -198,7 +164,7 @@ TEST(ExtractPayload, AreaIds106And112LeaveOutTwoEntries) {
   for (const auto& c : cases) {
     test::TempFolder temp;
     Recorder rec;
-    ASSERT_TRUE(Extract(package, temp.path(), rec, c.area)) << c.area;
+    ASSERT_TRUE(Extract(package, temp.path(), rec, c.area).completed) << c.area;
     EXPECT_EQ(Exists(temp.path() + "\\ZDCTL.DLL"), !c.left_out) << c.area;
     EXPECT_EQ(Exists(temp.path() + "\\zdWebGet.exe"), !c.left_out) << c.area;
     EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdCtl.dll"), entries[1].bytes) << c.area;
@@ -218,7 +184,7 @@ TEST(ExtractPayload, AppDataEntriesGoToTheUserDataFolderSpelledExactly) {
       {"c.cfg", Bytes(300, 3), "appdata"},
   };
   Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
+  ASSERT_TRUE(Extract(PackageOf(entries), install, rec).completed);
   EXPECT_EQ(test::ReadFile(appdata + "\\zandor\\skins\\a.png"), entries[0].bytes);
   EXPECT_EQ(test::ReadFile(install + "\\b.txt"), entries[1].bytes);
   EXPECT_EQ(test::ReadFile(appdata + "\\zandor\\c.cfg"), entries[2].bytes);
@@ -228,130 +194,113 @@ TEST(ExtractPayload, AppDataEntriesGoToTheUserDataFolderSpelledExactly) {
   EXPECT_FALSE(Exists(install + "\\Install.log"));
 }
 
-// Closes every message box with the product's caption that appears while it
-// lives, recording its text, icon and owner.
-class MessageBoxCloser {
- public:
-  struct Box {
-    std::wstring text;
-    bool exclamation_icon;
-    HWND owner;
-  };
+void ClearReadOnly(const std::string& path) { ::SetFileAttributesW(win::Wide936(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
-  MessageBoxCloser() : thread_([this] { Watch(); }) {}
-  ~MessageBoxCloser() { Stop(); }
-  MessageBoxCloser(const MessageBoxCloser&) = delete;
-  MessageBoxCloser& operator=(const MessageBoxCloser&) = delete;
-
-  std::vector<Box> Boxes() {
-    Stop();
-    return boxes_;
-  }
-
- private:
-  void Stop() {
-    done_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-
-  void Watch() {
-    const std::wstring caption = win::Wide936(texts::kSystemPromptCaption);
-    while (!done_) {
-      HWND box = ::FindWindowW(L"#32770", caption.c_str());
-      if (box == nullptr) {
-        ::Sleep(20);
-        continue;
-      }
-      wchar_t text[1024] = {};
-      ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
-      HICON shown = reinterpret_cast<HICON>(::SendDlgItemMessageW(box, 0x0440, STM_GETICON, 0, 0));
-      boxes_.push_back(
-          {text, shown != nullptr && shown == ::LoadIconW(nullptr, IDI_EXCLAMATION), ::GetWindow(box, GW_OWNER)});
-      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-      for (int i = 0; i < 250 && ::IsWindow(box); ++i) ::Sleep(20);
-    }
-  }
-
-  std::atomic<bool> done_{false};
-  std::vector<Box> boxes_;
-  std::thread thread_;
-};
-
-TEST(ExtractPayload, TargetHeldByAnotherProcessFailsAloneWithOneMessage) {
+// Replacing a file happens only after the whole stream was read: a target
+// held open by another program or marked read-only fails then, alone.
+TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   test::TempFolder temp;
   const std::vector<Entry> entries = {
-      {"a.dll", Bytes(1000, 1)},
-      {"held.dll", Bytes(2000, 2)},
-      {"b.dll", Bytes(3000, 3)},
-      {"c.dll", Bytes(4000, 4)},
+      {"a.dll", Bytes(1000, 1)},    {"held.dll", Bytes(2000, 2)}, {"b.dll", Bytes(3000, 3)},
+      {"locked.cfg", Bytes(50, 4)}, {"c.dll", Bytes(4000, 5)},
   };
   const std::string held = temp.Write("held.dll", "in use");
+  const std::string locked = temp.Write("locked.cfg", "read-only");
+  ASSERT_TRUE(::SetFileAttributesW(win::Wide936(locked).c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string ready = temp.path() + "\\held.ready";
-  test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
-                              "\"" + held + "\" \"" + ready + "\"", false);
-  for (int i = 0; i < 500 && !win::FileExists936(ready); ++i) ::Sleep(20);
-  ASSERT_TRUE(win::FileExists936(ready)) << "the holder did not open the file";
-
-  HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(owner, nullptr);
   Recorder rec;
-  engine::ExtractionJob job = JobFor(temp.path(), rec);
-  const std::string package = PackageOf(entries);
-  SetPackage(job, package);
-  job.show_failure = nullptr;  // the real message box
-  job.owner = owner;
-  MessageBoxCloser closer;
-  const bool result = engine::ExtractPayload(job);
-  const std::vector<MessageBoxCloser::Box> boxes = closer.Boxes();
-  ::DestroyWindow(owner);
+  engine::ExtractionResult result;
+  {
+    test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
+                                "\"" + held + "\" \"" + ready + "\"", false);
+    for (int i = 0; i < 500 && !win::FileExists936(ready); ++i) ::Sleep(20);
+    ASSERT_TRUE(win::FileExists936(ready)) << "the holder did not open the file";
+    result = Extract(PackageOf(entries), temp.path(), rec);
+  }
+  ClearReadOnly(locked);
 
-  EXPECT_TRUE(result);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, win::Wide936(held + texts::kOverwriteFailedSuffix));
-  EXPECT_TRUE(boxes[0].exclamation_icon);
-  EXPECT_EQ(boxes[0].owner, owner);
-  EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
-  EXPECT_EQ(test::ReadFile(temp.path() + "\\b.dll"), entries[2].bytes);
-  EXPECT_EQ(test::ReadFile(temp.path() + "\\c.dll"), entries[3].bytes);
-  EXPECT_EQ(test::ReadFile(temp.path() + "\\Install.log"), LogOf(entries));
+  EXPECT_TRUE(result.completed);
+  EXPECT_EQ(result.unwritten, (std::vector<std::string>{held, locked}));
+  EXPECT_EQ(rec.failures,
+            (std::vector<std::string>{held + texts::kOverwriteFailedSuffix, locked + texts::kOverwriteFailedSuffix}));
+  EXPECT_EQ(rec.progress_seen_at_failure, (std::vector<std::size_t>{entries.size(), entries.size()}))
+      << "told once the stream was read, when the file was to be put in place";
+  EXPECT_EQ(test::ReadFile(held), "in use");
+  EXPECT_EQ(test::ReadFile(locked), "read-only");
+  for (const std::size_t i : {0, 2, 4})
+    EXPECT_EQ(test::ReadFile(temp.path() + "\\" + entries[i].path), entries[i].bytes) << entries[i].path;
+  EXPECT_EQ(
+      test::ReadFile(temp.path() + "\\Install.log"),
+      LogOf(entries) + held + texts::kOverwriteFailedSuffix + "\r\n" + locked + texts::kOverwriteFailedSuffix + "\r\n");
+  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 2) << "the files, held.ready and the log";
 }
 
-TEST(ExtractPayload, PackageRefusedByItsDigestOrEmptyListLeavesNoTrace) {
-  const std::vector<Entry> entries = {{"a.dll", Bytes(100, 1)}, {"b\\c.dll", Bytes(100, 2)}};
-  const std::string good = PackageOf(entries);
-  std::string upper = good;
-  for (std::size_t i = 0; i < 32; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
-  std::string changed = good;
-  changed[40] = static_cast<char>(changed[40] ^ 0x20);
+// Bad packages over a good install: every earlier file keeps its bytes and
+// time, nothing is added, and the same packages on an empty machine leave
+// no folder behind. Each is found by the verification alone, too.
+TEST(ExtractPayload, EveryPackageFaultLeavesTheEarlierInstallAsItWas) {
+  std::vector<Entry> older, newer;
+  for (unsigned i = 0; i < 4; ++i) {
+    older.push_back({"download\\" + NumberedName(i, ".dll"), Bytes(200 * 1024, i)});
+    newer.push_back({"download\\" + NumberedName(i, ".dll"), Bytes(300 * 1024, 10 + i)});
+  }
+  older.push_back({"zandor.exe", Bytes(1000, 9)});
+  newer.push_back({"zandor.exe", Bytes(2000, 19)});
+  newer.push_back({"new.txt", "new"});
+  const std::string list = test::ListOf(newer);
+  const std::string blob = test::BlobOf(newer);
+  const std::string head = PackageHead(list, static_cast<std::uint32_t>(blob.size()));
+  const std::string stream = CompressBlob(blob);
+  std::string damaged_late = stream;
+  damaged_late[damaged_late.size() - 5] = static_cast<char>(damaged_late[damaged_late.size() - 5] ^ 0x01);
+  std::string wrong_digest = PackageOf(newer);
+  wrong_digest[0] = wrong_digest[0] == 'a' ? 'b' : 'a';
   const struct {
     const char* name;
     std::string package;
   } cases[] = {
-      {"upper-case digest", upper},
-      {"a changed list byte", changed},
-      {"list length 0", SealPackage(PackageHead("", 0))},
-      {"a list without lines", SealPackage(PackageHead(std::string("\0", 1), 0))},
+      {"digest", wrong_digest},
+      {"empty list", SealPackage(PackageHead("", 0))},
+      {"sizes that do not add up",
+       SealPackage(PackageHead(list, static_cast<std::uint32_t>(blob.size() + 1)) + CompressBlob(blob + "!"))},
+      {"a line of two fields",
+       SealPackage(PackageHead(list + "x|y\r\n", static_cast<std::uint32_t>(blob.size())) + stream)},
+      {"stream damaged in its check value", SealPackage(head + damaged_late)},
+      {"stream cut short", SealPackage(head + stream.substr(0, stream.size() - 3))},
+      {"stream yielding more", SealPackage(head + CompressBlob(blob + "more"))},
+      {"bytes after the stream", SealPackage(head + stream + "junk")},
   };
+  test::TempFolder temp;
+  const std::string install = temp.path() + "\\Zandor";
+  Recorder first;
+  ASSERT_TRUE(Extract(PackageOf(older), install, first).completed);
+  const test::FolderSnapshot before = test::SnapshotOf(install);
   for (const auto& c : cases) {
-    test::TempFolder temp;
-    const std::string install = temp.path() + "\\install";
     Recorder rec;
-    EXPECT_FALSE(Extract(c.package, install, rec)) << c.name;
-    EXPECT_FALSE(Exists(install)) << c.name;
-    EXPECT_TRUE(rec.progress.empty()) << c.name;
+    EXPECT_THROW(Extract(c.package, install, rec), PackageError) << c.name;
+    EXPECT_EQ(test::SnapshotOf(install), before) << c.name;
+    EXPECT_TRUE(rec.failures.empty()) << c.name;
+
+    const std::string fresh = temp.path() + "\\fresh";
+    engine::ExtractionJob job = JobFor(fresh, rec);
+    SetPackage(job, c.package);
+    EXPECT_THROW(engine::VerifyPayload(job), PackageError) << c.name;
+    EXPECT_THROW(engine::ExtractPayload(job), PackageError) << c.name;
+    EXPECT_FALSE(Exists(fresh)) << c.name << ": the folders made for the package go with it";
   }
 }
 
-TEST(ExtractPayload, StopFlagEndsBeforeTheNextEntryWithoutALog) {
+TEST(ExtractPayload, StopFlagEndsBeforeTheNextEntryAndPutsNothingInPlace) {
   test::TempFolder temp;
   std::vector<Entry> entries;
   for (unsigned i = 0; i < 5; ++i) entries.push_back({NumberedName(i, ".dll"), Bytes(100, i)});
+  temp.Write("f0.dll", "earlier");
+  const test::FolderSnapshot before = test::SnapshotOf(temp.path());
   Recorder rec;
   rec.stop_after_entry = 2;  // the cancel press comes during entry 2's pump
-  EXPECT_FALSE(Extract(PackageOf(entries), temp.path(), rec));
-  for (unsigned i = 0; i < 5; ++i) EXPECT_EQ(Exists(temp.path() + "\\" + entries[i].path), i <= 2) << i;
-  EXPECT_FALSE(Exists(temp.path() + "\\Install.log"));
+  EXPECT_FALSE(Extract(PackageOf(entries), temp.path(), rec).completed);
   EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40}));
+  EXPECT_EQ(test::SnapshotOf(temp.path()), before);
 }
 
 TEST(ExtractPayload, ProgressFor22Entries) {
@@ -359,61 +308,70 @@ TEST(ExtractPayload, ProgressFor22Entries) {
   std::vector<Entry> entries;
   for (unsigned i = 0; i < 22; ++i) entries.push_back({NumberedName(i, ""), Bytes(10, i)});
   Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), temp.path(), rec));
+  ASSERT_TRUE(Extract(PackageOf(entries), temp.path(), rec).completed);
   EXPECT_EQ(rec.progress,
             (std::vector<int>{0, 5, 9, 14, 18, 23, 27, 32, 36, 41, 45, 50, 55, 59, 64, 68, 73, 77, 82, 86, 91, 95}));
 }
 
-TEST(ExtractPayload, NamesLeavingTheFolderAndBadTimesFailOnlyTheirEntry) {
+// Names that leave their folder, name a device or lie below a file fail alone
+// and are never opened; a line without a readable time is written, keeping
+// the time of its writing.
+TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWritten) {
   test::TempFolder temp;
   const std::string install = temp.path() + "\\a\\install";
-  const std::vector<Entry> entries = {
-      {"..\\up.txt", Bytes(100, 1)},
-      {"download\\..\\..\\up2.txt", Bytes(100, 2)},
-      {"\\rooted.txt", Bytes(100, 3)},
-      {"C:up3.txt", Bytes(100, 4)},
-      {"\\\\server\\share\\up4.txt", Bytes(100, 5)},
-      {"no_time.txt", Bytes(100, 6), "D:\\pack", ""},
-      {"bad_time.txt", Bytes(100, 7), "D:\\pack", "noon"},
-      {"ok.txt", Bytes(100, 8)},
+  ASSERT_TRUE(win::ForceDirectories936(install));
+  temp.Write("a\\install\\sub", "a file where a folder would be");
+  const struct {
+    Entry entry;
+    bool fails;
+  } cases[] = {
+      {{"..\\up.txt", Bytes(100, 1)}, true},
+      {{"download\\..\\..\\up2.txt", Bytes(100, 2)}, true},
+      {{"\\rooted.txt", Bytes(100, 3)}, true},
+      {{"C:up3.txt", Bytes(100, 4)}, true},
+      {{"\\\\server\\share\\up4.txt", Bytes(100, 5)}, true},
+      {{"aux.txt", Bytes(100, 6)}, true},
+      {{"lpt1.log", Bytes(100, 7)}, true},
+      {{"nul", Bytes(100, 8)}, true},
+      {{"COM1", Bytes(100, 9)}, true},
+      {{"prn", Bytes(100, 10)}, true},
+      {{"con\\a.txt", Bytes(100, 11)}, true},
+      {{"sub\\x.txt", Bytes(100, 12)}, true},
+      {{"no_time.txt", Bytes(100, 13), "D:\\pack", ""}, false},
+      {{"bad_time.txt", Bytes(100, 14), "D:\\pack", "noon"}, false},
+      {{"ok.txt", Bytes(100, 15)}, false},
   };
-  Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), install, rec));
+  std::vector<Entry> entries;
   std::vector<std::string> expected_failures;
-  for (std::size_t i = 0; i < 7; ++i)
-    expected_failures.push_back(install + "\\" + entries[i].path + texts::kOverwriteFailedSuffix);
-  EXPECT_EQ(rec.failures, expected_failures);
+  for (const auto& c : cases) {
+    entries.push_back(c.entry);
+    if (c.fails) expected_failures.push_back(install + "\\" + c.entry.path);
+  }
+  FILETIME started{};
+  ::GetSystemTimeAsFileTime(&started);
+  Recorder rec;
+  const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+  ASSERT_TRUE(result.completed);
+  EXPECT_EQ(result.unwritten, expected_failures);
+  ASSERT_EQ(rec.failures.size(), expected_failures.size());
+  for (std::size_t i = 0; i < expected_failures.size(); ++i)
+    EXPECT_EQ(rec.failures[i], expected_failures[i] + texts::kOverwriteFailedSuffix);
   EXPECT_FALSE(Exists(temp.path() + "\\a\\up.txt"));
   EXPECT_FALSE(Exists(temp.path() + "\\up2.txt"));
-  EXPECT_FALSE(Exists(temp.path() + "\\a\\install\\download"));
-  // A time that cannot be read fails the entry after its bytes were written.
-  EXPECT_EQ(test::ReadFile(install + "\\no_time.txt"), entries[5].bytes);
-  EXPECT_EQ(test::ReadFile(install + "\\bad_time.txt"), entries[6].bytes);
-  EXPECT_EQ(test::ReadFile(install + "\\ok.txt"), entries[7].bytes);
-  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
-}
-
-TEST(ExtractPayload, StreamOfTheWrongLengthEndsTheExtractionWithoutALog) {
-  const std::vector<Entry> entries = {{"a.dll", Bytes(1000, 1)}, {"b.dll", Bytes(300 * 1024, 2)}};
-  const std::string list = ListOf(entries);
-  const std::string blob = BlobOf(entries);
-  {
-    test::TempFolder temp;
-    Recorder rec;
-    const std::string short_stream =
-        SealPackage(PackageHead(list, blob.size()) + CompressBlob(blob.substr(0, blob.size() - 10)));
-    EXPECT_THROW(Extract(short_stream, temp.path(), rec), PackageError);
-    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "written files stay";
-    EXPECT_FALSE(Exists(temp.path() + "\\b.dll")) << "the file being written goes";
-    EXPECT_FALSE(Exists(temp.path() + "\\Install.log"));
+  EXPECT_FALSE(Exists(install + "\\download"));
+  EXPECT_EQ(test::ReadFile(install + "\\sub"), "a file where a folder would be");
+  for (const auto& c : cases) {
+    if (c.fails) continue;
+    EXPECT_EQ(test::ReadFile(install + "\\" + c.entry.path), c.entry.bytes) << c.entry.path;
   }
-  {
-    test::TempFolder temp;
-    Recorder rec;
-    const std::string long_stream = SealPackage(PackageHead(list, blob.size()) + CompressBlob(blob + "more"));
-    EXPECT_THROW(Extract(long_stream, temp.path(), rec), PackageError);
-    EXPECT_FALSE(Exists(temp.path() + "\\Install.log"));
-  }
+  for (const char* name : {"no_time.txt", "bad_time.txt"})
+    EXPECT_GE(Ticks(TimesOf(install + "\\" + name).write) + 20'000'000, Ticks(started)) << name;
+  EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\ok.txt").write).wYear, 2014);
+  const test::FolderSnapshot left = test::SnapshotOf(install);
+  EXPECT_EQ(left.size(), 5u) << "sub, the three written files and the log: no device name, no temporary";
+  std::string log = LogOf(entries);
+  for (const std::string& f : expected_failures) log += f + texts::kOverwriteFailedSuffix + "\r\n";
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), log);
 }
 
 TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
@@ -434,26 +392,31 @@ TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
     ASSERT_TRUE(win::ForceDirectories936(temp.path() + "\\Install.log"));
     Recorder rec;
     EXPECT_THROW(Extract(PackageOf(entries), temp.path(), rec), std::runtime_error);
-    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
+    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "the files went in before the log";
+    EXPECT_EQ(test::SnapshotOf(temp.path()).size(), 2u) << "a.dll and the folder in the log's place: no temporary";
   }
 }
 
-TEST(ExtractPayload, TheInstallersOwnDemoPackageUnpacks) {
+TEST(ExtractPayload, TheInstallersOwnDemoPackageVerifiesAndUnpacks) {
   HMODULE installer = ::LoadLibraryExW(win::Wide936(test::InstallerProgram()).c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(installer, nullptr);
-  const win::ResourceBytes package = win::LoadRcData(installer, "setup_data");
+  MemoryPackageSource package = engine::OwnPackage(installer);
   test::TempFolder temp;
   Recorder rec;
   engine::ExtractionJob job = JobFor(temp.path(), rec);
-  job.package = package.data;
-  job.package_size = package.size;
-  EXPECT_TRUE(engine::ExtractPayload(job));
+  job.source = &package;
+  const PackageLayout layout = engine::VerifyPayload(job);
+  EXPECT_TRUE(test::SnapshotOf(temp.path()).empty()) << "verifying writes nothing";
+  job.verified = &layout;
+  EXPECT_TRUE(engine::ExtractPayload(job).completed);
   ::FreeLibrary(installer);
   for (const char* name : {"zandor.exe", "zdtip.exe", "ZdHelper.exe", "ZdUninst.exe", "Qzupd.exe", "zdsetup.exe"})
     EXPECT_TRUE(win::FileExists936(temp.path() + "\\" + name)) << name;
   EXPECT_EQ(test::ReadFile(temp.path() + "\\zandor.exe"), test::ReadFile(test::DemoProgram("zandor.exe")));
   EXPECT_TRUE(rec.failures.empty());
+
+  EXPECT_THROW(engine::OwnPackage(::GetModuleHandleW(L"kernel32.dll")), PackageError) << "no package resource";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/package_writer.h"
@@ -129,15 +130,18 @@ class InstallSequence : public ::testing::Test {
   }
 
   // The programs the demo client programs recorded as started: name and
-  // argument text.
+  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>...").
   std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+    static constexpr std::string_view kStart = "start\t";
     std::vector<std::pair<std::string, std::string>> starts;
     for (int i = 0; i < 100; ++i) {
       starts.clear();
       if (win::FileExists936(demo_log_))
         for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
-          const std::size_t tab = line.find('\t');
-          starts.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+          if (line.compare(0, kStart.size(), kStart) != 0) continue;
+          const std::size_t tab = line.find('\t', kStart.size());
+          starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
+                              line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
         }
       if (starts.size() >= at_least) break;
       ::Sleep(50);
@@ -266,8 +270,15 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
          win::WriteFileBytes936(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      // The three entries and Install.log: nothing in place, so the run stops.
       {"install folder is a file", good, [this] { win::WriteFileBytes936(install_, "in the way"); }, true,
-       InstallOutcome::kStepFailed, kExitStepFailed, 3},
+       InstallOutcome::kStepFailed, kExitStepFailed, 4},
+      {"a folder where config.ini goes", good,
+       [this] {
+         test::RemoveTree(appdata_ + "\\zandor");
+         win::ForceDirectories936(appdata_ + "\\zandor\\config.ini");
+       },
+       true, InstallOutcome::kStepFailed, kExitStepFailed, 0},
   };
   int number = 0;
   for (const Row& row : rows) {
@@ -288,6 +299,10 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     EXPECT_EQ(result.failed_files.size(), row.failed_files);
     // A hidden run shows nothing; a visible one shows each file it skipped.
     EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
+    if (row.outcome == InstallOutcome::kStepFailed) {
+      EXPECT_EQ(result.phase, InstallPhase::kConfiguring);
+      EXPECT_FALSE(result.error.empty());
+    }
     if (row.outcome == InstallOutcome::kPackageDamaged) {
       EXPECT_TRUE(client.Running()) << "a damaged package stops nothing";
       EXPECT_FALSE(InstalledAnything());

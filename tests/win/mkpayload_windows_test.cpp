@@ -37,7 +37,7 @@ TEST(MkpayloadWindows, PacksWideNamesAsCodePage936AndTheyUnpack) {
   const std::string install = temp.path() + "\\install";
   job.install_path = [install] { return install; };
   job.show_failure = [](const std::string& text) { ADD_FAILURE() << text; };
-  ASSERT_TRUE(engine::ExtractPayload(job));
+  ASSERT_TRUE(engine::ExtractPayload(job).completed);
   EXPECT_EQ(test::ReadFile(install + "\\" + notes), "notes");
   EXPECT_EQ(test::ReadFile(install + "\\download\\a.dll"), std::string(5000, 'a'));
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), "download\\a.dll\r\n" + notes + "\r\n");

@@ -33,6 +33,20 @@ TEST_F(StopProcessByNameTest, StopsEveryMatchInAnyLetterCaseAndNothingElse) {
   EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "nothing left to stop";
 }
 
+TEST_F(StopProcessByNameTest, OneWalkStopsEveryProcessOfAnyOfTheNames) {
+  test::RunningProgram client(test::DemoProgram("zandor.exe"), "", true);
+  test::RunningProgram tip(test::DemoProgram("zdtip.exe"), "", true);
+  test::RunningProgram updater(test::DemoProgram("Qzupd.exe"), "", true);
+  test::RunningProgram helper(test::DemoProgram("ZdHelper.exe"), "", true);
+
+  EXPECT_EQ(StopProcessesByName({"Qzupd.exe", "ZANDOR.EXE", "zdtip.exe"}), 3);
+  EXPECT_TRUE(client.WaitForExit(10000));
+  EXPECT_TRUE(tip.WaitForExit(10000));
+  EXPECT_TRUE(updater.WaitForExit(10000));
+  EXPECT_TRUE(helper.Running()) << "a name not asked for";
+  EXPECT_EQ(StopProcessesByName({"Qzupd.exe", "zandor.exe", "zdtip.exe"}), 0) << "nothing left to stop";
+}
+
 // The check runs in a copy of this test program named zandor.exe, which asks
 // to stop zandor.exe and then ends with a code of its own. A copy that stopped
 // itself would end with the termination's code 0 instead.
@@ -43,6 +57,7 @@ TEST_F(StopProcessByNameTest, NeverStopsTheCallingProcess) {
   if (::GetEnvironmentVariableW(kChildVariable, nullptr, 0) != 0) {
     StopProcessByName("zandor.exe");
     StopProcessByName(win::ModulePath936());
+    StopProcessesByName({"Qzupd.exe", "zandor.exe"});
     std::exit(kSurvived);
   }
   test::TempFolder folder;

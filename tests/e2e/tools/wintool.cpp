@@ -12,8 +12,10 @@
 //   wintool wizard                      prints what the wizard shows: "busy"
 //                                       while it handles no messages, else
 //                                       its page, page-1 layout, whether the
-//                                       folder box shows, and the box's text
-//                                       (UTF-8), separated by tabs
+//                                       folder box shows, the install
+//                                       sequence's phase ("none" before it
+//                                       ran) and the box's text (UTF-8),
+//                                       separated by tabs
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
@@ -24,12 +26,16 @@
 //   wintool move CAPTION X Y            moves the window so captioned
 //   wintool redraw CLASS                repaints that window and its children
 //                                       now and returns once they painted
+//   wintool processes                   prints the program name of every
+//                                       running process, one a line (UTF-8)
 #include <windows.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
 
+#include "engine/install_sequence.h"
 #include "resource_edit.h"
 #include "win/files.h"
 #include "win/text936.h"
@@ -42,7 +48,7 @@ int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
       "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | owner CAPTION | "
-      "move CAPTION X Y | redraw CLASS\n",
+      "move CAPTION X Y | redraw CLASS | processes\n",
       stderr);
   return 2;
 }
@@ -110,15 +116,20 @@ int DescribeWizard() {
     std::puts("none");
     return 0;
   }
+  const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   DWORD_PTR state = 0;
-  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG, 300,
-                             &state)) {
+  DWORD_PTR phase = 0;
+  if (!::SendMessageTimeoutW(wizard, message, 0, 0, SMTO_ABORTIFHUNG, 300, &state) ||
+      !::SendMessageTimeoutW(wizard, message, 1, 0, SMTO_ABORTIFHUNG, 300, &phase)) {
     std::puts("busy");
     return 0;
   }
+  const std::string phase_text =
+      phase == 0 ? "none"
+                 : std::string(zandor::engine::PhaseText(static_cast<zandor::engine::InstallPhase>(phase - 1)));
   HWND box = FindFolderBox(wizard);
-  std::printf("%u\t%u\t%d\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
-              box != nullptr ? Utf8(WindowText(box)).c_str() : "");
+  std::printf("%u\t%u\t%d\t%s\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
+              phase_text.c_str(), box != nullptr ? Utf8(WindowText(box)).c_str() : "");
   return 0;
 }
 
@@ -177,6 +188,18 @@ int Redraw(const wchar_t* class_name) {
   return ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
 }
 
+int PrintProcesses() {
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    std::puts(Utf8(entry.szExeFile).c_str());
+  }
+  ::CloseHandle(snapshot);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -198,6 +221,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"owner" && argc == 3) return DescribeOwner(argv[2]);
     if (command == L"move" && argc == 5) return MoveWindowTo(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"redraw" && argc == 3) return Redraw(argv[2]);
+    if (command == L"processes" && argc == 2) return PrintProcesses();
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;

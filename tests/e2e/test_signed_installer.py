@@ -1,0 +1,135 @@
+"""A publisher's signed build: a throwaway self-signed certificate made here,
+an installer tree configured with it, the signature checked with osslsigncode
+against that certificate, and the signed installer run under Wine. The tree
+lives in this build folder (publish-test/) and is reused by later runs."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+from harness import PRODUCT_KEY, reg_query, wait_until  # noqa: E402
+from test_install import DEMO_PACKAGE, InstallTestCase  # noqa: E402
+
+WORK = os.path.join(harness.BUILD_DIR, "publish-test")
+TREE = os.path.join(WORK, "tree")
+SIGNED = os.path.join(TREE, "zandor_setup.exe")
+CONFIG = os.path.join(WORK, "setup_config.ini")
+# No areaid: a copy named for a channel takes the channel from its name.
+CHANNEL_CONFIG = b"[config]\r\nsetupmode=2\r\n"
+PASSWORD = "zandor-test-key-8c1f0e"
+
+
+def run(*args, env=None, check=True):
+    result = subprocess.run(args, capture_output=True, text=True, env=env, timeout=900)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{' '.join(args)} exited {result.returncode}:\n{result.stdout}\n{result.stderr}")
+    return result
+
+
+def make_certificate(name, subject):
+    """A self-signed code-signing certificate with an encrypted key, and
+    the same as a PKCS#12 file: (certificate, key, PKCS#12 file)."""
+    cert, key, pkcs12 = (os.path.join(WORK, name + ext) for ext in (".crt", ".key", ".p12"))
+    env = dict(os.environ, ZANDOR_TEST_KEY_PASSWORD=PASSWORD)
+    password = "env:ZANDOR_TEST_KEY_PASSWORD"
+    run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-days", "2", "-subj", subject, "-addext",
+        "extendedKeyUsage=codeSigning", "-keyout", key, "-out", cert, "-passout", password, env=env)
+    run("openssl", "pkcs12", "-export", "-in", cert, "-inkey", key, "-passin", password, "-passout", password,
+        "-out", pkcs12, env=env)
+    return cert, key, pkcs12
+
+
+def configure(**settings):
+    args = ["cmake", "-S", harness.SOURCE_DIR, "-B", TREE, "-G", "Ninja",
+            "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["ZANDOR_TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
+            "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DZANDOR_PAYLOAD=" + DEMO_PACKAGE,
+            "-DZANDOR_SETUP_CONFIG=" + CONFIG]
+    args += [f"-D{name}={value}" for name, value in settings.items()]
+    run(*args)
+
+
+def build(env=None, check=True):
+    return run("cmake", "--build", TREE, "--target", "zandor_setup", "-j2", env=env, check=check)
+
+
+def verify(exe, cert):
+    return run("osslsigncode", "verify", "-CAfile", cert, "-in", exe, check=False)
+
+
+class SignedInstaller(InstallTestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(WORK, exist_ok=True)
+        with open(os.path.join(WORK, "password.txt"), "w") as f:
+            f.write(PASSWORD + "\n")
+        cls.cert, cls.key, cls.pkcs12 = make_certificate("publisher", "/CN=Zandor Test Publisher")
+        cls.other_cert = make_certificate("stranger", "/CN=Someone Else")[0]
+
+    def setUp(self):
+        super().setUp()
+        with open(CONFIG, "wb") as f:
+            f.write(CHANNEL_CONFIG)
+
+    def assert_signed_by_the_publisher(self, exe):
+        result = verify(exe, self.cert)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("Signature verification: ok", result.stdout)
+        self.assertIn("Zandor Test Publisher", result.stdout)
+        stranger = verify(exe, self.other_cert)
+        self.assertNotEqual(stranger.returncode, 0, "another certificate must not vouch for it")
+
+    def test_a_pkcs12_signed_channel_copy_verifies_and_installs_silently(self):
+        configure(ZANDOR_SIGN_PKCS12=self.pkcs12, ZANDOR_SIGN_CERT="", ZANDOR_SIGN_KEY="",
+                  ZANDOR_SIGN_PASSWORD_FILE=os.path.join(WORK, "password.txt"))
+        build()
+        self.assert_signed_by_the_publisher(SIGNED)
+
+        channel_copy = self.make_installer(config=harness.SHIPPED_CONFIG, name="setup_161.exe")
+        shutil.copyfile(SIGNED, channel_copy)
+        self.assert_signed_by_the_publisher(channel_copy)
+
+        self.run_installer(exe=channel_copy)
+        self.assert_package_installed(self.install_dir)
+        self.assertEqual(reg_query(PRODUCT_KEY, "version"), "1.0.0.5")
+        install = wait_until(lambda: [e for e in self.server.events() if e[0] == "/soft/install"],
+                             what="the install report")
+        self.assertEqual(dict(install[0][1])["pid"], "161")
+        self.assertEqual([s["program"] for s in wait_until(self.demo_starts, what="the client's start")],
+                         ["zandor.exe"])
+
+    def test_a_key_password_from_the_environment_signs_and_stays_out_of_the_build_files(self):
+        configure(ZANDOR_SIGN_PKCS12="", ZANDOR_SIGN_CERT=self.cert, ZANDOR_SIGN_KEY=self.key,
+                  ZANDOR_SIGN_PASSWORD_FILE="")
+        result = build(env=dict(os.environ, ZANDOR_SIGN_PASSWORD=PASSWORD, NINJA_STATUS="", VERBOSE="1"))
+        self.assert_signed_by_the_publisher(SIGNED)
+        self.assertNotIn(PASSWORD, result.stdout + result.stderr)
+        for name in ("build.ninja", "CMakeCache.txt", ".ninja_log"):
+            with open(os.path.join(TREE, name), encoding="utf-8", errors="replace") as f:
+                self.assertNotIn(PASSWORD, f.read(), name)
+
+        # With a wrong password the key cannot be read: the build fails and
+        # leaves no unsigned installer behind for a later build to take.
+        os.utime(self.key)
+        failed = build(env=dict(os.environ, ZANDOR_SIGN_PASSWORD="not-the-password"), check=False)
+        self.assertNotEqual(failed.returncode, 0)
+        self.assertFalse(os.path.exists(SIGNED))
+
+    def test_a_settings_text_grown_after_configuring_fails_the_build(self):
+        configure(ZANDOR_SIGN_PKCS12="", ZANDOR_SIGN_CERT="", ZANDOR_SIGN_KEY="", ZANDOR_SIGN_PASSWORD_FILE="")
+        build()
+        for size, fails in ((1023, False), (1024, True)):
+            with self.subTest(size=size):
+                with open(CONFIG, "wb") as f:
+                    f.write(CHANNEL_CONFIG + b";" * (size - len(CHANNEL_CONFIG)))
+                result = build(check=False)
+                self.assertEqual(result.returncode != 0, fails, result.stdout)
+                if fails:
+                    said = " ".join((result.stdout + result.stderr).split())
+                    self.assertIn("has 1024 bytes; the installer reads at most 1023", said)
+
+
+if __name__ == "__main__":
+    harness.main()
