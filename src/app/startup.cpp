@@ -74,9 +74,8 @@ int RunSetupSteps(ui::TApplication& application) {
     return kExitCannotStart;
   }
   if (AnotherInstallerRuns()) {
-    if (!SilentSettings())
-      win::ShowMessageBox(nullptr, win::Utf8From936(texts::kAlreadyRunningText),
-                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK);
+    // Owned by the application window, as the application's boxes are.
+    if (!SilentSettings()) application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
     return kExitAlreadyRunning;
   }
   if (RunInstalledCopy()) return kExitInstalled;
