@@ -77,6 +77,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
 const std::vector<InstallPhase> kHiddenPhases = {
     InstallPhase::kVerifying, InstallPhase::kStopping,    InstallPhase::kExtracting,
     InstallPhase::kLinking,   InstallPhase::kRegistering, InstallPhase::kReporting,
@@ -136,8 +147,9 @@ class InstallSequence : public ::testing::Test {
       starts.clear();
       if (win::FileExists936(demo_log_))
         for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
-          const std::size_t tab = line.find('\t');
-          starts.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+          const std::vector<std::string> fields = Fields(line);
+          // "start", program, argument text, ...; end lines say "exit".
+          if (fields.size() >= 3 && fields[0] == "start") starts.emplace_back(fields[1], fields[2]);
         }
       if (starts.size() >= at_least) break;
       ::Sleep(50);
