@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "core/cp936.h"
 #include "core/md5.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/utf8_text.h"
 #include "engine/extract_payload.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace {
@@ -89,7 +89,7 @@ void PumpMessages() {
 }
 
 void WriteWhole(const std::string& path, const unsigned char* data, std::size_t size) {
-  UniqueHandle file(::CreateFileW(zandor::win::Wide936(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  UniqueHandle file(::CreateFileW(zandor::win::Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) Fail("cannot create a file");
   DWORD written = 0;
@@ -112,7 +112,8 @@ Unpacking Open(const MappedFile& package) {
 
 void MakeFolders(const std::string& folder, const Unpacking& u) {
   for (const auto& e : u.entries)
-    zandor::win::ForceDirectories936(std::string(zandor::FolderPart(folder + "\\" + e.path)));
+    zandor::win::ForceDirectories(
+        std::string(zandor::utf8::FolderPart(folder + "\\" + zandor::win::Utf8From936(e.path))));
 }
 
 void LowerBound(const MappedFile& package, const std::string& folder) {
@@ -124,8 +125,9 @@ void LowerBound(const MappedFile& package, const std::string& folder) {
   z.avail_in = static_cast<uInt>(u.parts.stream_size);
   std::vector<unsigned char> chunk(256 * 1024);
   for (const auto& e : u.entries) {
-    UniqueHandle file(::CreateFileW(zandor::win::Wide936(folder + "\\" + e.path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(::CreateFileW(zandor::win::Wide(folder + "\\" + zandor::win::Utf8From936(e.path)).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
     if (!file) Fail("cannot create a file");
     for (std::uint32_t left = e.size; left > 0;) {
       const uInt step = std::min<uInt>(left, static_cast<uInt>(chunk.size()));
@@ -191,7 +193,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring mode = argv[1];
-  const std::string folder = zandor::win::Narrow936(argv[3]);
+  const std::string folder = zandor::win::Narrow(argv[3]);
   MappedFile package;
   Map(argv[2], package);
   PumpMessages();  // the message queue exists before the clock starts

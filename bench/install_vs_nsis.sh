@@ -13,11 +13,17 @@
 #
 # Own time = wall time minus the start-up of a trivial GUI program
 # (bench/trivial_gui.cpp: one window, made and ended), its median in this run;
-# ours also minus its fixed 1000 ms wait. Prints medians, the best runs, the
-# median of the per-round ratios, and both file sizes; asserts nothing. Wall
-# times swing with the load of a shared machine, so the processor time of
-# each program's own process is printed too. BENCH_RUNS sets the rounds
-# (default 9).
+# ours also minus its fixed 1000 ms wait. Prints the ratio of the medians, the
+# median of the per-round ratios with their spread, the per-round difference,
+# the processor time and the peak working set of each installer (peak
+# resident set of its process, bench/measure_run.py), and both file sizes;
+# then a scale line: time per MB and peak working set of both at packages of
+# about 15, 150 and 500 MB (the client files copied 10 and 33 times).
+# Asserts nothing. Wall times swing with the load of a shared machine:
+# interleaved rounds and per-round ratios cancel most of it, and the load
+# average at the start and the end is printed. BENCH_RUNS sets the rounds
+# (default 15), BENCH_SCALE_RUNS the rounds at each larger size (default 3;
+# 0 leaves the scale line out).
 #
 # The Wine side runs in a private network namespace when one can be made, so
 # the installer's usage report reaches a local sink of this run instead of a
@@ -25,8 +31,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
-runs="${BENCH_RUNS:-9}"
+runs="${BENCH_RUNS:-15}"
+scale_runs="${BENCH_SCALE_RUNS:-3}"
+scale_copies=(10 33)
 work="$root/build/bench-install"
+scale_work="$root/build/bench-scale"
 export WINEPREFIX="$root/build/bench-wineprefix"
 # Wine's menu builder, a process of its own that Windows does not have, is off
 # for both installers (scripts/wine-env.sh).
@@ -47,22 +56,48 @@ prepare() {
   bash bench/client_files.sh "$work/client"
   cp build/win64/demo/client/zandor.exe "$work/client/"
   build/win64/host-tools/mkpayload -o "$work/package.bin" "$work/client" >/dev/null
-  write_nsi >"$work/zandor_nsis.nsi"
+  write_nsi "$work/client" "$work/zandor_nsis.exe" >"$work/zandor_nsis.nsi"
   makensis -V1 "$work/zandor_nsis.nsi"
+  ((scale_runs == 0)) || for copies in "${scale_copies[@]}"; do prepare_scale "$copies"; done
 
   # A prefix of the benchmark's own: the test prefix keeps no trace of it.
   bash scripts/wine-prefix.sh --reuse >/dev/null
 }
 
-# The NSIS installer: the same steps as our silent run, in the same order,
-# under names of its own.
+# A larger client of the same kind of files: the client files copied into
+# subfolders, the client program once; its package and NSIS installer. Each
+# copy gets a line of its own at its end, so no two files are the same (NSIS
+# would store identical files once). Making them takes minutes: they are kept
+# in build/bench-scale and made again only when the client files changed.
+prepare_scale() {
+  local copies=$1 dir="$scale_work/scale$1"
+  local stamp
+  stamp=$(cd "$work/client" && find . -type f -printf '%P %s\n' | LC_ALL=C sort | md5sum | cut -c1-32)
+  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$stamp" ]] && return
+  rm -rf "$dir"
+  mkdir -p "$dir/client"
+  cp "$work/client/zandor.exe" "$dir/client/"
+  for i in $(seq "$copies"); do
+    mkdir -p "$dir/client/part$i"
+    find "$work/client" -type f ! -name zandor.exe -exec cp {} "$dir/client/part$i/" \;
+    find "$dir/client/part$i" -type f -exec sh -c 'echo "copy $0" >>"$1"' "$i" {} \;
+  done
+  build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
+  write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
+  makensis -V1 "$dir/zandor_nsis.nsi"
+  echo "$stamp" >"$dir/done"
+}
+
+# The NSIS installer of the files in $1, written to $2: the same steps as our
+# silent run, in the same order, under names of its own.
 write_nsi() {
+  local client=$1 out=$2
   cat <<NSI
 Unicode true
 Target amd64-unicode
 SetCompressor zlib
 Name "Zandor"
-OutFile "$work/zandor_nsis.exe"
+OutFile "$out"
 InstallDir "\$PROGRAMFILES64\\zandor_nsis"
 RequestExecutionLevel admin
 SilentInstall normal
@@ -70,7 +105,7 @@ Page instfiles
 
 Section
   SetOutPath "\$INSTDIR"
-  File /r "$work/client/*"
+  File /r "$client/*"
   CreateDirectory "\$SMPROGRAMS\\Zandor NSIS"
   CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Zandor.lnk" "\$INSTDIR\\zandor.exe"
   CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Uninstall.lnk" "\$INSTDIR\\ZdUninst.exe"
@@ -139,75 +174,125 @@ reset_machine() {
   wine reg delete 'HKLM\SOFTWARE\zandor' /f >/dev/null 2>&1 </dev/null || true
 }
 
-# One Wine program run: "WALL CPU", its wall time in microseconds and the
-# processor time (user and system) of the program's own process in seconds.
-# Fails on a non-zero exit or a run that hangs (an installer showing a window
-# nobody answers).
+# One Wine program run: "WALL CPU PEAK", its wall time in microseconds, the
+# processor time (user and system) of the program's own process in seconds
+# and its peak working set in KiB. Fails on a non-zero exit or a run that
+# hangs (an installer showing a window nobody answers).
 run_once() {
-  local t0 t1 code=0 TIMEFORMAT="%U %S"
-  t0=$(date +%s%N)
-  { time timeout 300 wine "$@" </dev/null >/dev/null 2>&1; } 2>"$work/cpu" || code=$?
-  t1=$(date +%s%N)
+  local line code=0
+  line=$(python3 bench/measure_run.py 300 wine "$@") || code=$?
   ((code == 0)) || { echo "wine $* exited $code" >&2; exit 1; }
-  awk -v us=$(((t1 - t0) / 1000)) '{ print us, $1 + $2 }' "$work/cpu"
+  echo "$line"
 }
 
 # Files below an installed folder, and their bytes: "count bytes".
 installed() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END { print n + 0, b + 0 }'; }
 
-measure() {
-  trap cleanup EXIT
-  start_machine
-  # The client exits at once instead of opening its window.
-  export ZANDOR_DEMO_QUIET=1
-
-  local ours="$work/zandor_setup_silent.exe" nsis="$work/zandor_nsis.exe" base=build/win64/bench/trivial_gui.exe
-  cp build/win64/zandor_setup.exe "$ours"
-  printf '[config]\r\nsetupmode=2\r\nareaid=160\r\n' >"$work/silent.ini"
+# Our installer in setup mode 2 carrying package $1, written to $2.
+make_ours() {
   local tool=build/win64/e2e-tools/wintool.exe
-  wine "$tool" setres "Z:${ours//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\silent.ini" >/dev/null 2>&1 </dev/null
-  wine "$tool" setres "Z:${ours//\//\\}" SETUP_DATA "Z:${work//\//\\}\\package.bin" >/dev/null 2>&1 </dev/null
+  cp build/win64/zandor_setup.exe "$2"
+  wine "$tool" setres "Z:${2//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\silent.ini" >/dev/null 2>&1 </dev/null
+  wine "$tool" setres "Z:${2//\//\\}" SETUP_DATA "Z:${1//\//\\}" >/dev/null 2>&1 </dev/null
+}
 
-  local -a ours_args=("$ours") nsis_args=("$nsis" /S "/D=C:\\$nsis_dir") base_args=("$base")
-  # One untimed run of each: warms the caches and checks what got installed.
-  local expected
-  expected=$(installed "$work/client")
-  reset_machine
-  run_once "${base_args[@]}" >/dev/null
-  run_once "${ours_args[@]}" >/dev/null
-  run_once "${nsis_args[@]}" >/dev/null
-  echo "files, bytes: packed $expected; installed by ours $(installed "$WINEPREFIX/drive_c/${ours_dir//\\//}")" \
-    "(with Install.log), by NSIS $(installed "$WINEPREFIX/drive_c/${nsis_dir//\\//}")"
-
-  local -a kinds=(base ours nsis)
-  local -A wall cpu
-  for round in $(seq "$runs"); do
-    for k in 0 1 2; do
-      local kind=${kinds[$(((round + k) % 3))]} line
+# Interleaved rounds of the given kinds (base, ours, nsis), the order turning
+# each round; fills wall, cpu and peak with a value a round for each kind.
+rounds() {
+  local count=$1 ours=$2 nsis=$3
+  shift 3
+  local -a kinds=("$@")
+  local -a ours_args=("$ours") nsis_args=("$nsis" /S "/D=C:\\$nsis_dir") base_args=(build/win64/bench/trivial_gui.exe)
+  wall=() cpu=() peak=()
+  for round in $(seq "$count"); do
+    for k in $(seq 0 $((${#kinds[@]} - 1))); do
+      local kind=${kinds[$(((round + k) % ${#kinds[@]}))]} line
       reset_machine
       case $kind in
         base) line=$(run_once "${base_args[@]}") ;;
         ours) line=$(run_once "${ours_args[@]}") ;;
         nsis) line=$(run_once "${nsis_args[@]}") ;;
       esac
-      wall[$kind]+="${line% *} "
-      cpu[$kind]+="${line#* } "
+      read -r w c p <<<"$line"
+      wall[$kind]+="$w "
+      cpu[$kind]+="$c "
+      peak[$kind]+="$p "
     done
   done
+}
 
+measure() {
+  trap cleanup EXIT
+  local load_start
+  load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+  start_machine
+  # The client exits at once instead of opening its window.
+  export ZANDOR_DEMO_QUIET=1
+
+  local ours="$work/zandor_setup_silent.exe" nsis="$work/zandor_nsis.exe"
+  printf '[config]\r\nsetupmode=2\r\nareaid=160\r\n' >"$work/silent.ini"
+  make_ours "$work/package.bin" "$ours"
+
+  # One untimed run of each: warms the caches and checks what got installed.
+  local expected
+  expected=$(installed "$work/client")
+  reset_machine
+  run_once build/win64/bench/trivial_gui.exe >/dev/null
+  run_once "$ours" >/dev/null
+  run_once "$nsis" /S "/D=C:\\$nsis_dir" >/dev/null
+  echo "files, bytes: packed $expected; installed by ours $(installed "$WINEPREFIX/drive_c/${ours_dir//\\//}")" \
+    "(with Install.log), by NSIS $(installed "$WINEPREFIX/drive_c/${nsis_dir//\\//}")"
+
+  local -A wall cpu peak
+  rounds "$runs" "$ours" "$nsis" base ours nsis
+  local base_wall="${wall[base]}"
   report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
+    "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
     "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$work/package.bin")" "${expected#* }"
+  local -a scale=("$(scale_point "$base_wall" "${expected#* }" "${wall[ours]}" "${wall[nsis]}" "${peak[ours]}" "${peak[nsis]}")")
+  if ((scale_runs > 0)); then
+    for copies in "${scale_copies[@]}"; do
+      local dir="$scale_work/scale$copies" size
+      make_ours "$dir/package.bin" "$dir/zandor_setup_silent.exe"
+      size=$(installed "$dir/client")
+      rounds "$scale_runs" "$dir/zandor_setup_silent.exe" "$dir/zandor_nsis.exe" ours nsis
+      scale+=("$(scale_point "$base_wall" "${size#* }" "${wall[ours]}" "${wall[nsis]}" "${peak[ours]}" "${peak[nsis]}")")
+      rm -f "$dir/zandor_setup_silent.exe"
+    done
+  fi
+  echo "Scale (medians; own ms per MB installed, peak working set MiB), ours | NSIS:"
+  printf '  %s\n' "${scale[@]}"
+  echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)" \
+    "($(nproc) processors)"
+}
+
+# One size of the scale line: "SIZE MB: ours X ms/MB, Y MiB | NSIS X ms/MB, Y MiB".
+scale_point() {
+  awk -v base="$1" -v bytes="$2" -v ours="$3" -v nsis="$4" -v po="$5" -v ps="$6" '
+    function median(s,    a, n, i, j, t) {
+      n = split(s, a, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    BEGIN {
+      mb = bytes / 1e6; b = median(base) / 1000
+      printf "%6.1f MB: ours %5.1f ms/MB, %6.1f MiB | NSIS %5.1f ms/MB, %6.1f MiB", mb,
+             (median(ours) / 1000 - b - 1000) / mb, median(po) / 1024, (median(nsis) / 1000 - b) / mb, median(ps) / 1024
+    }'
 }
 
 # The table, from the per-round wall times (microseconds) and processor times
 # (seconds).
 report() {
   awk -v base="$1" -v ours="$2" -v nsis="$3" -v cpu_base="$4" -v cpu_ours="$5" -v cpu_nsis="$6" \
-      -v ours_size="$7" -v nsis_size="$8" -v package_size="$9" -v inflated="${10}" -v runs="$runs" '
+      -v peak_base="$7" -v peak_ours="$8" -v peak_nsis="$9" -v ours_size="${10}" -v nsis_size="${11}" \
+      -v package_size="${12}" -v inflated="${13}" -v runs="$runs" '
     function median(a, n,    i, j, t) {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
+    # The value below which a share q of the sorted array a lies (nearest rank).
+    function quantile(a, n, q,    k) { k = int(q * n + 0.5); if (k < 1) k = 1; if (k > n) k = n; return a[k] }
     BEGIN {
       n = split(base, b, " "); split(ours, o, " "); split(nsis, s, " ")
       for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; s[i] /= 1000 }
@@ -215,25 +300,33 @@ report() {
       # the median start-up of this run is subtracted, not that of the round.
       mb = median(b, n)
       for (i = 1; i <= n; i++) {
-        own_o[i] = o[i] - mb - 1000; own_s[i] = s[i] - mb; ratio[i] = own_o[i] / own_s[i]
+        own_o[i] = o[i] - mb - 1000; own_s[i] = s[i] - mb; ratio[i] = own_o[i] / own_s[i]; diff[i] = own_o[i] - own_s[i]
         rounds = rounds sprintf(" %.0f/%.0f", own_o[i], own_s[i])
       }
       # median() sorts its array in place: element 1 is then the best.
-      mo = median(o, n); ms = median(s, n)
+      mo = median(o, n); ms = median(s, n); moo = median(own_o, n); mos = median(own_s, n)
       printf "\nSilent install of %.1f MB (%d rounds, interleaved; ms)\n", inflated / 1e6, runs
       printf "  %-34s %13s %13s\n", "", "median wall", "median own"
       printf "  %-34s %13.0f\n", "trivial GUI program (baseline)", mb
-      printf "  %-34s %13.0f %13.0f  (wall - baseline - 1000 ms wait)\n", "ours (zandor_setup, setup mode 2)", mo, median(own_o, n)
-      printf "  %-34s %13.0f %13.0f  (wall - baseline)\n", "NSIS 3 (amd64-unicode, zlib, /S)", ms, median(own_s, n)
+      printf "  %-34s %13.0f %13.0f  (wall - baseline - 1000 ms wait)\n", "ours (zandor_setup, setup mode 2)", mo, moo
+      printf "  %-34s %13.0f %13.0f  (wall - baseline)\n", "NSIS 3 (amd64-unicode, zlib, /S)", ms, mos
       printf "  best walls: baseline %.0f, ours %.0f, NSIS %.0f: own ours / NSIS %.2f\n", b[1], o[1], s[1],
              (o[1] - b[1] - 1000) / (s[1] - b[1])
-      printf "  own time ours / NSIS: median of per-round ratios %.2f\n", median(ratio, n)
+      printf "  own time ours / NSIS: ratio of medians %.2f; median of per-round ratios %.2f" \
+             " (quartiles %.2f-%.2f, range %.2f-%.2f)\n", moo / mos, median(ratio, n), quantile(ratio, n, 0.25),
+             quantile(ratio, n, 0.75), ratio[1], ratio[n]
+      printf "  own ours - NSIS per round: median %+.0f ms (quartiles %+.0f to %+.0f)\n", median(diff, n),
+             quantile(diff, n, 0.25), quantile(diff, n, 0.75)
       printf "  own ms per round, ours/NSIS:%s\n", rounds
       split(cpu_base, cb, " "); split(cpu_ours, co, " "); split(cpu_nsis, cs, " ")
       cmb = median(cb, n) * 1000; cmo = median(co, n) * 1000; cms = median(cs, n) * 1000
       printf "Processor time of the process itself (medians, ms; the Wine server not counted): baseline %.0f,\n", cmb
       printf "  ours %.0f (own %.0f), NSIS %.0f (own %.0f): own ours / NSIS %.2f\n", cmo, cmo - cmb, cms, cms - cmb,
              (cmo - cmb) / (cms - cmb)
+      split(peak_base, pb, " "); split(peak_ours, po, " "); split(peak_nsis, ps, " ")
+      pmb = median(pb, n) / 1024; pmo = median(po, n) / 1024; pms = median(ps, n) / 1024
+      printf "Peak working set (medians, MiB): baseline %.1f, ours %.1f, NSIS %.1f: ours - NSIS %+.1f MiB" \
+             " (bound: NSIS + 16 MiB = %.1f)\n", pmb, pmo, pms, pmo - pms, pms + 16
       printf "File sizes: ours %d bytes (its package %d), NSIS %d bytes: ours %.3f x NSIS\n",
              ours_size, package_size, nsis_size, ours_size / nsis_size
     }'

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include <exception>
+#include <optional>
 
 #include "core/texts.h"
 #include "engine/install_sequence.h"
+#include "engine/own_package_file.h"
 #include "report/report_thread.h"
 #include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
@@ -13,7 +15,7 @@
 #include "ui/main_frm.h"
 #include "win/message_box.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -31,7 +33,7 @@ bool SilentSettings() { return GameInfo.SetupMode == "2"; }
 bool HiddenRun() { return SilentSettings() || OverwriteMode; }
 
 void ShowStartFailure(const char* text) {
-  win::MessageBox936(nullptr, text, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+  win::ShowMessageBox(nullptr, text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
 }
 
 // The whole install of a run without a window: no form, no skin, no message
@@ -40,14 +42,12 @@ int RunHiddenInstall() {
   // A silent run installs into the default folder, even over an older copy.
   const std::string folder = SilentSettings() ? DefaultInstallFolder() : InstalledDir;
   engine::InstallJob job;
-  win::ResourceBytes package{};
+  std::optional<engine::OwnPackageFile> package;
   try {
-    package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
+    job.source = &package.emplace(::GetModuleHandleW(nullptr));
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.package = package.data;
-  job.package_size = package.size;
   job.install_path = [folder] { return folder; };
   job.area_id = GameInfo.AreaId;
   job.user_name = engine::BeginInstallRun(GameInfo.AreaId);
@@ -58,6 +58,9 @@ int RunHiddenInstall() {
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  // Decoded here rather than inside a window message, so a picture that does
+  // not decode is a start failure with its message and code.
+  ui::Main_Frm->ApplySkin();
   return application.Run();
 }
 
@@ -71,7 +74,9 @@ int RunSetupSteps(ui::TApplication& application) {
     return kExitCannotStart;
   }
   if (AnotherInstallerRuns()) {
-    if (!SilentSettings()) win::MessageBox936(nullptr, texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    if (!SilentSettings())
+      win::ShowMessageBox(nullptr, win::Utf8From936(texts::kAlreadyRunningText),
+                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK);
     return kExitAlreadyRunning;
   }
   if (RunInstalledCopy()) return kExitInstalled;

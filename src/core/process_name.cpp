@@ -1,11 +1,12 @@
 #include "core/process_name.h"
 
-#include "core/cp936.h"
+#include "core/utf8_text.h"
 
 namespace zandor {
 
 bool ProcessNameMatches(std::string_view exe_text, std::string_view wanted) {
-  return EqualsIgnoringAsciiCase(FileNamePart(exe_text), wanted) || EqualsIgnoringAsciiCase(exe_text, wanted);
+  return utf8::EqualsIgnoringAsciiCase(utf8::FileNamePart(exe_text), wanted) ||
+         utf8::EqualsIgnoringAsciiCase(exe_text, wanted);
 }
 
 }  // namespace zandor

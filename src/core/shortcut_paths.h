@@ -1,5 +1,5 @@
-// Where the client's shortcuts go and what they point at, as code page 936
-// paths built from the install folder and the user's shell folders. Every name
+// Where the client's shortcuts go and what they point at, as paths of the
+// text model (UTF-8) built from the install folder and the user's shell folders. Every name
 // is appended with its own leading backslash, as the rest of the installer
 // builds its file names.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp936.h"
+#include "core/utf8_text.h"
 
 namespace zandor {
 
@@ -19,9 +19,8 @@ inline constexpr char kProductMenuFolderName[] = "\\Zandor";
 inline constexpr char kClientLinkName[] = "\\Zandor.lnk";
 
 // The working folder of a link: the target's folder with its trailing
-// backslash. A trail byte of value "\" inside a double-byte character is not
-// taken for a separator.
-inline std::string WorkingFolderOf(std::string_view target) { return std::string(FolderPart(target)); }
+// backslash.
+inline std::string WorkingFolderOf(std::string_view target) { return std::string(utf8::FolderPart(target)); }
 
 inline std::string QuickLaunchFolder(std::string_view appdata) {
   return std::string(appdata) + "\\Microsoft\\Internet Explorer\\Quick Launch";

@@ -12,11 +12,12 @@
 #include "core/package_list.h"
 #include "core/progress_percent.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
 #include "win/files.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::engine {
@@ -113,14 +114,16 @@ std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
   const bool to_user_data = entry.source == kAppDataSource;
   std::string base = to_user_data ? GetUserDataFolder() : job_.install_path ? job_.install_path() : std::string();
   if (base.empty())
-    throw std::runtime_error(to_user_data ? "the per-user data folder cannot be made for " + entry.path
-                                          : "no install folder for " + entry.path);
+    throw std::runtime_error(to_user_data
+                                 ? "the per-user data folder cannot be made for " + win::Utf8From936(entry.path)
+                                 : "no install folder for " + win::Utf8From936(entry.path));
   return base;
 }
 
 void Extraction::Stage(const ListEntry& entry, const std::string& base) {
-  const std::string target = base + "\\" + entry.path;
-  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists936(target);
+  // The list's names are code page 936 bytes; as a path they join the model.
+  const std::string target = base + "\\" + win::Utf8From936(entry.path);
+  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target);
   if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
@@ -137,7 +140,7 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base) {
 }
 
 void Extraction::WriteTemporary(const ListEntry& entry, const std::string& target, std::uint64_t& consumed) {
-  staged_.MakeFolders(std::string(FolderPart(target)));  // Create reports a folder that could not be made
+  staged_.MakeFolders(std::string(utf8::FolderPart(target)));  // Create reports a folder that could not be made
   win::UniqueHandle file = staged_.Create(target);
   if (!file) {
     const DWORD code = ::GetLastError();
@@ -159,19 +162,25 @@ void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_
 }
 
 void Extraction::Fail(const std::string& target) {
-  const std::string text = target + texts::kOverwriteFailedSuffix;
+  const std::string text = target + win::Utf8From936(texts::kOverwriteFailedSuffix);
   LogLine(text);
   result_.unwritten.push_back(target);
   if (job_.show_failure) job_.show_failure(text);
 }
 
 // Every entry's relative path, then each file that could not be written with
-// the text its message had; replaced only once the new log is whole.
+// the text its message had; replaced only once the new log is whole. The log
+// is code page 936: the list's names go in as the list has them, and a
+// failed path's characters that code page lacks become "?".
 void Extraction::SaveLog(const std::string& base) {
   std::string text;
   for (const std::string& path : log_) text += path + "\r\n";
-  for (const std::string& target : result_.unwritten) text += target + texts::kOverwriteFailedSuffix + "\r\n";
+  for (const std::string& target : result_.unwritten)
+    text += win::Utf8To936Lossy(target) + texts::kOverwriteFailedSuffix + "\r\n";
   const std::string name = base + "\\Install.log";
+  // The files are in place by now: a log that cannot be written is one more
+  // file that could not be written, not a reason to stop before linking and
+  // registering them.
   StagedFiles log;
   win::UniqueHandle file = log.Create(name);
   if (!file ||

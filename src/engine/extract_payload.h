@@ -51,7 +51,7 @@ struct ExtractionResult {
   bool completed = false;
   // The full names of the files that could not be written, in the order they
   // were met; each was also told to show_failure and is listed in
-  // Install.log (unless it is Install.log itself).
+  // Install.log.
   std::vector<std::string> unwritten;
 };
 
@@ -71,7 +71,9 @@ PackageLayout VerifyPayload(const ExtractionJob& job);
 // (digest, list, sizes, a damaged, short or long stream, bytes after it), an
 // ExtractionWriteError when its files cannot be written to the disk, and a
 // runtime_error for an empty base folder; in each case nothing of the
-// package is put in place and no log is written.
+// package is put in place and no log is written. An Install.log that cannot
+// be written is one more file in unwritten; the earlier log, if any, stays
+// whole.
 ExtractionResult ExtractPayload(const ExtractionJob& job);
 
 // The installer's own package resource as a source, mapped, not copied; a

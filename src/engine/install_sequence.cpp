@@ -3,12 +3,14 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <stdexcept>
+
 #include <optional>
 
-#include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_reader.h"
+#include "core/utf8_text.h"
 #include "engine/autorun.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
@@ -21,7 +23,7 @@
 #include "setup/process_control.h"
 #include "win/file_version.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -31,9 +33,9 @@ constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
-  const std::wstring wide_file = win::Wide936(file);
-  const std::wstring wide_parameters = win::Wide936(parameters);
-  const std::wstring folder = win::Wide936(FolderPart(file));
+  const std::wstring wide_file = win::Wide(file);
+  const std::wstring wide_parameters = win::Wide(parameters);
+  const std::wstring folder = win::Wide(utf8::FolderPart(file));
   // A program that cannot be started leaves no trace: the run goes on.
   ::ShellExecuteW(owner, L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
 }
@@ -109,6 +111,7 @@ bool Sequence::Enter(InstallPhase phase) {
 
 ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
+  extraction.source = job_.source;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
   extraction.install_path = job_.install_path;
@@ -128,15 +131,24 @@ ExtractionJob Sequence::ExtractionOf() {
 // Every fault of the package is found here, before anything on the machine
 // is touched: digest, list, sizes, and the stream inflated to its end.
 void Sequence::Verify() {
-  if (job_.package == nullptr) throw PackageError("the installer carries no package");
+  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
   verified_ = VerifyPayload(ExtractionOf());
 }
 
 bool Sequence::Unpack() {
   ExtractionJob extraction = ExtractionOf();
   extraction.verified = verified_ ? &*verified_ : nullptr;
-  if (ExtractPayload(extraction).completed) return true;
-  result_.outcome = InstallOutcome::kCancelled;  // only the stop flag ends it without an error
+  // Package faults and files that cannot reach the disk throw: nothing of the
+  // package is then in place.
+  if (ExtractPayload(extraction).completed) {
+    // Not one file in place (the install folder cannot be made, say): linking,
+    // registering and starting a client that is not there would report a
+    // failed install as one with a few files missing.
+    if (!verified_ || result_.failed_files.size() >= verified_->entries.size())
+      throw std::runtime_error("no file of the package could be written");
+    return true;
+  }
+  result_.outcome = InstallOutcome::kCancelled;
   return false;
 }
 
@@ -229,7 +241,7 @@ InstallResult RunInstallSequence(const InstallJob& job) { return Sequence(job).R
 std::string BeginInstallRun(std::string_view area_id) {
   DisableWow64Redirection();  // its result is not needed
   std::string user_name = LoadTempUserName(UserDataFolderPath());
-  report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath936()),
+  report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath()),
                                 std::string(area_id));
   return user_name;
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/package_source.h"
+
 namespace zandor::engine {
 
 // The step the sequence is in. The texts of PhaseText are stable: tools
@@ -60,7 +62,9 @@ struct InstallResult {
 int ExitCodeOf(InstallOutcome outcome);
 
 struct InstallJob {
-  // The package bytes; the installer passes its mapped SETUP_DATA resource.
+  // The package: source when set (the installer reads its SETUP_DATA from
+  // its own file, OwnPackageFile); otherwise the bytes at package.
+  PackageSource* source = nullptr;
   const unsigned char* package = nullptr;
   std::size_t package_size = 0;
   // The install folder as typed, read afresh by every step.

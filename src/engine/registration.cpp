@@ -9,6 +9,7 @@
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -30,7 +31,7 @@ void WriteCompatibilityFlags(const std::string& path) {
   const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, kPersistedKey);
   if (!key) return;
   for (const char* program : kClientPrograms) key.WriteDword(path + program, 1);
-  key.WriteDword(win::ModulePath936(), 1);
+  key.WriteDword(win::ModulePath(), 1);
 }
 
 void WriteUninstallEntry(const std::string& path, const std::string& version) {
@@ -56,7 +57,7 @@ void WriteProductKey(const std::string& path, const std::string& version) {
 // being tried.
 void WriteUrlProtocol(const std::string& path) {
   if (const win::RegKey key = win::RegKey::Create(HKEY_CLASSES_ROOT, keys::kProtocol)) {
-    key.WriteString("", texts::kUrlProtocolName);
+    key.WriteString("", win::Utf8From936(texts::kUrlProtocolName));
     key.WriteBinary("EditFlags", nullptr, 0);
     key.WriteString("URL Protocol", "");
   }

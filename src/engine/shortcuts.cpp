@@ -13,7 +13,7 @@
 #include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -36,20 +36,21 @@ win::ShellLink ClientLink(const std::string& target) {
 }
 
 // An absent file is what the caller wants, so the result is not looked at.
-void DeleteIfPresent(const std::string& file) { ::DeleteFileW(win::Wide936(file).c_str()); }
+void DeleteIfPresent(const std::string& file) { ::DeleteFileW(win::Wide(file).c_str()); }
 
 void ShellVerb(const wchar_t* verb, const std::string& file) {
   // The verb's result is not looked at: a shell without pin verbs, or no pin
   // to remove, leaves everything as it was.
-  ::ShellExecuteW(nullptr, verb, win::Wide936(file).c_str(), nullptr, nullptr, SW_SHOW);
+  ::ShellExecuteW(nullptr, verb, win::Wide(file).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
+// name is a product text (code page 936).
 void SaveInProgramsFolder(const win::ShellLink& link, const char* name) {
   const std::string folder = GetProgramsFolder();
   // Without the menu folder the name would lose its base and the link would
   // land wherever a bare "\name" points: make none instead.
   if (folder.empty()) return;
-  (void)link.Save(folder + "\\" + name);
+  (void)link.Save(folder + "\\" + win::Utf8From936(name));
 }
 
 std::string ClientExe(std::string_view install_path) { return std::string(install_path) + kClientExeName; }
@@ -58,7 +59,7 @@ std::string ClientExe(std::string_view install_path) { return std::string(instal
 
 void UnpinTaskbarLink() {
   const bool pin_version = PinVersion();
-  const std::string appdata = win::SpecialFolder936(CSIDL_APPDATA);
+  const std::string appdata = win::KnownFolder(FOLDERID_RoamingAppData);
   if (!pin_version || appdata.empty()) return;
   ShellVerb(L"TaskbarunPin", PinnedTaskbarLink(appdata));
 }
@@ -70,7 +71,7 @@ std::string GetProgramsFolder() {
     const auto programs = key.ReadString("Programs");
     if (!programs || programs->empty()) return {};
     const std::string folder = *programs + kProductMenuFolderName;
-    return win::ForceDirectories936(folder) ? folder : std::string();
+    return win::ForceDirectories(folder) ? folder : std::string();
   } catch (const std::exception&) {
     return {};
   }
@@ -86,7 +87,7 @@ void CreateUninstallLink(std::string_view install_path) {
 
 void CreateDesktopLink(std::string_view install_path) {
   const win::ShellLink link = ClientLink(ClientExe(install_path));
-  const std::string desktop = win::SpecialFolder936(CSIDL_DESKTOPDIRECTORY);
+  const std::string desktop = win::KnownFolder(FOLDERID_Desktop);
   if (desktop.empty()) return;
   const std::string file = desktop + kClientLinkName;
   DeleteIfPresent(file);
@@ -96,11 +97,11 @@ void CreateDesktopLink(std::string_view install_path) {
 void CreateQuickLaunchLink(std::string_view install_path) {
   const bool pin_version = PinVersion();
   const win::ShellLink link = ClientLink(ClientExe(install_path));
-  const std::string appdata = win::SpecialFolder936(CSIDL_APPDATA);
+  const std::string appdata = win::KnownFolder(FOLDERID_RoamingAppData);
   if (appdata.empty()) return;
   const std::string folder = QuickLaunchFolder(appdata);
   // A profile without quick launch gets neither the link nor a pin.
-  if (!win::DirectoryExists936(folder)) return;
+  if (!win::DirectoryExists(folder)) return;
   const std::string file = folder + kClientLinkName;
   DeleteIfPresent(file);
   (void)link.Save(file);

@@ -1,6 +1,6 @@
 // The client's shortcuts: programs-menu, uninstall, desktop and quick-launch
 // links, and the taskbar pin on Windows versions that report major version 6.
-// Each takes the install folder as typed (code page 936) and builds its names
+// Each takes the install folder as typed (UTF-8) and builds its names
 // by appending "\zandor.exe" or "\zduninst.exe". The link operations need COM
 // initialised on the calling thread and throw when the shell's link object
 // cannot be made; a link that cannot be saved is silently not made.

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/cp936.h"
-#include "win/text936.h"
+#include "core/utf8_text.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -22,7 +22,7 @@ std::string WithoutTrailingSeparators(std::string_view path) {
 std::wstring TemporaryName(const std::string& target, unsigned number) {
   wchar_t name[40];
   ::swprintf(name, 40, L"~zd%lx-%x.tmp", ::GetCurrentProcessId(), number);
-  return win::Wide936(FolderPart(target)) + name;
+  return win::Wide(utf8::FolderPart(target)) + name;
 }
 
 }  // namespace
@@ -36,15 +36,15 @@ StagedFiles::~StagedFiles() {
 bool StagedFiles::MakeFolders(const std::string& folder) {
   std::string path = WithoutTrailingSeparators(folder);
   std::vector<std::wstring> missing;
-  while (!path.empty() && !IsFolder(win::Wide936(path))) {
-    missing.push_back(win::Wide936(path));
-    const std::string parent = WithoutTrailingSeparators(FolderPart(path));
+  while (!path.empty() && !IsFolder(win::Wide(path))) {
+    missing.push_back(win::Wide(path));
+    const std::string parent = WithoutTrailingSeparators(utf8::FolderPart(path));
     if (parent.size() >= path.size() || parent.empty() || parent.back() == ':') break;
     path = parent;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it)
     if (::CreateDirectoryW(it->c_str(), nullptr)) made_folders_.push_back(*it);
-  return !folder.empty() && IsFolder(win::Wide936(WithoutTrailingSeparators(folder)));
+  return !folder.empty() && IsFolder(win::Wide(WithoutTrailingSeparators(folder)));
 }
 
 win::UniqueHandle StagedFiles::Create(const std::string& target) {
@@ -53,7 +53,7 @@ win::UniqueHandle StagedFiles::Create(const std::string& target) {
     win::UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file && ::GetLastError() == ERROR_FILE_EXISTS) continue;  // left by an earlier run: another name
-    if (file) staged_.push_back({std::move(temporary), win::Wide936(target), target});
+    if (file) staged_.push_back({std::move(temporary), win::Wide(target), target});
     return file;
   }
 }
@@ -65,9 +65,11 @@ void StagedFiles::Commit(const std::function<void(const std::string& target)>& f
     const DWORD attributes = ::GetFileAttributesW(s.target.c_str());
     const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only || !::MoveFileExW(s.temporary.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      const DWORD error = read_only ? ERROR_ACCESS_DENIED : ::GetLastError();
       ::DeleteFileW(s.temporary.c_str());  // best effort: the target is what matters
       s.temporary.clear();
-      failed(s.target936);
+      ::SetLastError(error);  // why the target could not be replaced, for failed
+      failed(s.target_text);
       continue;
     }
     s.temporary.clear();

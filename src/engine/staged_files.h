@@ -35,14 +35,14 @@ class StagedFiles {
   // Puts the temporaries in place in the order they were created, each over
   // its target. A target that cannot be replaced (held open, read-only, a
   // folder) keeps its bytes; its temporary is removed and failed is told the
-  // target before the next one goes in.
+  // target, with the reason in GetLastError, before the next one goes in.
   void Commit(const std::function<void(const std::string& target)>& failed);
 
  private:
   struct Staged {
     std::wstring temporary;
     std::wstring target;
-    std::string target936;
+    std::string target_text;
   };
 
   std::vector<Staged> staged_;

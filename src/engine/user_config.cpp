@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "core/cp936.h"
 #include "core/ini_text.h"
 #include "core/user_id.h"
+#include "core/utf8_text.h"
 #include "win/error.h"
 #include "win/files.h"
 
@@ -22,7 +22,7 @@ constexpr char kAreaIdKey[] = "AreaID";
 constexpr char kUpKey[] = "up";
 
 std::string ConfigFilePath(std::string_view data_folder) {
-  const bool ends_in_separator = FileNamePart(data_folder).empty();
+  const bool ends_in_separator = utf8::FileNamePart(data_folder).empty();
   return std::string(data_folder) + (ends_in_separator ? "config.ini" : "\\config.ini");
 }
 
@@ -49,7 +49,7 @@ std::string LoadTempUserName(std::string_view data_folder) {
   std::string name;
   if (!data_folder.empty()) {
     try {
-      name = IniReadValue(win::ReadFileBytes936(ConfigFilePath(data_folder)), kUserSection, kUserNameKey);
+      name = IniReadValue(win::ReadFileBytes(ConfigFilePath(data_folder)), kUserSection, kUserNameKey);
     } catch (const std::exception&) {
       // No file yet, or none that can be read: the user gets a new id.
     }
@@ -62,7 +62,7 @@ void SaveUserConfig(std::string_view data_folder, std::string_view temp_user_nam
   // where the client never looks.
   if (data_folder.empty()) throw std::runtime_error("no per-user data folder to write config.ini in");
   const std::string path = ConfigFilePath(data_folder);
-  std::string text = win::FileExists936(path) ? win::ReadFileBytes936(path) : std::string();
+  std::string text = win::FileExists(path) ? win::ReadFileBytes(path) : std::string();
   if (!IniReadValue(text, kUserSection, kUserNameKey).empty()) return;
 
   text = IniWriteValue(text, kUserSection, kUserNameKey, temp_user_name);
@@ -71,7 +71,7 @@ void SaveUserConfig(std::string_view data_folder, std::string_view temp_user_nam
   else
     area_id = IniReadValue(text, kAreaSection, kAreaIdKey);
   text = IniWriteValue(text, kAreaSection, kUpKey, "0");
-  win::WriteFileBytes936(path, text);
+  win::WriteFileBytes(path, text);
 }
 
 }  // namespace zandor::engine

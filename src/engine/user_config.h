@@ -1,6 +1,7 @@
 // The client's per-user configuration, config.ini in the per-user data folder:
 // the anonymous user id and the area the client was installed for. The file
-// stays code page 936 text whatever the system's code page.
+// stays code page 936 text whatever the system's code page; its path (in the
+// per-user data folder) is UTF-8 like every path.
 #pragma once
 
 #include <string>

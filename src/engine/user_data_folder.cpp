@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::engine {
 
@@ -16,7 +16,7 @@ std::string AppDataVariable() {
   for (;;) {
     const DWORD n = ::GetEnvironmentVariableW(L"appdata", buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) return {};  // unset, or set to nothing
-    if (n < buffer.size()) return win::Narrow936(std::wstring_view(buffer.data(), n));
+    if (n < buffer.size()) return win::Narrow(std::wstring_view(buffer.data(), n));
     buffer.resize(n);
   }
 }
@@ -31,7 +31,7 @@ std::string UserDataFolderPath() {
 std::string GetUserDataFolder() {
   const std::string folder = UserDataFolderPath();
   if (folder.empty()) return {};
-  if (win::DirectoryExists936(folder) || win::ForceDirectories936(folder)) return folder;
+  if (win::DirectoryExists(folder) || win::ForceDirectories(folder)) return folder;
   return {};
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/report_url.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 #include "win/unique_winhttp.h"
 

@@ -2,10 +2,10 @@
 #include <shellapi.h>
 
 #include "core/client_keys.h"
-#include "core/cp936.h"
 #include "core/log_line.h"
 #include "core/process_name.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "core/version_text.h"
 #include "setup/installed_copy.h"
 #include "setup/settings.h"
@@ -14,7 +14,7 @@
 #include "win/module.h"
 #include "win/process_list.h"
 #include "win/registry.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -28,18 +28,18 @@ bool ProbeInstalledCopy() {
       if (!product) return false;
       exe_path = product.ReadString(keys::kProductPathValue).value_or("") + "\\zandor.exe";
     }
-    if (!win::FileExists936(exe_path)) return false;
+    if (!win::FileExists(exe_path)) return false;
     if (!win::RegKey::Open(HKEY_CLASSES_ROOT, keys::kProtocol)) return false;
 
-    const std::string client_exe = std::string(FolderPart(exe_path)) + "zandor.exe";
-    PackageVersion = win::FileVersionText(win::ModulePath936());
+    const std::string client_exe = std::string(utf8::FolderPart(exe_path)) + "zandor.exe";
+    PackageVersion = win::FileVersionText(win::ModulePath());
     InstalledVersion = win::FileVersionText(client_exe);
     LogLine("New: " + PackageVersion + " -- old: " + InstalledVersion);
     if (CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
 
     OverwriteMode = true;
-    InstalledDir = std::string(FolderPart(client_exe));
-    LogLine(texts::kOverwriteLogLine);
+    InstalledDir = std::string(utf8::FolderPart(client_exe));
+    LogLine(win::Utf8From936(texts::kOverwriteLogLine));
     return false;
   } catch (const std::exception&) {
     // Whatever the probe found so far stands; the user is not told.
@@ -59,7 +59,7 @@ std::string InstalledExePath() {
 
 bool RunInstalledCopy() {
   if (!ProbeInstalledCopy()) return false;
-  const std::wstring exe = win::Wide936(InstalledExePath());
+  const std::wstring exe = win::Wide(InstalledExePath());
   // A failed start is not detected: the installer ends all the same.
   ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
   return true;

@@ -3,7 +3,9 @@
 #include "core/log_line.h"
 #include "core/setup_config.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace zandor {
 
@@ -20,8 +22,11 @@ void ReadSetupConfig() {
   const SetupSettings settings = ParseSetupConfig(reinterpret_cast<const char*>(resource.data), resource.size);
   GameInfo.SetupMode = settings.setup_mode;
   GameInfo.AreaId = settings.area_id;
-  if (GameInfo.AreaId.empty()) GameInfo.AreaId = AreaIdFromFileName(win::ModulePath936());
-  LogLine(std::string(texts::kChannelLogPrefix) + GameInfo.AreaId);
+  // The area id is code page 936 text, like the resource it may come from: a
+  // character of the file name that code page has not becomes "?".
+  if (GameInfo.AreaId.empty())
+    GameInfo.AreaId = AreaIdFromFileName(win::Utf8To936Lossy(utf8::FileNamePart(win::ModulePath())));
+  LogLine(win::Utf8From936(std::string(texts::kChannelLogPrefix) + GameInfo.AreaId));
 }
 
 }  // namespace zandor

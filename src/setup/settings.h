@@ -13,6 +13,9 @@ struct TGameQzInfo {
   std::string AreaId;
 };
 
+// SetupMode and AreaId are code page 936 text (the settings resource's and
+// config.ini's); InstalledDir is a path of the text model (UTF-8); the
+// version texts are ASCII.
 extern TGameQzInfo GameInfo;
 extern bool OverwriteMode;
 extern std::string InstalledDir;

@@ -6,6 +6,7 @@
 
 #include "ui/form.h"
 #include "win/message_box.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 
@@ -63,7 +64,7 @@ void TApplication::HandleException(const std::exception& error) {
     return;
   }
   HWND owner = main_form_ != nullptr ? main_form_->Handle() : nullptr;
-  win::MessageBox936(owner, error.what(), Title, MB_OK | MB_ICONSTOP);
+  win::ShowMessageBox(owner, error.what(), win::Utf8From936(Title), MB_OK | MB_ICONSTOP);
 }
 
 int TApplication::Run() {

@@ -1,7 +1,7 @@
 #include "ui/canvas.h"
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 
@@ -15,17 +15,18 @@ void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) 
   handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, left, top,
                               width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
-  ::SendMessageW(handle_, EM_SETLIMITTEXT, MAX_PATH - 1, 0);
+  // As long a folder as the system can name, not the old 260 characters.
+  ::SendMessageW(handle_, EM_SETLIMITTEXT, 32767, 0);
 }
 
 std::string TEdit::Text() const {
   std::vector<wchar_t> text(static_cast<std::size_t>(::GetWindowTextLengthW(handle_)) + 1);
   const int length = ::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()));
-  return win::Narrow936(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
+  return win::Narrow(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
 }
 
 void TEdit::SetText(const std::string& text) {
-  if (!::SetWindowTextW(handle_, win::Wide936(text).c_str())) win::ThrowLastError("SetWindowText (edit box)");
+  if (!::SetWindowTextW(handle_, win::Wide(text).c_str())) win::ThrowLastError("SetWindowText (edit box)");
 }
 
 bool TEdit::Visible() const { return ::IsWindowVisible(handle_) != FALSE; }

@@ -1,5 +1,5 @@
 // A one-line text box: a real Win32 EDIT window, child of a page, whose text
-// is code page 936 on our side and UTF-16 in the window.
+// is UTF-8 (the text model) on our side and UTF-16 in the window.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +22,7 @@ class TEdit : public TObject {
   void CreateHandle(HWND parent, int left, int top, int width, int height);
   HWND Handle() const { return handle_; }
 
-  std::string Text() const;  // code page 936
+  std::string Text() const;  // UTF-8
   void SetText(const std::string& text);
 
   bool Visible() const;

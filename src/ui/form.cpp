@@ -1,7 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/application.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 

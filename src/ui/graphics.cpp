@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/halo.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::ui {
 

@@ -4,10 +4,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/cp936.h"
+#include <optional>
+
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
+#include "engine/own_package_file.h"
 #include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
 #include "setup/settings.h"
@@ -16,7 +18,7 @@
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/wic_picture.h"
 
 namespace zandor::ui {
@@ -42,8 +44,9 @@ TFont CaptionFont(int height, TFontStyles style) {
   return font;
 }
 
-// Answered with the selected page (low word) and page 1's layout (high
-// word), so tools outside the process can tell what the wizard shows.
+// Answered, so tools outside the process can tell what the wizard shows and
+// does: with wparam 0, the selected page (low word) and page 1's layout (high
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -54,36 +57,24 @@ Picture LoadSkin(const char* name) { return win::LoadPictureResource(::GetModule
 }  // namespace
 
 std::string BrowseForFolder(const std::string& title, TForm& owner) {
-  // The W functions with our own conversion keep the folder's code page 936
-  // bytes the same on every Windows, whatever its own code page.
-  const std::wstring wide_title = win::Wide936(title);
+  // Through the W functions the folder reaches us whole, whatever the
+  // system's code page and however long it is.
+  const std::wstring wide_title = win::Wide(title);
   BROWSEINFOW info{};
   info.hwndOwner = owner.Handle();
   info.lpszTitle = wide_title.c_str();
   PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
   if (item == nullptr) return {};
-  wchar_t path[MAX_PATH + 1] = {};
-  const bool has_path = ::SHGetPathFromIDListW(item, path) != FALSE;
+  std::wstring path(32768, L'\0');  // the longest path the system names
+  const bool has_path = ::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
   ::CoTaskMemFree(item);
-  return has_path ? win::Narrow936(path) : std::string{};
+  return has_path ? win::Narrow(path.c_str()) : std::string{};
 }
 
 TMain_Frm::TMain_Frm() {
   width_ = kPageWidth;
   height_ = kPageHeight;
   caption_ = texts::kAppTitle;
-  // The skin is decoded before the window exists, so the window is never
-  // seen half made.
-  button_main_ = LoadSkin("BUTTON_MAIN");
-  button_small_ = LoadSkin("BUTTON_SMALL");
-  button_medium_ = LoadSkin("BUTTON_MEDIUM");
-  button_close_ = LoadSkin("BUTTON_CLOSE");
-  checkbox_on_ = LoadSkin("CHECKBOX_CHECKED");
-  checkbox_off_ = LoadSkin("CHECKBOX");
-  progress_track_ = LoadSkin("PROGRESS_TRACK");
-  progress_fill_ = LoadSkin("PROGRESS_FILL");
-  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
-  page1_animation_ = std::make_unique<win::GifAnimation>(gif.data, gif.size);
 }
 
 TMain_Frm::~TMain_Frm() = default;
@@ -118,7 +109,6 @@ TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent o
                 .ButtonLayout = blImage,
                 .ButtonStyle = bsFlat,
                 .Down = false,
-                .Image = &button_close_,
                 .OneImage = true});
   button->OnClick = std::move(on_click);
   return button;
@@ -134,7 +124,6 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
                 .ButtonLayout = blImage,
                 .ButtonStyle = bsFlat,
                 .Down = false,
-                .Image = &button_medium_,
                 .ShowCaption = true,
                 .Alignment = taCenter,
                 .Font = CaptionFont(-14, 0),
@@ -147,7 +136,6 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
 void TMain_Frm::CreatePage1() {
   Image2 = TabSheet1->CreateControl<TAnimatedImage>();
   Image2->SetBounds(0, 0, kPageWidth, kPageHeight);
-  Image2->SetAnimation(std::move(page1_animation_));
   Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
 
   QzButton1 = TabSheet1->CreateControl<TQzButton>();
@@ -158,7 +146,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_main_,
                    .ShowCaption = true,
                    .GroupID = 0,
                    .Alignment = taCenter,
@@ -175,7 +162,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_small_,
                    .ShowCaption = true,
                    .GroupID = 0,
                    .Alignment = taCenter,
@@ -198,7 +184,6 @@ void TMain_Frm::CreatePage1() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_small_,
                    .ShowCaption = true,
                    .Alignment = taCenter,
                    .Font = CaptionFont(-13, 0),
@@ -209,7 +194,6 @@ void TMain_Frm::CreatePage1() {
   // The installing layout.
   RzProgressBar1 = TabSheet1->CreateControl<TProgressBar>();
   RzProgressBar1->SetBounds(120, 412, 440, 12);
-  RzProgressBar1->SetPictures(progress_track_, progress_fill_);
 
   // The corner close button cancels, so it also stops an install under way.
   QzButton8 = CreateCloseButton(TabSheet1, 661, [this](TObject* s) { QzButton6Click(s); });
@@ -217,31 +201,26 @@ void TMain_Frm::CreatePage1() {
 
 void TMain_Frm::CreatePage3() {
   Image3 = TabSheet3->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE3_BACKGROUND");
-  Image3->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  Image3->Load({.Left = 0, .Top = 0, .AutoSize = true});
   Label3 = TabSheet3->CreateControl<TLabel>();
   // Text and progress lie on the background's glass plate.
   Label3->Load(
       {.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
   RzProgressBar2->SetBounds(120, 276, 440, 12);
-  RzProgressBar2->SetPictures(progress_track_, progress_fill_);
   QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
   QzButton9 = CreateCloseButton(TabSheet3, 661, [this](TObject* s) { QzButton6Click(s); });
 }
 
 void TMain_Frm::CreatePage4() {
   Image4 = TabSheet4->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE4_BACKGROUND");
-  Image4->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  Image4->Load({.Left = 0, .Top = 0, .AutoSize = true});
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
   RzCheckBox1->Load({.Left = 275,
                      .Top = 350,
                      .Width = 140,
                      .Height = 18,
                      .Checked = false,
-                     .CheckImage = &checkbox_on_,
-                     .UnCheckImage = &checkbox_off_,
                      .Font = CaptionFont(-13, 0),
                      .Caption = texts::kAutoRunCaption});
   QzButton5 = TabSheet4->CreateControl<TQzButton>();
@@ -252,7 +231,6 @@ void TMain_Frm::CreatePage4() {
                    .ButtonLayout = blImage,
                    .ButtonStyle = bsFlat,
                    .Down = false,
-                   .Image = &button_main_,
                    .ShowCaption = true,
                    .Alignment = taCenter,
                    .Font = CaptionFont(-16, fsBold),
@@ -265,8 +243,7 @@ void TMain_Frm::CreatePage4() {
 void TMain_Frm::CreatePage5() {
   // The over-the-top page fills the top-left 462 x 319 of the page.
   Image7 = TabSheet5->CreateControl<TImage>();
-  const Picture background = LoadSkin("PAGE5_BACKGROUND");
-  Image7->Load({.Left = 0, .Top = 0, .AutoSize = true, .Picture = &background});
+  Image7->Load({.Left = 0, .Top = 0, .AutoSize = true});
   const TFont text = CaptionFont(-14, 0);
   Label6 = TabSheet5->CreateControl<TLabel>();
   // The texts lie on the background's plate, the buttons below it.
@@ -307,6 +284,31 @@ void TMain_Frm::FormCreate() {
   Label1->SetCaption(PackageVersion);
   Label2->SetCaption(InstalledVersion);
   ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
+}
+
+void TMain_Frm::ApplySkin() {
+  if (skin_applied_) return;
+  skin_applied_ = true;
+  const Picture main = LoadSkin("BUTTON_MAIN");
+  const Picture small = LoadSkin("BUTTON_SMALL");
+  const Picture medium = LoadSkin("BUTTON_MEDIUM");
+  const Picture close = LoadSkin("BUTTON_CLOSE");
+  for (TQzButton* button : {QzButton1, QzButton5}) button->SetImage(main);
+  for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
+  for (TQzButton* button : {QzButton6, QzButton13, QzButton15}) button->SetImage(medium);
+  for (TQzButton* button : {QzButton8, QzButton9, QzButton10, QzButton14}) button->SetImage(close);
+  RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
+  RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
+  const Picture track = LoadSkin("PROGRESS_TRACK");
+  const Picture fill = LoadSkin("PROGRESS_FILL");
+  RzProgressBar1->SetPictures(track, fill);
+  RzProgressBar2->SetPictures(track, fill);
+  Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
+  Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  Image7->SetPicture(LoadSkin("PAGE5_BACKGROUND"));
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  Image2->SetAnimation(std::make_unique<win::GifAnimation>(gif.data, gif.size));
+  Image2->SetPlaying(PageIndex() == 0);
 }
 
 void TMain_Frm::PreparePageControl() {
@@ -363,7 +365,14 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Timer1Timer();
     return 0;
   }
-  if (message == WizardStateMessage()) return MAKELRESULT(PageIndex(), layout_mode_);
+  // The skin is decoded as the window is about to be seen for the first
+  // time, so the window is never seen half made, and a run that never shows
+  // it decodes nothing.
+  if (message == WM_SHOWWINDOW && wparam) ApplySkin();
+  if (message == WizardStateMessage()) {
+    if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    return MAKELRESULT(PageIndex(), layout_mode_);
+  }
   return TForm::HandleMessage(message, wparam, lparam);
 }
 
@@ -400,7 +409,8 @@ void TMain_Frm::QzButton3Click(TObject*) {
 void TMain_Frm::U8WinButton5Click(TObject* sender) { QzButton3Click(sender); }
 
 void TMain_Frm::ShowPathError() {
-  win::MessageBox936(Handle(), texts::kPathErrorText, texts::kPathErrorCaption, MB_OK | MB_ICONWARNING);
+  win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
+                      MB_OK | MB_ICONWARNING);
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
@@ -409,7 +419,7 @@ void TMain_Frm::QzButton4Click(TObject*) {
     ShowPathError();
     return;
   }
-  if (!win::ForceDirectories936(folder)) {
+  if (!win::ForceDirectories(folder)) {
     ShowPathError();
     return;
   }
@@ -461,9 +471,12 @@ void TMain_Frm::Timer1Timer() {
 
 void TMain_Frm::RunInstallSequence() {
   engine::InstallJob job;
-  const win::ResourceBytes package = win::LoadRcData(::GetModuleHandleW(nullptr), "setup_data");
-  job.package = package.data;
-  job.package_size = package.size;
+  std::optional<engine::OwnPackageFile> package;
+  try {
+    job.source = &package.emplace(::GetModuleHandleW(nullptr));
+  } catch (const std::exception&) {
+    // No package: the sequence finds it damaged.
+  }
   job.install_path = [this] { return SetupPathText(); };
   job.area_id = GameInfo.AreaId;
   job.user_name = TempUserName;
@@ -472,9 +485,12 @@ void TMain_Frm::RunInstallSequence() {
   job.aborted = [this] { return Aborted; };
   job.progress = [this](int percent) { ShowProgress(percent); };
   job.process_messages = [] { Application().ProcessMessages(); };
-  job.phase = [this](engine::InstallPhase phase) { phase_ = phase; };
+  job.phase = [this](engine::InstallPhase phase) {
+    phase_ = phase;
+    sequence_started_ = true;
+  };
   job.show_failure = [this](const std::string& text) {
-    win::MessageBox936(Handle(), text, texts::kSystemPromptCaption, MB_OK | MB_ICONEXCLAMATION);
+    win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
   };
   ShowOutcome(engine::RunInstallSequence(job));
 }
@@ -486,7 +502,8 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       return;  // the cancel closed the window already
     case engine::InstallOutcome::kPackageDamaged:
       if (!DirectLaunch())
-        win::MessageBox936(Handle(), texts::kDamagedPackageText, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+        win::ShowMessageBox(Handle(), win::Utf8From936(texts::kDamagedPackageText),
+                            win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       EndRunWith(exit_code);
       return;
     case engine::InstallOutcome::kStepFailed:
@@ -496,7 +513,7 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       }
       // The wizard stays; a close from here on ends with the step's code.
       Application().SetExitCode(exit_code);
-      win::MessageBox936(Handle(), result.error, texts::kSystemPromptCaption, MB_OK | MB_ICONERROR);
+      win::ShowMessageBox(Handle(), result.error, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       return;
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
@@ -516,7 +533,7 @@ void TMain_Frm::FinishAndLaunch() {
 }
 
 void TMain_Frm::QzButton15Click(TObject*) {
-  const std::wstring exe = win::Wide936(InstalledDir + "zandor.exe");
+  const std::wstring exe = win::Wide(InstalledDir + "zandor.exe");
   // The result is not looked at: the installer ends either way.
   ::ShellExecuteW(Handle(), L"Open", exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   Close();

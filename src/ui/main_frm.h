@@ -30,6 +30,10 @@ std::string BrowseForFolder(const std::string& title, TForm& owner);
 
 class TMain_Frm : public TForm {
  public:
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once (before the window is first shown).
+  void ApplySkin();
+
   TMain_Frm();
   ~TMain_Frm() override;
 
@@ -96,10 +100,7 @@ class TMain_Frm : public TForm {
   void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
 
-  // The skin, decoded once from the program's resources.
-  Picture button_main_, button_small_, button_medium_, button_close_, checkbox_on_, checkbox_off_;
-  Picture progress_track_, progress_fill_;
-  std::unique_ptr<win::GifAnimation> page1_animation_;
+  bool skin_applied_ = false;
 
   std::unique_ptr<TPageControl> PageControl1;
   TWndMethod OldPageControlWndProc;
@@ -135,6 +136,7 @@ class TMain_Frm : public TForm {
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
+  bool sequence_started_ = false;
 };
 
 // The wizard form of the process, set when start-up creates it.

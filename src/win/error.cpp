@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
@@ -43,7 +43,7 @@ std::string SystemErrorText(DWORD code) {
   const auto result = static_cast<HRESULT>(code);
   if (text.empty() && FAILED(result) && HRESULT_FACILITY(result) == FACILITY_WIN32)
     text = MessageTableText(HRESULT_CODE(result));
-  return Narrow936(text);
+  return Narrow(text);
 }
 
 Win32Error::Win32Error(const std::string& what, DWORD code)

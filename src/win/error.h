@@ -36,7 +36,7 @@ class ComError : public std::runtime_error {
 void ThrowIfFailed(HRESULT result, const std::string& what);
 
 // The system's own text for a Win32 error code or an HRESULT, taken from the
-// wide message table and given in code page 936; empty when it has none.
+// wide message table and given in UTF-8; empty when it has none.
 std::string SystemErrorText(DWORD code);
 
 }  // namespace zandor::win

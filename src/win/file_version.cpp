@@ -4,12 +4,12 @@
 
 #include "core/version_text.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
 std::optional<FileVersion> ReadFileVersion(std::string_view path) {
-  const std::wstring wide = Wide936(path);
+  const std::wstring wide = Wide(path);
   DWORD handle = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &handle);
   if (size == 0) return std::nullopt;
@@ -37,12 +37,12 @@ std::string VersionTextOfExisting(std::string_view file_name) {
 }  // namespace
 
 std::string FileVersionText(std::string_view file_name) {
-  if (!FileExists936(file_name)) return "0";
+  if (!FileExists(file_name)) return "0";
   return VersionTextOfExisting(file_name);
 }
 
 std::string ReadVersionTextOf(std::string_view file_name) {
-  if (!FileExists936(file_name)) return {};
+  if (!FileExists(file_name)) return {};
   return VersionTextOfExisting(file_name);
 }
 

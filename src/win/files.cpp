@@ -5,23 +5,23 @@
 #include <algorithm>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::win {
 
-bool FileExists936(std::string_view path) {
-  const DWORD attributes = ::GetFileAttributesW(Wide936(path).c_str());
+bool FileExists(std::string_view path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool DirectoryExists936(std::string_view path) {
-  const DWORD attributes = ::GetFileAttributesW(Wide936(path).c_str());
+bool DirectoryExists(std::string_view path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool ForceDirectories936(std::string_view path) {
-  std::wstring wide = Wide936(path);
+bool ForceDirectories(std::string_view path) {
+  std::wstring wide = Wide(path);
   while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
   if (wide.empty()) return false;
   // The common case costs one look instead of one create per parent.
@@ -47,8 +47,8 @@ bool ForceDirectories936(std::string_view path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string ReadFileBytes936(std::string_view path) {
-  UniqueHandle file(::CreateFileW(Wide936(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+std::string ReadFileBytes(std::string_view path) {
+  UniqueHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastError("cannot open " + std::string(path));
   LARGE_INTEGER size{};
@@ -67,9 +67,9 @@ std::string ReadFileBytes936(std::string_view path) {
   return bytes;
 }
 
-void WriteFileBytes936(std::string_view path, std::string_view bytes) {
+void WriteFileBytes(std::string_view path, std::string_view bytes) {
   UniqueHandle file(
-      ::CreateFileW(Wide936(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastError("cannot create " + std::string(path));
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -1,4 +1,4 @@
-// File and folder helpers over code page 936 paths.
+// File and folder helpers over paths of the text model (UTF-8).
 #pragma once
 
 #include <string>
@@ -7,18 +7,18 @@
 namespace zandor::win {
 
 // True for an existing file; false for a folder or nothing.
-bool FileExists936(std::string_view path);
+bool FileExists(std::string_view path);
 
-bool DirectoryExists936(std::string_view path);
+bool DirectoryExists(std::string_view path);
 
 // Creates the folder and every missing parent; true when it exists afterwards.
-bool ForceDirectories936(std::string_view path);
+bool ForceDirectories(std::string_view path);
 
 // Reads a whole file; throws a Win32Error when it cannot be read.
-std::string ReadFileBytes936(std::string_view path);
+std::string ReadFileBytes(std::string_view path);
 
 // Replaces a file's content with bytes, creating the file when missing;
 // throws a Win32Error when it cannot be written.
-void WriteFileBytes936(std::string_view path, std::string_view bytes);
+void WriteFileBytes(std::string_view path, std::string_view bytes);
 
 }  // namespace zandor::win

@@ -1,11 +1,11 @@
 #include "win/message_box.h"
 
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
-int MessageBox936(HWND owner, std::string_view text, std::string_view caption, UINT flags) {
-  return ::MessageBoxW(owner, Wide936(text).c_str(), Wide936(caption).c_str(), flags);
+int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags) {
+  return ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
 }
 
 }  // namespace zandor::win

@@ -1,5 +1,6 @@
-// Message boxes with code page 936 text and caption, shown through the W
-// function so they read right on any Windows.
+// Message boxes shown through the W function, so they read right on any
+// Windows. Text and caption are model texts (UTF-8): a product text joins one
+// through Utf8From936.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,6 @@
 
 namespace zandor::win {
 
-int MessageBox936(HWND owner, std::string_view text, std::string_view caption, UINT flags);
+int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags);
 
 }  // namespace zandor::win

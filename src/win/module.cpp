@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
-std::string ModulePath936() {
+std::string ModulePath() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) ThrowLastError("GetModuleFileName");
-    if (n < buffer.size()) return Narrow936(std::wstring_view(buffer.data(), n));
+    if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
     buffer.resize(buffer.size() * 2);
   }
 }

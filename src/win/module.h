@@ -8,8 +8,8 @@
 
 namespace zandor::win {
 
-// Full path of the running executable as code page 936 text.
-std::string ModulePath936();
+// Full path of the running executable, however long.
+std::string ModulePath();
 
 // The bytes of a resource as the loader mapped them: no copy is made, and they
 // stay valid for the life of the module.

@@ -2,7 +2,7 @@
 
 #include <tlhelp32.h>
 
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::win {
@@ -14,7 +14,7 @@ void ForEachProcess(const std::function<bool(const ProcessEntry&)>& visit) {
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
     entry.szExeFile[MAX_PATH - 1] = L'\0';
-    if (!visit(ProcessEntry{entry.th32ProcessID, Narrow936(entry.szExeFile)})) return;
+    if (!visit(ProcessEntry{entry.th32ProcessID, Narrow(entry.szExeFile)})) return;
   }
 }
 

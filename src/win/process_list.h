@@ -10,7 +10,7 @@ namespace zandor::win {
 
 struct ProcessEntry {
   DWORD pid = 0;
-  std::string exe;  // the executable text of the entry, code page 936
+  std::string exe;  // the executable text of the entry (UTF-8)
 };
 
 // Calls visit for each process until it returns false. A snapshot that cannot

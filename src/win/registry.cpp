@@ -1,13 +1,13 @@
 #include "win/registry.h"
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
 std::wstring RegistryPath(std::string_view path) {
   while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-  return Wide936(path);
+  return Wide(path);
 }
 
 RegKey RegKey::Open(HKEY root, std::string_view path, REGSAM access) {
@@ -25,7 +25,7 @@ RegKey RegKey::Create(HKEY root, std::string_view path, REGSAM access) {
 }
 
 std::optional<std::string> RegKey::ReadString(std::string_view name) const {
-  const std::wstring wname = Wide936(name);
+  const std::wstring wname = Wide(name);
   DWORD type = 0;
   DWORD size = 0;
   if (::RegQueryValueExW(get(), wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
@@ -37,14 +37,14 @@ std::optional<std::string> RegKey::ReadString(std::string_view name) const {
     return std::nullopt;
   value.resize(size / sizeof(wchar_t));
   while (!value.empty() && value.back() == L'\0') value.pop_back();
-  return Narrow936(value);
+  return Narrow(value);
 }
 
 std::optional<DWORD> RegKey::ReadDword(std::string_view name) const {
   DWORD type = 0;
   DWORD value = 0;
   DWORD size = sizeof value;
-  if (::RegQueryValueExW(get(), Wide936(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+  if (::RegQueryValueExW(get(), Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
           ERROR_SUCCESS ||
       type != REG_DWORD)
     return std::nullopt;
@@ -52,26 +52,26 @@ std::optional<DWORD> RegKey::ReadDword(std::string_view name) const {
 }
 
 bool RegKey::HasValue(std::string_view name) const {
-  return ::RegQueryValueExW(get(), Wide936(name).c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  return ::RegQueryValueExW(get(), Wide(name).c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void RegKey::WriteString(std::string_view name, std::string_view text) const {
-  const std::wstring value = Wide936(text);
+  const std::wstring value = Wide(text);
   const LSTATUS status =
-      ::RegSetValueExW(get(), Wide936(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+      ::RegSetValueExW(get(), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) throw Win32Error("cannot write registry value " + std::string(name), status);
 }
 
 void RegKey::WriteDword(std::string_view name, DWORD value) const {
   const LSTATUS status =
-      ::RegSetValueExW(get(), Wide936(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+      ::RegSetValueExW(get(), Wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   if (status != ERROR_SUCCESS) throw Win32Error("cannot write registry value " + std::string(name), status);
 }
 
 void RegKey::WriteBinary(std::string_view name, const void* data, DWORD size) const {
   const LSTATUS status =
-      ::RegSetValueExW(get(), Wide936(name).c_str(), 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+      ::RegSetValueExW(get(), Wide(name).c_str(), 0, REG_BINARY, static_cast<const BYTE*>(data), size);
   if (status != ERROR_SUCCESS) throw Win32Error("cannot write registry value " + std::string(name), status);
 }
 

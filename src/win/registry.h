@@ -1,5 +1,6 @@
-// Registry keys and values with code page 936 names and texts. Text values are
-// stored through the W functions, so they read back the same on any Windows.
+// Registry keys and values; key paths, value names and texts are UTF-8 and
+// reach the registry through the W functions, so they read back the same on
+// any Windows.
 #pragma once
 
 #include <windows.h>

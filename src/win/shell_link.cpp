@@ -1,7 +1,12 @@
 #include "win/shell_link.h"
 
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::win {
 
@@ -11,16 +16,51 @@ ShellLink::ShellLink() {
   ThrowIfFailed(hr, "cannot create the shell link object");
   hr = link_.As(file_);
   ThrowIfFailed(hr, "the shell link object cannot be saved to a file");
+  hr = link_.As(stream_);
+  ThrowIfFailed(hr, "the shell link object cannot be saved to a stream");
 }
 
-bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide936(path).c_str())); }
+bool ShellLink::SetTarget(std::string_view path) { return SUCCEEDED(link_->SetPath(Wide(path).c_str())); }
 
 bool ShellLink::SetWorkingFolder(std::string_view folder) {
-  return SUCCEEDED(link_->SetWorkingDirectory(Wide936(folder).c_str()));
+  return SUCCEEDED(link_->SetWorkingDirectory(Wide(folder).c_str()));
 }
 
 bool ShellLink::Save(std::string_view link_file) const {
-  return SUCCEEDED(file_->Save(Wide936(link_file).c_str(), FALSE));
+  // The link object writes its bytes into memory and the file is written
+  // here, in one piece, then the shell is told of it as its own file saving
+  // tells it. The object's own file saving does the same writing, but under
+  // Wine it also starts a desktop-integration program for every link and
+  // waits for it.
+  ComPtr<IStream> memory;
+  *memory.put() = ::SHCreateMemStream(nullptr, 0);
+  if (!memory || FAILED(stream_->Save(memory.get(), FALSE))) return false;
+  STATSTG stat{};
+  if (FAILED(memory->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart > 1 << 20) return false;
+  std::vector<char> bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
+  ULONG got = 0;
+  const LARGE_INTEGER start{};
+  if (FAILED(memory->Seek(start, STREAM_SEEK_SET, nullptr)) ||
+      FAILED(memory->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got)) || got != bytes.size())
+    return false;
+  const std::wstring name = Wide(link_file);
+  const bool existed = ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  UniqueHandle file(
+      ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  if (!::WriteFile(file.get(), bytes.data(), got, &written, nullptr) || written != got) {
+    file.reset();
+    ::DeleteFileW(name.c_str());  // a part of a link is no link
+    return false;
+  }
+  file.reset();
+  ::SHChangeNotify(existed ? SHCNE_UPDATEITEM : SHCNE_CREATE, SHCNF_PATHW, name.c_str(), nullptr);
+  return true;
+}
+
+bool ShellLink::SaveThroughShell(std::string_view link_file) const {
+  return SUCCEEDED(file_->Save(Wide(link_file).c_str(), FALSE));
 }
 
 }  // namespace zandor::win

@@ -11,9 +11,9 @@
 
 namespace zandor::win {
 
-// A link being made. The texts are code page 936 and reach the link object as
-// UTF-16, so a target with Chinese characters is right on every Windows,
-// whatever its ANSI code page. Needs COM initialised on the calling thread.
+// A link being made. The paths are UTF-8 and reach the link object as UTF-16,
+// so any target is right on every Windows, whatever its ANSI code page. Needs
+// COM initialised on the calling thread.
 class ShellLink {
  public:
   // Creates the link object; throws a Win32Error when it cannot be made.
@@ -24,10 +24,13 @@ class ShellLink {
   bool SetWorkingFolder(std::string_view folder);
   // Writes the link file; false when it could not be written.
   bool Save(std::string_view link_file) const;
+  // The same file through the link object's own saving to a file.
+  bool SaveThroughShell(std::string_view link_file) const;
 
  private:
   ComPtr<IShellLinkW> link_;
   ComPtr<IPersistFile> file_;
+  ComPtr<IPersistStream> stream_;
 };
 
 }  // namespace zandor::win

@@ -102,7 +102,12 @@ class HiddenRunCase(InstallTestCase):
         while installer.running():
             self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "a run without a window shows no message")
             if not wizard_may_show:
-                self.assertNotEqual(harness.window_state()[0], "visible")
+                # A look that overlaps the installer's end can fail in Wine
+                # itself; any other failed look is a fault.
+                state = harness.window_state(check=False)
+                if state is None and installer.running():
+                    harness.window_state()
+                self.assertNotEqual(state and state[0], "visible")
             if time.monotonic() > deadline:
                 self.fail(f"the run did not end within {RUN_BOUND_S} s")
             time.sleep(0.2)
@@ -124,7 +129,7 @@ class HiddenRunCase(InstallTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertFalse(os.path.exists(self.programs))
         self.assertIsNone(reg_query(PRODUCT_KEY, "path"))
-        time.sleep(0.5)  # an install report or a start would have come by now
+        self.server.settle()
         self.assertEqual([p for p, _ in self.server.events()], ["/soft/start"])
         self.assertEqual(self.demo_starts(), [])
 
@@ -141,7 +146,7 @@ class HiddenRunFaults(HiddenRunCase):
         with open(held, "wb") as f:
             f.write(b"old bytes")
         ready = os.path.join(self.sandbox, "held.ready")
-        holder = subprocess.Popen(["wine", HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
         self.addCleanup(lambda: (holder.kill(), holder.wait()))
         wait_until(lambda: os.path.exists(ready), what="the file to be held")

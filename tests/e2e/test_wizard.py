@@ -3,6 +3,7 @@ clicked with xdotool; what it shows read from its real windows (the folder
 box's EDIT window, the wizard's answer to its state message), what it did read
 from files, registry, reports and the demo programs' start records."""
 
+import collections
 import hashlib
 import os
 import shutil
@@ -32,14 +33,20 @@ START_PAGE, CUSTOM_PAGE, FINISH_PAGE = 0, 2, 3
 ONE_CLICK_LAYOUT, CUSTOM_LAYOUT, INSTALLING_LAYOUT = 0, 1, 2
 
 
+# The install sequence's phases in their order; "none" before it ran.
+PHASES = ("none", "verifying", "stopping", "extracting", "linking", "registering", "reporting", "launching",
+          "configuring", "pinning", "done")
+WizardState = collections.namedtuple("WizardState", "page layout box_shown folder phase")
+
+
 def wizard():
-    """None without a wizard, "busy" while it handles no messages, else
-    (page, layout, folder box shown, folder box text)."""
+    """None without a wizard, "busy" while it handles no messages, else a
+    WizardState."""
     text = harness.wintool("wizard")[1].rstrip("\r\n")
     if text in ("none", "busy"):
         return None if text == "none" else "busy"
-    page, layout, shown, folder = (text.split("\t") + [""])[:4]
-    return int(page), int(layout), shown == "1", folder
+    page, layout, shown, phase, folder = (text.split("\t") + [""])[:5]
+    return WizardState(int(page), int(layout), shown == "1", folder, phase)
 
 
 def window_origin():
@@ -50,10 +57,14 @@ def window_origin():
     return int(fields["X"]), int(fields["Y"])
 
 
-def click(at):
+def click(*spots):
+    """Clicks the spots in turn, in one go: the later clicks wait in the
+    wizard's queue while it handles the first."""
     x, y = window_origin()
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"], check=True,
-                   timeout=30)
+    args = []
+    for at in spots:
+        args += ["mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"]
+    subprocess.run(["xdotool", *args], check=True, timeout=30)
 
 
 def set_folder_text(text):
@@ -78,9 +89,11 @@ class WizardTestCase(InstallTestCase):
         return wait_until(lambda: isinstance(s := wizard(), tuple) and s[0] == page and
                           (layout is None or s[1] == layout) and s, timeout, what=f"page {page} layout {layout}")
 
-    def wait_until_busy(self):
-        """Until the wizard is inside the install sequence's one-second wait."""
-        wait_until(lambda: wizard() == "busy", timeout=30, interval=0.05, what="the install to begin")
+    def wait_for_phase(self, phase, timeout=60):
+        """Until the install sequence has reached the phase (or gone past it:
+        phases only move on, so a later look cannot miss it)."""
+        return wait_until(lambda: isinstance(s := wizard(), tuple) and PHASES.index(s.phase) >= PHASES.index(phase)
+                          and s, timeout, what=f"the install to reach {phase}")
 
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]
@@ -91,15 +104,16 @@ class WizardTestCase(InstallTestCase):
 
 class OneClickInstall(WizardTestCase):
     def test_start_page_installs_then_finish_starts_the_client_with_autorun(self):
-        page, layout, box_shown, folder = self.open_wizard()
+        page, layout, box_shown, folder, phase = self.open_wizard()
+        self.assertEqual(phase, "none")
         self.assertEqual((page, layout, box_shown), (START_PAGE, ONE_CLICK_LAYOUT, False))
         self.assertEqual(folder, harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor")
         harness.screenshot("wizard-start")
 
         click(ONE_CLICK)
-        self.wait_until_busy()
+        self.wait_for_phase("extracting")
         harness.screenshot("wizard-installing")
-        self.wait_for_state(FINISH_PAGE)
+        self.assertEqual(self.wait_for_state(FINISH_PAGE).phase, "done")
         harness.screenshot("wizard-finish")
 
         self.assert_package_installed(self.install_dir)
@@ -139,7 +153,7 @@ class CustomInstall(WizardTestCase):
     def test_custom_layout_switches_back_and_forth(self):
         self.open_wizard()
         click(CUSTOM)
-        _, layout, box_shown, _ = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        _, layout, box_shown, _, _ = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
         self.assertTrue(box_shown)
         harness.screenshot("wizard-custom")
         click(CUSTOM)  # now "返回"
@@ -167,9 +181,10 @@ class CustomInstall(WizardTestCase):
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
         set_folder_text("D:\\Games\\")
         click(ONE_CLICK)
-        self.wait_until_busy()
+        self.wait_for_phase("extracting")
         harness.screenshot("wizard-custom-installing")
-        page, _, _, folder = self.wait_for_state(FINISH_PAGE)
+        page, _, _, folder, phase = self.wait_for_state(FINISH_PAGE)
+        self.assertEqual(phase, "done")
         self.assertEqual(folder, "d:\\games\\zandor")
         target = os.path.join(self.drive_target, "games", "zandor")
         self.assert_package_installed(target)
@@ -187,11 +202,10 @@ class CustomInstall(WizardTestCase):
 class CancelAndFailures(WizardTestCase):
     def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
         self.open_wizard()
-        click(ONE_CLICK)
         # The click on the close button waits in the queue while the sequence
-        # sleeps, and is handled before the first package entry.
-        self.wait_until_busy()
-        click(CLOSE)
+        # holds the thread (its wait after stopping the client's programs),
+        # and is handled before the first package entry.
+        click(ONE_CLICK, CLOSE)
         self.assertEqual(self.installer.wait(), 0)
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
@@ -221,6 +235,7 @@ class CancelAndFailures(WizardTestCase):
         self.open_wizard(exe)
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the damaged-package message")
+        self.assertEqual(wizard().phase, "verifying", "the package is checked before anything is stopped")
         self.assertIn("安装包已损坏，无法安装。", dialog_texts(SYSTEM_PROMPT))
         harness.answer_message_box(SYSTEM_PROMPT)
         self.assertEqual(self.installer.wait(), 3)
@@ -228,6 +243,7 @@ class CancelAndFailures(WizardTestCase):
         self.assertFalse(os.path.exists(self.install_dir))
         self.assertFalse(os.path.exists(self.user_data))
         self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
+        self.server.settle()
         self.assertEqual(self.install_reports(), [])
         self.assertEqual(self.demo_starts(), [])
 
@@ -236,7 +252,7 @@ class CancelAndFailures(WizardTestCase):
         held = os.path.join(self.install_dir, *relative.split("\\"))
         os.makedirs(os.path.dirname(held), exist_ok=True)
         ready = os.path.join(self.sandbox, "held.ready")
-        holder = subprocess.Popen(["wine", HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
         self.addCleanup(lambda: (holder.kill(), holder.wait()))
         wait_until(lambda: os.path.exists(ready), what="the file to be held")
@@ -244,6 +260,7 @@ class CancelAndFailures(WizardTestCase):
         self.open_wizard()
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the overwrite failure")
+        self.assertEqual(wizard().phase, "extracting")
         texts = dialog_texts(SYSTEM_PROMPT)
         self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
         harness.screenshot("wizard-overwrite-failed")

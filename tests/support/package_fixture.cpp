@@ -2,7 +2,7 @@
 
 #include "core/package_writer.h"
 #include "test_support.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::test {
 
@@ -44,10 +44,10 @@ namespace {
 
 void Walk(const std::string& folder, const std::string& prefix, FolderSnapshot& snapshot) {
   WIN32_FIND_DATAW found{};
-  HANDLE find = ::FindFirstFileW(win::Wide936(folder + "\\*").c_str(), &found);
+  HANDLE find = ::FindFirstFileW(win::Wide(folder + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = win::Narrow936(found.cFileName);
+    const std::string name = win::Narrow(found.cFileName);
     if (name == "." || name == "..") continue;
     const bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     FileState state;

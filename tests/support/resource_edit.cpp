@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "win/error.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::test {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr WORD kNeutralLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 
 void Replace(const std::string& exe, LPCWSTR type, LPCWSTR name, WORD language, const void* data, DWORD size) {
-  HANDLE update = ::BeginUpdateResourceW(win::Wide936(exe).c_str(), FALSE);
+  HANDLE update = ::BeginUpdateResourceW(win::Wide(exe).c_str(), FALSE);
   if (update == nullptr) win::ThrowLastError("BeginUpdateResource " + exe);
   if (!::UpdateResourceW(update, type, name, language, const_cast<void*>(data), size)) {
     const DWORD error = ::GetLastError();
@@ -51,7 +51,7 @@ BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR pa
 }
 
 FoundVersion LoadVersionResource(const std::string& exe) {
-  HMODULE module = ::LoadLibraryExW(win::Wide936(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = ::LoadLibraryExW(win::Wide(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr) win::ThrowLastError("LoadLibraryEx " + exe);
   FoundVersion found;
   ::EnumResourceLanguagesW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), TakeLanguage,
@@ -72,7 +72,7 @@ namespace {
 
 // Upper case: resource names are stored that way.
 std::wstring ResourceName(std::string_view name) {
-  std::wstring wide_name = win::Wide936(std::string(name));
+  std::wstring wide_name = win::Wide(std::string(name));
   for (wchar_t& c : wide_name) c = static_cast<wchar_t>(::towupper(c));
   return wide_name;
 }
@@ -81,7 +81,7 @@ std::wstring ResourceName(std::string_view name) {
 // than sit beside them.
 WORD RcDataLanguage(const std::string& exe, const std::wstring& name) {
   WORD language = kNeutralLanguage;
-  if (HMODULE module = ::LoadLibraryExW(win::Wide936(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+  if (HMODULE module = ::LoadLibraryExW(win::Wide(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
     ::EnumResourceLanguagesW(module, MAKEINTRESOURCEW(10), name.c_str(), TakeLanguage,
                              reinterpret_cast<LONG_PTR>(&language));
     ::FreeLibrary(module);

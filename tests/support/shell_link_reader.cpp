@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::test {
@@ -18,7 +18,7 @@ constexpr int kTextSize = MAX_PATH * 4;
 std::string Describe(const std::wstring& file, const char* what, HRESULT hr) {
   char code[16];
   wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
-  return std::string(what) + " " + win::Narrow936(file) + ": " + code;
+  return std::string(what) + " " + win::Narrow(file) + ": " + code;
 }
 
 template <typename Link>
@@ -70,9 +70,9 @@ LinkFields<std::string> ReadShellLinkA(const std::wstring& link_file) {
   return Fields<char>(LoadLink<IShellLinkA>(link_file).get());
 }
 
-LinkFields<std::string> ReadShellLink936(const std::string& link_file) {
-  const auto wide = ReadShellLinkW(win::Wide936(link_file));
-  return {win::Narrow936(wide.target), win::Narrow936(wide.workdir), win::Narrow936(wide.args)};
+LinkFields<std::string> ReadShellLinkUtf8(const std::string& link_file) {
+  const auto wide = ReadShellLinkW(win::Wide(link_file));
+  return {win::Narrow(wide.target), win::Narrow(wide.workdir), win::Narrow(wide.args)};
 }
 
 }  // namespace zandor::test

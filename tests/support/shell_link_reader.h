@@ -21,7 +21,7 @@ LinkFields<std::wstring> ReadShellLinkW(const std::wstring& link_file);
 // Through IShellLinkA: the texts in the system's ANSI code page.
 LinkFields<std::string> ReadShellLinkA(const std::wstring& link_file);
 
-// A code page 936 view of ReadShellLinkW, for comparing with installer texts.
-LinkFields<std::string> ReadShellLink936(const std::string& link_file);
+// A UTF-8 view of ReadShellLinkW, for comparing with installer paths.
+LinkFields<std::string> ReadShellLinkUtf8(const std::string& link_file);
 
 }  // namespace zandor::test

@@ -8,7 +8,7 @@
 #include "win/error.h"
 #include "win/files.h"
 #include "win/registry.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::test {
 
@@ -27,17 +27,17 @@ TempFolder::TempFolder() {
   wchar_t temp[MAX_PATH];
   const DWORD n = ::GetTempPathW(MAX_PATH, temp);
   static unsigned counter = 0;
-  path_ = win::Narrow936(std::wstring(temp, n)) + "zdtest_" + std::to_string(::GetCurrentProcessId()) + "_" +
+  path_ = win::Narrow(std::wstring(temp, n)) + "zdtest_" + std::to_string(::GetCurrentProcessId()) + "_" +
           std::to_string(::GetTickCount()) + "_" + std::to_string(++counter);
-  if (!win::ForceDirectories936(path_)) throw std::runtime_error("cannot make " + path_);
+  if (!win::ForceDirectories(path_)) throw std::runtime_error("cannot make " + path_);
 }
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
   const std::string file = path_ + "\\" + name;
-  HANDLE h = ::CreateFileW(win::Wide936(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE h =
+      ::CreateFileW(win::Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) win::ThrowLastError("create " + file);
   DWORD written = 0;
   const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -48,13 +48,13 @@ std::string TempFolder::Write(const std::string& name, const std::string& bytes)
 
 std::string TempFolder::Copy(const std::string& from, const std::string& name) const {
   const std::string to = path_ + "\\" + name;
-  if (!::CopyFileW(win::Wide936(from).c_str(), win::Wide936(to).c_str(), FALSE))
+  if (!::CopyFileW(win::Wide(from).c_str(), win::Wide(to).c_str(), FALSE))
     win::ThrowLastError("copy " + from + " to " + to);
   return to;
 }
 
 void RemoveTree(const std::string& path) {
-  std::wstring from = win::Wide936(path);
+  std::wstring from = win::Wide(path);
   from.push_back(L'\0');  // the list of names ends with an empty one
   SHFILEOPSTRUCTW op{};
   op.wFunc = FO_DELETE;
@@ -64,12 +64,12 @@ void RemoveTree(const std::string& path) {
   ::SHFileOperationW(&op);
 }
 
-std::string ReadFile(const std::string& path) { return win::ReadFileBytes936(path); }
+std::string ReadFile(const std::string& path) { return win::ReadFileBytes(path); }
 
 RunningProgram::RunningProgram(const std::string& exe, const std::string& arguments, bool stay) {
   if (stay) ::SetEnvironmentVariableW(L"ZANDOR_DEMO_STAY", L"1");
-  std::wstring command = L"\"" + win::Wide936(exe) + L"\"";
-  if (!arguments.empty()) command += L" " + win::Wide936(arguments);
+  std::wstring command = L"\"" + win::Wide(exe) + L"\"";
+  if (!arguments.empty()) command += L" " + win::Wide(arguments);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -115,13 +115,13 @@ void DeleteRegistryTree(HKEY root, const std::string& path) {
 
 void DeleteRegistryValue(HKEY root, const std::string& path, const std::string& name) {
   // Absent keys and values answer ERROR_FILE_NOT_FOUND, which is what the caller wants.
-  ::RegDeleteKeyValueW(root, win::RegistryPath(path).c_str(), win::Wide936(name).c_str());
+  ::RegDeleteKeyValueW(root, win::RegistryPath(path).c_str(), win::Wide(name).c_str());
 }
 
 std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& path, const std::string& name) {
   const win::RegKey key = win::RegKey::Open(root, path, KEY_READ);
   if (!key) return std::nullopt;
-  const std::wstring wname = win::Wide936(name);
+  const std::wstring wname = win::Wide(name);
   RegistryValue value;
   DWORD size = 0;
   if (::RegQueryValueExW(key.get(), wname.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
@@ -146,7 +146,7 @@ void PrintTo(const RegistryValue& value, std::ostream* out) {
   if (value.type != REG_SZ) return;
   std::wstring_view text(reinterpret_cast<const wchar_t*>(value.bytes.data()), value.bytes.size() / sizeof(wchar_t));
   while (!text.empty() && text.back() == L'\0') text.remove_suffix(1);
-  *out << ": \"" << win::Narrow936(text) << "\"";
+  *out << ": \"" << win::Narrow(text) << "\"";
 }
 
 }  // namespace zandor::test

@@ -72,7 +72,7 @@ struct RegistryValue {
   DWORD type = REG_NONE;
   std::string bytes;
 };
-// Key path and value name are code page 936; nullopt when either is absent.
+// Key path and value name are UTF-8; nullopt when either is absent.
 std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& path, const std::string& name);
 // The stored form of a REG_SZ text: UTF-16 with its terminating NUL.
 RegistryValue TextValue(const std::wstring& text);

@@ -1,4 +1,4 @@
-// The validated custom start's folder rule over code page 936 bytes.
+// The validated custom start's folder rule over the typed text (UTF-8).
 #include "core/install_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +19,15 @@ TEST(NormalizeInstallFolder, LowerCasesTrimsAndAppendsTheProductFolder) {
       {"C:\\Program Files\\ZANDOR", "c:\\program files\\zandor"},
       {"D:\\Games\\\\", "d:\\games\\\\zandor"},  // one backslash only is removed
       {"", ""},
-      // "D:\游戏" (two double-byte characters) keeps its bytes.
-      {"D:\\\xD3\xCE\xCF\xB7", "d:\\\xD3\xCE\xCF\xB7\\zandor"},
-      // 癨 is B0 5C: its trail byte is not a backslash to remove.
-      {"D:\\\xB0\\", "d:\\\xB0\\\\zandor"},
-      // Trail bytes in the letter range stay as they are: 萑 is DD 41, 晍 is 95 7A.
-      {"D:\\\xDD\x41", "d:\\\xDD\x41\\zandor"},
-      // "zandor" whose z is the trail of 晍 does not end the text in "zandor".
-      {"D:\\\x95zandor", "d:\\\x95zandor\\zandor"},
+      {"D:\\游戏", "d:\\游戏\\zandor"},
+      // Only ASCII letters fold; every other character stays as typed.
+      {"E:\\ÀÉ Søren\\", "e:\\ÀÉ søren\\zandor"},
+      // The last byte of 한 (ED 95 9C) is no lead byte: the backslash and the
+      // letters after it are found.
+      {"D:\\Søren_한\\", "d:\\søren_한\\zandor"},
+      {"D:\\한zandor", "d:\\한zandor"},
+      {"D:\\한Games", "d:\\한games\\zandor"},
+      {"D:\\\U0001F3AE Zandor", "d:\\\U0001F3AE zandor"},  // a character outside the BMP
   };
   for (const auto& c : cases) EXPECT_EQ(zandor::NormalizeInstallFolder(c.typed), c.expected) << c.typed;
 }

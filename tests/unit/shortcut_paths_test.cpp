@@ -1,5 +1,5 @@
-// Link paths: the working folder is cut at the last real backslash, never at a
-// trail byte of a double-byte character.
+// Link paths (UTF-8): the working folder is cut at the last backslash, also
+// after characters whose UTF-8 bytes a code page 936 reading would pair up.
 #include <gtest/gtest.h>
 
 #include "core/shortcut_paths.h"
@@ -15,10 +15,11 @@ TEST(ShortcutPaths, WorkingFolderIsTheTargetsFolderWithItsBackslash) {
       {"C:\\Games\\Zandor\\zandor.exe", "C:\\Games\\Zandor\\"},
       // Over an installed copy the folder already ends with a backslash.
       {"C:\\Games\\Zandor\\\\zandor.exe", "C:\\Games\\Zandor\\\\"},
-      // "\x95\x5C" is one character whose second byte has the value of "\".
-      {"D:\\\x95\x5C\\zandor.exe", "D:\\\x95\x5C\\"},
-      {"D:\\A\\\x95\x5Cz.exe", "D:\\A\\"},
-      {"\xD3\xCE\xCF\xB7\\zandor.exe", "\xD3\xCE\xCF\xB7\\"},
+      // 한 is ED 95 9C: read as code page 936 its last byte would swallow the
+      // backslash after it.
+      {"C:\\users\\Søren_한\\zandor.exe", "C:\\users\\Søren_한\\"},
+      {"D:\\한\\游戏 Zandor\\z.exe", "D:\\한\\游戏 Zandor\\"},
+      {"游戏\\zandor.exe", "游戏\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(WorkingFolderOf(c.target), c.expected) << c.target;
 }

@@ -50,8 +50,12 @@ TEST(ProcessName, MatchesFileNameOrWholeTextFoldingAsciiOnly) {
       {"zandor.exe", "zandor", false},
       {"zandor.exe.bak", "zandor.exe", false},
       {"xzandor.exe", "zandor.exe", false},
-      {"\xB0\xE1.exe", "\xB0\xC1.exe", false},  // only a-z fold
-      {"\xB0\xE1.exe", "\xB0\xE1.EXE", true},
+      {"élan.exe", "Élan.exe", false},  // only a-z fold
+      {"한.exe", "한.EXE", true},
+      // After 한 (ED 95 9C) the backslash still ends the folder part.
+      {"C:\\Users\\Søren_한\\ZANDOR.exe", "zandor.exe", true},
+      {"C:\\Users\\Søren_한\\zandor.exe", "c:\\users\\SØREN_한\\zandor.exe", false},
+      {"C:\\Users\\Søren_한\\zandor.exe", "c:\\USERS\\søREN_한\\ZANDOR.EXE", true},
   };
   for (const auto& c : cases) EXPECT_EQ(ProcessNameMatches(c.exe, c.wanted), c.match) << c.exe << " / " << c.wanted;
 }

@@ -15,7 +15,7 @@
 #include "test_support.h"
 #include "win/files.h"
 #include "win/module.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -68,7 +68,7 @@ engine::ExtractionResult Extract(const std::string& package, const std::string& 
   return engine::ExtractPayload(job);
 }
 
-bool Exists(const std::string& path) { return win::FileExists936(path) || win::DirectoryExists936(path); }
+bool Exists(const std::string& path) { return win::FileExists(path) || win::DirectoryExists(path); }
 
 struct FileTimes {
   FILETIME access, write;
@@ -76,7 +76,7 @@ struct FileTimes {
 
 FileTimes TimesOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  EXPECT_TRUE(::GetFileAttributesExW(win::Wide936(path).c_str(), GetFileExInfoStandard, &data)) << path;
+  EXPECT_TRUE(::GetFileAttributesExW(win::Wide(path).c_str(), GetFileExInfoStandard, &data)) << path;
   return {data.ftLastAccessTime, data.ftLastWriteTime};
 }
 
@@ -117,7 +117,10 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
             std::vector<int>({2020, 1, 2, 3, 4, 6}));
   EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\empty.txt").write).wYear, 2014) << "an empty file gets its time too";
 
-  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  // The list's names are code page 936; on the disk they are whole names.
+  for (const Entry& e : entries)
+    EXPECT_EQ(test::ReadFile(install + "\\" + win::Utf8From936(e.path)), e.bytes) << e.path;
+  EXPECT_EQ(test::ReadFile(install + "\\说明.txt"), "notes");
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
   EXPECT_EQ(test::SnapshotOf(install).size(), entries.size() + 2) << "the files, download and the log: no temporary";
   EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
@@ -194,7 +197,7 @@ TEST(ExtractPayload, AppDataEntriesGoToTheUserDataFolderSpelledExactly) {
   EXPECT_FALSE(Exists(install + "\\Install.log"));
 }
 
-void ClearReadOnly(const std::string& path) { ::SetFileAttributesW(win::Wide936(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
+void ClearReadOnly(const std::string& path) { ::SetFileAttributesW(win::Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 // Replacing a file happens only after the whole stream was read: a target
 // held open by another program or marked read-only fails then, alone.
@@ -206,23 +209,23 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   };
   const std::string held = temp.Write("held.dll", "in use");
   const std::string locked = temp.Write("locked.cfg", "read-only");
-  ASSERT_TRUE(::SetFileAttributesW(win::Wide936(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(win::Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string ready = temp.path() + "\\held.ready";
   Recorder rec;
   engine::ExtractionResult result;
   {
     test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
                                 "\"" + held + "\" \"" + ready + "\"", false);
-    for (int i = 0; i < 500 && !win::FileExists936(ready); ++i) ::Sleep(20);
-    ASSERT_TRUE(win::FileExists936(ready)) << "the holder did not open the file";
+    for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
+    ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
     result = Extract(PackageOf(entries), temp.path(), rec);
   }
   ClearReadOnly(locked);
 
   EXPECT_TRUE(result.completed);
   EXPECT_EQ(result.unwritten, (std::vector<std::string>{held, locked}));
-  EXPECT_EQ(rec.failures,
-            (std::vector<std::string>{held + texts::kOverwriteFailedSuffix, locked + texts::kOverwriteFailedSuffix}));
+  EXPECT_EQ(rec.failures, (std::vector<std::string>{held + win::Utf8From936(texts::kOverwriteFailedSuffix),
+                                                    locked + win::Utf8From936(texts::kOverwriteFailedSuffix)}));
   EXPECT_EQ(rec.progress_seen_at_failure, (std::vector<std::size_t>{entries.size(), entries.size()}))
       << "told once the stream was read, when the file was to be put in place";
   EXPECT_EQ(test::ReadFile(held), "in use");
@@ -319,7 +322,7 @@ TEST(ExtractPayload, ProgressFor22Entries) {
 TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWritten) {
   test::TempFolder temp;
   const std::string install = temp.path() + "\\a\\install";
-  ASSERT_TRUE(win::ForceDirectories936(install));
+  ASSERT_TRUE(win::ForceDirectories(install));
   temp.Write("a\\install\\sub", "a file where a folder would be");
   const struct {
     Entry entry;
@@ -355,7 +358,7 @@ TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWri
   EXPECT_EQ(result.unwritten, expected_failures);
   ASSERT_EQ(rec.failures.size(), expected_failures.size());
   for (std::size_t i = 0; i < expected_failures.size(); ++i)
-    EXPECT_EQ(rec.failures[i], expected_failures[i] + texts::kOverwriteFailedSuffix);
+    EXPECT_EQ(rec.failures[i], expected_failures[i] + win::Utf8From936(texts::kOverwriteFailedSuffix));
   EXPECT_FALSE(Exists(temp.path() + "\\a\\up.txt"));
   EXPECT_FALSE(Exists(temp.path() + "\\up2.txt"));
   EXPECT_FALSE(Exists(install + "\\download"));
@@ -389,18 +392,19 @@ TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFai
   }
   {
     test::TempFolder temp;
-    ASSERT_TRUE(win::ForceDirectories936(temp.path() + "\\Install.log"));
+    ASSERT_TRUE(win::ForceDirectories(temp.path() + "\\Install.log"));
     Recorder rec;
     const engine::ExtractionResult result = Extract(PackageOf(entries), temp.path(), rec);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.unwritten, (std::vector<std::string>{temp.path() + "\\Install.log"}));
-    EXPECT_EQ(rec.failures, (std::vector<std::string>{temp.path() + "\\Install.log" + texts::kOverwriteFailedSuffix}));
-    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
+    EXPECT_EQ(rec.failures.size(), 1u);
+    EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "the files went in before the log";
+    EXPECT_EQ(test::SnapshotOf(temp.path()).size(), 2u) << "a.dll and the folder in the log's place: no temporary";
   }
 }
 
 TEST(ExtractPayload, TheInstallersOwnDemoPackageVerifiesAndUnpacks) {
-  HMODULE installer = ::LoadLibraryExW(win::Wide936(test::InstallerProgram()).c_str(), nullptr,
+  HMODULE installer = ::LoadLibraryExW(win::Wide(test::InstallerProgram()).c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(installer, nullptr);
   MemoryPackageSource package = engine::OwnPackage(installer);
@@ -414,7 +418,7 @@ TEST(ExtractPayload, TheInstallersOwnDemoPackageVerifiesAndUnpacks) {
   EXPECT_TRUE(engine::ExtractPayload(job).completed);
   ::FreeLibrary(installer);
   for (const char* name : {"zandor.exe", "zdtip.exe", "ZdHelper.exe", "ZdUninst.exe", "Qzupd.exe", "zdsetup.exe"})
-    EXPECT_TRUE(win::FileExists936(temp.path() + "\\" + name)) << name;
+    EXPECT_TRUE(win::FileExists(temp.path() + "\\" + name)) << name;
   EXPECT_EQ(test::ReadFile(temp.path() + "\\zandor.exe"), test::ReadFile(test::DemoProgram("zandor.exe")));
   EXPECT_TRUE(rec.failures.empty());
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/package_writer.h"
@@ -17,7 +18,7 @@
 #include "test_support.h"
 #include "win/files.h"
 #include "win/shell_folders.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -77,17 +78,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
 const std::vector<InstallPhase> kHiddenPhases = {
     InstallPhase::kVerifying, InstallPhase::kStopping,    InstallPhase::kExtracting,
     InstallPhase::kLinking,   InstallPhase::kRegistering, InstallPhase::kReporting,
@@ -99,12 +89,12 @@ class InstallSequence : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     install_ = folder_.path() + "\\game";
     appdata_ = folder_.path() + "\\appdata";
-    ASSERT_TRUE(win::ForceDirectories936(appdata_));
+    ASSERT_TRUE(win::ForceDirectories(appdata_));
     appdata_override_.emplace("appdata", appdata_);
     demo_log_ = folder_.path() + "\\starts.log";
     demo_log_override_.emplace("ZANDOR_DEMO_LOG", demo_log_);
     quiet_override_.emplace("ZANDOR_DEMO_QUIET", "1");
-    desktop_link_ = win::SpecialFolder936(CSIDL_DESKTOPDIRECTORY) + "\\Zandor.lnk";
+    desktop_link_ = win::KnownFolder(FOLDERID_Desktop) + "\\Zandor.lnk";
     Reset();
   }
 
@@ -114,7 +104,7 @@ class InstallSequence : public ::testing::Test {
   }
 
   void Reset() const {
-    ::DeleteFileW(win::Wide936(desktop_link_).c_str());
+    ::DeleteFileW(win::Wide(desktop_link_).c_str());
     test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstall);
     test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kProduct);
     test::DeleteRegistryTree(HKEY_CLASSES_ROOT, kProtocol);
@@ -140,16 +130,18 @@ class InstallSequence : public ::testing::Test {
   }
 
   // The programs the demo client programs recorded as started: name and
-  // argument text.
+  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>...").
   std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+    static constexpr std::string_view kStart = "start\t";
     std::vector<std::pair<std::string, std::string>> starts;
     for (int i = 0; i < 100; ++i) {
       starts.clear();
-      if (win::FileExists936(demo_log_))
+      if (win::FileExists(demo_log_))
         for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
-          const std::vector<std::string> fields = Fields(line);
-          // "start", program, argument text, ...; end lines say "exit".
-          if (fields.size() >= 3 && fields[0] == "start") starts.emplace_back(fields[1], fields[2]);
+          if (line.compare(0, kStart.size(), kStart) != 0) continue;
+          const std::size_t tab = line.find('\t', kStart.size());
+          starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
+                              line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
         }
       if (starts.size() >= at_least) break;
       ::Sleep(50);
@@ -164,7 +156,7 @@ class InstallSequence : public ::testing::Test {
   }
 
   bool InstalledAnything() const {
-    return win::DirectoryExists936(install_) || win::FileExists936(desktop_link_) ||
+    return win::DirectoryExists(install_) || win::FileExists(desktop_link_) ||
            test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path").has_value();
   }
 
@@ -188,7 +180,7 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
   for (const Row& row : {Row{true, kHiddenPhases, {"zandor.exe", ""}}, Row{false, visible, {"zdtip.exe", "Zandor"}}}) {
     SCOPED_TRACE(row.hidden ? "hidden" : "visible");
     phases_.clear();
-    ::DeleteFileW(win::Wide936(demo_log_).c_str());
+    ::DeleteFileW(win::Wide(demo_log_).c_str());
     test::ReportServer server;
     // A client program still running from the install folder's last run.
     test::RunningProgram old_tip = StartStaying("zdtip.exe");
@@ -200,8 +192,8 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_EQ(phases_, row.phases);
     EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the running tip program was stopped";
     EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
-    EXPECT_TRUE(win::FileExists936(desktop_link_));
-    EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide936(install_)));
+    EXPECT_TRUE(win::FileExists(desktop_link_));
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(install_)));
     const auto requests = server.WaitForRequests(1, 10000);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("/soft/install?"), std::string::npos) << requests[0];
@@ -235,11 +227,11 @@ TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
     const auto ran = [&](InstallPhase step) { return i >= static_cast<std::size_t>(step); };
     EXPECT_EQ(old_tip.Running(), !ran(InstallPhase::kStopping));
     // The extraction sees the flag before its first entry: nothing written.
-    EXPECT_EQ(win::FileExists936(install_ + "\\Install.log"), ran(InstallPhase::kLinking));
-    EXPECT_EQ(win::FileExists936(desktop_link_), ran(InstallPhase::kLinking));
+    EXPECT_EQ(win::FileExists(install_ + "\\Install.log"), ran(InstallPhase::kLinking));
+    EXPECT_EQ(win::FileExists(desktop_link_), ran(InstallPhase::kLinking));
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path").has_value(),
               ran(InstallPhase::kRegistering));
-    EXPECT_EQ(win::FileExists936(appdata_ + "\\zandor\\config.ini"), ran(InstallPhase::kConfiguring));
+    EXPECT_EQ(win::FileExists(appdata_ + "\\zandor\\config.ini"), ran(InstallPhase::kConfiguring));
   }
 }
 
@@ -255,6 +247,7 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     InstallOutcome outcome;
     int exit_code;
     std::size_t failed_files;
+    InstallPhase failed_in = InstallPhase::kConfiguring;
   };
   const std::vector<Row> rows = {
       {"installed", good, [] {}, true, InstallOutcome::kInstalled, kExitInstalled, 0},
@@ -268,20 +261,24 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
       {"no package", "", [] {}, false, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0},
       {"sub-folder is a file, hidden", good,
        [this] {
-         win::ForceDirectories936(install_);
-         win::WriteFileBytes936(install_ + "\\download", "in the way");
+         win::ForceDirectories(install_);
+         win::WriteFileBytes(install_ + "\\download", "in the way");
        },
        true, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
       {"sub-folder is a file, visible", good,
        [this] {
-         win::ForceDirectories936(install_);
-         win::WriteFileBytes936(install_ + "\\download", "in the way");
+         win::ForceDirectories(install_);
+         win::WriteFileBytes(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
+      // The three entries and Install.log: nothing in place, so the run stops
+      // at the extraction.
+      {"install folder is a file", good, [this] { win::WriteFileBytes(install_, "in the way"); }, true,
+       InstallOutcome::kStepFailed, kExitStepFailed, 4, InstallPhase::kExtracting},
       {"a folder where config.ini goes", good,
        [this] {
          test::RemoveTree(appdata_ + "\\zandor");
-         win::ForceDirectories936(appdata_ + "\\zandor\\config.ini");
+         win::ForceDirectories(appdata_ + "\\zandor\\config.ini");
        },
        true, InstallOutcome::kStepFailed, kExitStepFailed, 0},
   };
@@ -305,7 +302,7 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     // A hidden run shows nothing; a visible one shows each file it skipped.
     EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
     if (row.outcome == InstallOutcome::kStepFailed) {
-      EXPECT_EQ(result.phase, InstallPhase::kConfiguring);
+      EXPECT_EQ(result.phase, row.failed_in);
       EXPECT_FALSE(result.error.empty());
     }
     if (row.outcome == InstallOutcome::kPackageDamaged) {

@@ -5,7 +5,7 @@
 #include "engine/extract_payload.h"
 #include "test_support.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor {
@@ -22,8 +22,9 @@ DWORD RunMkpayload(const std::string& arguments) {
 TEST(MkpayloadWindows, PacksWideNamesAsCodePage936AndTheyUnpack) {
   test::TempFolder temp;
   const std::string client = temp.path() + "\\client";
-  ASSERT_TRUE(win::ForceDirectories936(client + "\\download"));
-  const std::string notes = "\xCB\xB5\xC3\xF7.txt";  // "说明.txt"
+  ASSERT_TRUE(win::ForceDirectories(client + "\\download"));
+  const std::string notes = "说明.txt";
+  const std::string notes936 = "\xCB\xB5\xC3\xF7.txt";  // the list holds the name in code page 936
   temp.Write("client\\" + notes, "notes");
   temp.Write("client\\download\\a.dll", std::string(5000, 'a'));
   const std::string package = temp.path() + "\\client.pkg";
@@ -40,22 +41,22 @@ TEST(MkpayloadWindows, PacksWideNamesAsCodePage936AndTheyUnpack) {
   ASSERT_TRUE(engine::ExtractPayload(job).completed);
   EXPECT_EQ(test::ReadFile(install + "\\" + notes), "notes");
   EXPECT_EQ(test::ReadFile(install + "\\download\\a.dll"), std::string(5000, 'a'));
-  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), "download\\a.dll\r\n" + notes + "\r\n");
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), "download\\a.dll\r\n" + notes936 + "\r\n");
 }
 
 TEST(MkpayloadWindows, RefusesANameWithoutACodePage936Form) {
   test::TempFolder temp;
   const std::string client = temp.path() + "\\client";
-  ASSERT_TRUE(win::ForceDirectories936(client));
+  ASSERT_TRUE(win::ForceDirectories(client));
   // U+1F3AE, a character code page 936 does not have.
-  const std::wstring name = win::Wide936(client) + L"\\\xD83C\xDFAE.txt";
+  const std::wstring name = win::Wide(client) + L"\\\xD83C\xDFAE.txt";
   win::UniqueHandle file(
       ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(file);
   file.reset();
   const std::string package = temp.path() + "\\client.pkg";
   EXPECT_EQ(RunMkpayload("-o \"" + package + "\" \"" + client + "\""), 1u);
-  EXPECT_FALSE(win::FileExists936(package));
+  EXPECT_FALSE(win::FileExists(package));
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ TEST(DecodePicture, GivesStraightRgbaForEveryColourType) {
 TEST(DecodePicture, RefusesBytesThatAreNoPicture) {
   test::EnsureCom();
   const std::string junk = "\x89PNG\r\n\x1a\nnot really";
-  // A COM failure keeps its HRESULT.
   EXPECT_THROW(win::DecodePicture(junk.data(), junk.size()), win::ComError);
 }
 

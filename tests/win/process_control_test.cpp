@@ -56,12 +56,12 @@ constexpr int kSurvived = 42;
 TEST_F(StopProcessByNameTest, NeverStopsTheCallingProcess) {
   if (::GetEnvironmentVariableW(kChildVariable, nullptr, 0) != 0) {
     StopProcessByName("zandor.exe");
-    StopProcessByName(win::ModulePath936());
+    StopProcessByName(win::ModulePath());
     StopProcessesByName({"Qzupd.exe", "zandor.exe"});
     std::exit(kSurvived);
   }
   test::TempFolder folder;
-  const std::string copy = folder.Copy(win::ModulePath936(), "zandor.exe");
+  const std::string copy = folder.Copy(win::ModulePath(), "zandor.exe");
   ::SetEnvironmentVariableW(kChildVariable, L"1");
   test::RunningProgram child(copy, "--gtest_filter=StopProcessByNameTest.NeverStopsTheCallingProcess", false);
   ::SetEnvironmentVariableW(kChildVariable, nullptr);

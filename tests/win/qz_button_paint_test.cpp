@@ -9,7 +9,7 @@
 #include "core/png_writer.h"
 #include "ui/qz_button.h"
 #include "ui_harness.h"
-#include "win/text936.h"
+#include "win/text.h"
 #include "win/wic_picture.h"
 
 namespace zandor {

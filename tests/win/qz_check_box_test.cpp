@@ -6,7 +6,7 @@
 
 #include "ui/qz_check_box.h"
 #include "ui_harness.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {

@@ -7,7 +7,7 @@
 #include "test_support.h"
 #include "win/module.h"
 #include "win/registry.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -35,13 +35,13 @@ class RegisterClientTest : public ::testing::Test {
 };
 
 // Every row for an install path as typed, its texts given as UTF-16 so the
-// code page 936 round trip is checked too.
+// UTF-8 round trip is checked too.
 void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
-  const std::string path936 = win::Narrow936(path);
+  const std::string path_text = win::Narrow(path);
   for (const char* program : {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe", "\\Zdupd.exe",
                               "\\Zdrpc.exe", "\\zdtip.exe"})
-    EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, path936 + program), Dword(1)) << program;
-  EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, win::ModulePath936()), Dword(1));
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, path_text + program), Dword(1)) << program;
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kPersisted, win::ModulePath()), Dword(1));
 
   const auto text = [](HKEY root, const char* key, const char* name) {
     return test::ReadRegistryValue(root, key, name);
@@ -73,12 +73,12 @@ TEST_F(RegisterClientTest, WritesEveryRowForThePathAsTyped) {
 
 TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
   test::TempFolder folder;
-  const std::wstring path = win::Wide936(folder.path()) + L"\\游戏";
+  const std::wstring path = win::Wide(folder.path()) + L"\\游戏 Søren_한";
   ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
-  const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "\xD3\xCE\xCF\xB7\\zandor.exe");
+  const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "游戏 Søren_한\\zandor.exe");
   test::SetFileVersion(exe, "2.3.4.5", "9.9.9.9");
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  ASSERT_TRUE(engine::RegisterClient(win::Narrow936(path)));
+  ASSERT_TRUE(engine::RegisterClient(win::Narrow(path)));
   ExpectRegistration(path, L"2.3.4.5");
 }
 

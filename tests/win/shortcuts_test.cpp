@@ -16,25 +16,25 @@
 #include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-void DeleteFile936(const std::string& file) { ::DeleteFileW(win::Wide936(file).c_str()); }
+void DeleteLinkFile(const std::string& file) { ::DeleteFileW(win::Wide(file).c_str()); }
 
 // A link as the installer must make it: the target, its folder with a trailing
 // backslash as working folder, and no arguments. The install folders here are
 // ASCII, so IShellLinkA reads the same texts back as IShellLinkW.
 void ExpectLink(const std::string& link_file, const std::string& target, const std::string& workdir) {
-  ASSERT_TRUE(win::FileExists936(link_file)) << link_file;
-  const auto a = test::ReadShellLinkA(win::Wide936(link_file));
+  ASSERT_TRUE(win::FileExists(link_file)) << link_file;
+  const auto a = test::ReadShellLinkA(win::Wide(link_file));
   EXPECT_EQ(a.target, target);
   EXPECT_EQ(a.workdir, workdir);
   EXPECT_EQ(a.args, "");
-  const auto w = test::ReadShellLink936(link_file);
+  const auto w = test::ReadShellLinkUtf8(link_file);
   EXPECT_EQ(w.target, target);
   EXPECT_EQ(w.workdir, workdir);
   EXPECT_EQ(w.args, "");
@@ -44,27 +44,27 @@ class Shortcuts : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    desktop_ = win::SpecialFolder936(CSIDL_DESKTOPDIRECTORY);
-    appdata_ = win::SpecialFolder936(CSIDL_APPDATA);
+    desktop_ = win::KnownFolder(FOLDERID_Desktop);
+    appdata_ = win::KnownFolder(FOLDERID_RoamingAppData);
     ASSERT_FALSE(desktop_.empty());
     ASSERT_FALSE(appdata_.empty());
     quick_launch_ = appdata_ + "\\Microsoft\\Internet Explorer\\Quick Launch";
     pinned_ = quick_launch_ + "\\User Pinned\\TaskBar\\Zandor.lnk";
-    quick_launch_existed_ = win::DirectoryExists936(quick_launch_);
+    quick_launch_existed_ = win::DirectoryExists(quick_launch_);
     programs_value_ = win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders, KEY_READ).ReadString("Programs");
     ASSERT_TRUE(programs_value_.has_value()) << "the test prefix names no Programs folder";
     menu_folder_ = *programs_value_ + "\\Zandor";
     test::RemoveTree(menu_folder_);
-    DeleteFile936(desktop_ + "\\Zandor.lnk");
+    DeleteLinkFile(desktop_ + "\\Zandor.lnk");
 
     install_ = MakeInstallFolder("Zandor Game");
   }
 
   void TearDown() override {
-    DeleteFile936(desktop_ + "\\Zandor.lnk");
+    DeleteLinkFile(desktop_ + "\\Zandor.lnk");
     test::RemoveTree(menu_folder_);
-    DeleteFile936(quick_launch_ + "\\Zandor.lnk");
-    DeleteFile936(pinned_);
+    DeleteLinkFile(quick_launch_ + "\\Zandor.lnk");
+    DeleteLinkFile(pinned_);
     if (!quick_launch_existed_) test::RemoveTree(quick_launch_);
     if (programs_value_) win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders).WriteString("Programs", *programs_value_);
     ::CoUninitialize();
@@ -73,14 +73,14 @@ class Shortcuts : public ::testing::Test {
   // An install folder holding the client and the uninstaller.
   std::string MakeInstallFolder(const std::string& name) const {
     const std::string folder = temp_.path() + "\\" + name;
-    EXPECT_TRUE(win::ForceDirectories936(folder));
+    EXPECT_TRUE(win::ForceDirectories(folder));
     temp_.Copy(test::DemoProgram("zandor.exe"), name + "\\zandor.exe");
     temp_.Copy(test::DemoProgram("ZdUninst.exe"), name + "\\zduninst.exe");
     return folder;
   }
 
   void MakeQuickLaunchWithOldPin() const {
-    ASSERT_TRUE(win::ForceDirectories936(quick_launch_ + "\\User Pinned\\TaskBar"));
+    ASSERT_TRUE(win::ForceDirectories(quick_launch_ + "\\User Pinned\\TaskBar"));
     win::ShellLink old_pin;
     old_pin.SetTarget(test::DemoProgram("zandor.exe"));
     ASSERT_TRUE(old_pin.Save(pinned_));
@@ -93,22 +93,23 @@ class Shortcuts : public ::testing::Test {
 };
 
 TEST_F(Shortcuts, MenuLinksGoIntoTheProductFolderWhichIsMadeWhenMissing) {
-  ASSERT_FALSE(win::DirectoryExists936(menu_folder_));
+  ASSERT_FALSE(win::DirectoryExists(menu_folder_));
   EXPECT_EQ(engine::GetProgramsFolder(), menu_folder_);
-  EXPECT_TRUE(win::DirectoryExists936(menu_folder_));
+  EXPECT_TRUE(win::DirectoryExists(menu_folder_));
   test::RemoveTree(menu_folder_);
 
   engine::CreateStartLink(install_);
   engine::CreateUninstallLink(install_);
-  ExpectLink(menu_folder_ + "\\" + texts::kStartLinkName, install_ + "\\zandor.exe", install_ + "\\");
-  ExpectLink(menu_folder_ + "\\" + texts::kUninstallLinkName, install_ + "\\zduninst.exe", install_ + "\\");
+  ExpectLink(menu_folder_ + "\\" + win::Utf8From936(texts::kStartLinkName), install_ + "\\zandor.exe", install_ + "\\");
+  ExpectLink(menu_folder_ + "\\" + win::Utf8From936(texts::kUninstallLinkName), install_ + "\\zduninst.exe",
+             install_ + "\\");
 
   // A second install elsewhere overwrites both.
   const std::string other = MakeInstallFolder("Other");
   engine::CreateStartLink(other);
   engine::CreateUninstallLink(other);
-  ExpectLink(menu_folder_ + "\\" + texts::kStartLinkName, other + "\\zandor.exe", other + "\\");
-  ExpectLink(menu_folder_ + "\\" + texts::kUninstallLinkName, other + "\\zduninst.exe", other + "\\");
+  ExpectLink(menu_folder_ + "\\" + win::Utf8From936(texts::kStartLinkName), other + "\\zandor.exe", other + "\\");
+  ExpectLink(menu_folder_ + "\\" + win::Utf8From936(texts::kUninstallLinkName), other + "\\zduninst.exe", other + "\\");
 }
 
 TEST_F(Shortcuts, MenuLinksAreNotMadeWithoutAUsableProgramsFolder) {
@@ -125,7 +126,7 @@ TEST_F(Shortcuts, MenuLinksAreNotMadeWithoutAUsableProgramsFolder) {
   // drive where the test could see it.
   wchar_t previous_folder[MAX_PATH];
   ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, previous_folder), 0u);
-  ASSERT_TRUE(::SetCurrentDirectoryW(win::Wide936(temp_.path()).c_str()));
+  ASSERT_TRUE(::SetCurrentDirectoryW(win::Wide(temp_.path()).c_str()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders);
@@ -139,10 +140,10 @@ TEST_F(Shortcuts, MenuLinksAreNotMadeWithoutAUsableProgramsFolder) {
     engine::CreateStartLink(install_);
     engine::CreateUninstallLink(install_);
     // No link lands where the bare names point.
-    EXPECT_FALSE(win::DirectoryExists936("\\Zandor"));
-    EXPECT_FALSE(win::FileExists936(std::string("\\") + texts::kStartLinkName));
-    EXPECT_FALSE(win::FileExists936(std::string("Zandor\\") + texts::kStartLinkName));
-    EXPECT_FALSE(win::DirectoryExists936(blocker + "\\Programs"));
+    EXPECT_FALSE(win::DirectoryExists("\\Zandor"));
+    EXPECT_FALSE(win::FileExists(std::string("\\") + win::Utf8From936(texts::kStartLinkName)));
+    EXPECT_FALSE(win::FileExists(std::string("Zandor\\") + win::Utf8From936(texts::kStartLinkName)));
+    EXPECT_FALSE(win::DirectoryExists(blocker + "\\Programs"));
   }
   ::SetCurrentDirectoryW(previous_folder);
 }
@@ -157,14 +158,16 @@ TEST_F(Shortcuts, DesktopLinkReplacesAnOldOne) {
   ExpectLink(link_file, install_ + "\\zandor.exe", install_ + "\\");
 }
 
-TEST_F(Shortcuts, LinksToAFolderWithChineseCharactersAreExact) {
-  // "游戏 Zandor": outside every ANSI code page but 936's own.
-  const std::string install = MakeInstallFolder("\xD3\xCE\xCF\xB7 Zandor");
+TEST_F(Shortcuts, LinksToAFolderWithAnyCharactersAreExact) {
+  // Chinese, and characters code page 936 does not have: the link holds the
+  // path exactly as the model carries it.
+  const std::string install = MakeInstallFolder("游戏 Søren_한 Zandor");
   engine::CreateDesktopLink(install);
   engine::CreateStartLink(install);
-  for (const std::string& link_file : {desktop_ + "\\Zandor.lnk", menu_folder_ + "\\" + texts::kStartLinkName}) {
-    ASSERT_TRUE(win::FileExists936(link_file)) << link_file;
-    const auto fields = test::ReadShellLink936(link_file);
+  for (const std::string& link_file :
+       {desktop_ + "\\Zandor.lnk", menu_folder_ + "\\" + win::Utf8From936(texts::kStartLinkName)}) {
+    ASSERT_TRUE(win::FileExists(link_file)) << link_file;
+    const auto fields = test::ReadShellLinkUtf8(link_file);
     EXPECT_EQ(fields.target, install + "\\zandor.exe");
     EXPECT_EQ(fields.workdir, install + "\\");
     EXPECT_EQ(fields.args, "");
@@ -182,7 +185,7 @@ TEST_F(Shortcuts, QuickLaunchLinkReplacesTheOldPinOnVersion6) {
   engine::CreateQuickLaunchLink(install_);
 
   ExpectLink(quick_launch_ + "\\Zandor.lnk", install_ + "\\zandor.exe", install_ + "\\");
-  EXPECT_EQ(win::FileExists936(pinned_), win::ReportedMajorVersion() != 6);
+  EXPECT_EQ(win::FileExists(pinned_), win::ReportedMajorVersion() != 6);
   // Ends any client the pin steps started, and says whether there was one.
   EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "a pin verb the shell lacks started the client";
 }
@@ -190,8 +193,8 @@ TEST_F(Shortcuts, QuickLaunchLinkReplacesTheOldPinOnVersion6) {
 TEST_F(Shortcuts, WithoutAQuickLaunchFolderThereIsNoLinkAndNoPin) {
   if (quick_launch_existed_) GTEST_SKIP() << "the test prefix already has a quick-launch folder";
   engine::CreateQuickLaunchLink(install_);
-  EXPECT_FALSE(win::DirectoryExists936(quick_launch_));
-  EXPECT_FALSE(win::FileExists936(quick_launch_ + "\\Zandor.lnk"));
+  EXPECT_FALSE(win::DirectoryExists(quick_launch_));
+  EXPECT_FALSE(win::FileExists(quick_launch_ + "\\Zandor.lnk"));
 }
 
 }  // namespace

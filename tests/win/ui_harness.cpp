@@ -7,7 +7,7 @@
 
 #include "ui/application.h"
 #include "ui/control.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor::test {
 

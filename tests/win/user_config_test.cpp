@@ -10,7 +10,7 @@
 #include "engine/user_config.h"
 #include "test_support.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace zandor {
 namespace {
@@ -20,7 +20,7 @@ bool IsUserId(const std::string& text) { return std::regex_match(text, std::rege
 // What the client sees through the system's own profile functions.
 std::wstring ProfileValue(const std::string& file, const wchar_t* section, const wchar_t* key) {
   wchar_t value[256] = {};
-  ::GetPrivateProfileStringW(section, key, L"", value, 256, win::Wide936(file).c_str());
+  ::GetPrivateProfileStringW(section, key, L"", value, 256, win::Wide(file).c_str());
   return value;
 }
 
@@ -31,12 +31,12 @@ TEST(UserConfig, FirstInstallWritesTheIdTheAreaAndUp) {
 
   const std::string id = engine::LoadTempUserName(data_folder);
   EXPECT_TRUE(IsUserId(id)) << id;
-  EXPECT_FALSE(win::FileExists936(file)) << "loading writes nothing";
+  EXPECT_FALSE(win::FileExists(file)) << "loading writes nothing";
 
   std::string area = "160";
   engine::SaveUserConfig(data_folder, id, area);
   EXPECT_EQ(test::ReadFile(file), "[UserConfig]\r\nTempUserName=" + id + "\r\n[Area]\r\nAreaID=160\r\nup=0\r\n");
-  EXPECT_EQ(ProfileValue(file, L"UserConfig", L"TempUserName"), win::Wide936(id));
+  EXPECT_EQ(ProfileValue(file, L"UserConfig", L"TempUserName"), win::Wide(id));
   EXPECT_EQ(ProfileValue(file, L"Area", L"AreaID"), L"160");
   EXPECT_EQ(ProfileValue(file, L"Area", L"up"), L"0");
   EXPECT_EQ(area, "160");
@@ -58,8 +58,8 @@ TEST(UserConfig, ReinstallLeavesTheFileByteForByte) {
 // The file's own bytes stay code page 936 whatever the system's code page.
 TEST(UserConfig, EmptyAreaIdIsTakenOverFromTheFile) {
   test::TempFolder folder;
-  const std::string area936 = win::Narrow936(L"渠道7");
-  const std::string comment = "; " + win::Narrow936(L"说明") + "\r\n";
+  const std::string area936 = *win::Utf8To936(win::Narrow(L"渠道7"));
+  const std::string comment = "; " + *win::Utf8To936(win::Narrow(L"说明")) + "\r\n";
   const std::string file = folder.Write("config.ini", comment + "[Area]\r\nAreaID=" + area936 + "\r\n");
 
   std::string area;
@@ -77,7 +77,7 @@ TEST(UserConfig, FailuresToWriteAreRaised) {
 
   // A folder in the file's place cannot be written as a file.
   test::TempFolder folder;
-  ASSERT_TRUE(::CreateDirectoryW(win::Wide936(folder.path() + "\\config.ini").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(win::Wide(folder.path() + "\\config.ini").c_str(), nullptr));
   EXPECT_THROW(engine::SaveUserConfig(folder.path(), "0123456789abcdef0123456789abcdef", area), std::exception);
 }
 
@@ -96,7 +96,7 @@ TEST(UserId, GuidTextIsTheSystemsRegistryForm) {
   ASSERT_EQ(::StringFromGUID2(guid, system_text, 64), 39);
   GuidFields fields{guid.Data1, guid.Data2, guid.Data3, {}};
   for (int i = 0; i < 8; ++i) fields.data4[i] = guid.Data4[i];
-  EXPECT_EQ(GuidRegistryText(fields), win::Narrow936(system_text));
+  EXPECT_EQ(GuidRegistryText(fields), win::Narrow(system_text));
 }
 
 }  // namespace

@@ -16,10 +16,22 @@ TEST(GetUserDataFolder, MakesTheFolderWithItsMissingParentsEveryCall) {
   test::EnvironmentOverride env("APPDATA", appdata);
   const std::string expected = appdata + "\\zandor\\";
   EXPECT_EQ(engine::GetUserDataFolder(), expected);
-  EXPECT_TRUE(win::DirectoryExists936(expected));
+  EXPECT_TRUE(win::DirectoryExists(expected));
   test::RemoveTree(temp.path() + "\\Roaming");
   EXPECT_EQ(engine::GetUserDataFolder(), expected);
-  EXPECT_TRUE(win::DirectoryExists936(expected));
+  EXPECT_TRUE(win::DirectoryExists(expected));
+}
+
+// A profile folder longer than 260 characters, with characters code page 936
+// does not have, is taken whole.
+TEST(GetUserDataFolder, TakesALongAppDataWithAnyCharactersWhole) {
+  test::TempFolder temp;
+  std::string appdata = temp.path();
+  while (appdata.size() < 300) appdata += "\\Søren_한_profile_folder";
+  test::EnvironmentOverride env("APPDATA", appdata);
+  const std::string expected = appdata + "\\zandor\\";
+  EXPECT_EQ(engine::GetUserDataFolder(), expected);
+  EXPECT_TRUE(win::DirectoryExists(expected));
 }
 
 TEST(GetUserDataFolder, EmptyWhenTheFolderCannotBeMadeOrAppDataIsUnset) {

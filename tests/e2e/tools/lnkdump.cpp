@@ -12,7 +12,7 @@
 #include <string>
 
 #include "shell_link_reader.h"
-#include "win/text936.h"
+#include "win/text.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ int wmain(int argc, wchar_t** argv) {
     Write(stdout,
           "target=" + Utf8(link.target) + "\nworkdir=" + Utf8(link.workdir) + "\nargs=" + Utf8(link.args) + "\n");
   } catch (const std::exception& error) {
-    // The reader's messages are code page 936 text.
-    Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide936(error.what())) + "\n");
+    // The reader's messages are UTF-8, like every path of the model.
+    Write(stderr, "lnkdump: " + Utf8(zandor::win::Wide(error.what())) + "\n");
     status = 1;
   }
   ::CoUninitialize();

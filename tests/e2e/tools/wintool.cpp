@@ -12,13 +12,19 @@
 //   wintool wizard                      prints what the wizard shows: "busy"
 //                                       while it handles no messages, else
 //                                       its page, page-1 layout, whether the
-//                                       folder box shows, and the box's text
-//                                       (UTF-8), separated by tabs
+//                                       folder box shows, the install
+//                                       sequence's phase ("none" before it
+//                                       ran) and the box's text (UTF-8),
+//                                       separated by tabs
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
 //   wintool processes                   prints the program name of every
 //                                       running process, one a line (UTF-8)
+//   wintool regvalue ROOT\KEY NAME      prints a registry value: a text in
+//                                       UTF-8, a DWORD in decimal; ROOT is
+//                                       HKLM, HKCU or HKCR; exits 1 when the
+//                                       key or value is absent
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -26,18 +32,21 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/install_sequence.h"
 #include "resource_edit.h"
 #include "win/files.h"
-#include "win/text936.h"
+#include "win/registry.h"
+#include "win/text.h"
 
 namespace {
 
-std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow936(argv[i]); }
+std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow(argv[i]); }
 
 int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | processes\n",
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | processes | "
+      "regvalue ROOT\\KEY NAME\n",
       stderr);
   return 2;
 }
@@ -83,19 +92,20 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// Enumeration callbacks are CALLBACK functions (stdcall on i686), which a
+// lambda cannot be.
+BOOL CALLBACK KeepFirstEdit(HWND child, LPARAM out) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(child, name, 32);
+  if (std::wstring(name) != L"Edit") return TRUE;
+  *reinterpret_cast<HWND*>(out) = child;
+  return FALSE;
+}
+
 // The wizard's folder box: the EDIT window below its page control.
 HWND FindFolderBox(HWND wizard) {
   HWND found = nullptr;
-  ::EnumChildWindows(
-      wizard,
-      [](HWND child, LPARAM out) -> BOOL {
-        wchar_t name[32] = {};
-        ::GetClassNameW(child, name, 32);
-        if (std::wstring(name) != L"Edit") return TRUE;
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  ::EnumChildWindows(wizard, KeepFirstEdit, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -105,15 +115,20 @@ int DescribeWizard() {
     std::puts("none");
     return 0;
   }
+  const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   DWORD_PTR state = 0;
-  if (!::SendMessageTimeoutW(wizard, ::RegisterWindowMessageW(L"zandor.wizard.state"), 0, 0, SMTO_ABORTIFHUNG, 300,
-                             &state)) {
+  DWORD_PTR phase = 0;
+  if (!::SendMessageTimeoutW(wizard, message, 0, 0, SMTO_ABORTIFHUNG, 300, &state) ||
+      !::SendMessageTimeoutW(wizard, message, 1, 0, SMTO_ABORTIFHUNG, 300, &phase)) {
     std::puts("busy");
     return 0;
   }
+  const std::string phase_text =
+      phase == 0 ? "none"
+                 : std::string(zandor::engine::PhaseText(static_cast<zandor::engine::InstallPhase>(phase - 1)));
   HWND box = FindFolderBox(wizard);
-  std::printf("%u\t%u\t%d\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
-              box != nullptr ? Utf8(WindowText(box)).c_str() : "");
+  std::printf("%u\t%u\t%d\t%s\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
+              phase_text.c_str(), box != nullptr ? Utf8(WindowText(box)).c_str() : "");
   return 0;
 }
 
@@ -124,21 +139,20 @@ int SetWizardText(const wchar_t* text) {
                                                                                                                     : 1;
 }
 
+BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(child, name, 32);
+  if (std::wstring(name) == L"Static") {
+    const std::string text = Utf8(WindowText(child));
+    if (!text.empty()) std::puts(text.c_str());
+  }
+  return TRUE;
+}
+
 int PrintDialogTexts(const wchar_t* caption) {
   HWND dialog = ::FindWindowW(nullptr, caption);
   if (dialog == nullptr) return 1;
-  ::EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM) -> BOOL {
-        wchar_t name[32] = {};
-        ::GetClassNameW(child, name, 32);
-        if (std::wstring(name) == L"Static") {
-          const std::string text = Utf8(WindowText(child));
-          if (!text.empty()) std::puts(text.c_str());
-        }
-        return TRUE;
-      },
-      0);
+  ::EnumChildWindows(dialog, PrintStaticText, 0);
   return 0;
 }
 
@@ -154,13 +168,34 @@ int PrintProcesses() {
   return 0;
 }
 
+int PrintRegistryValue(const std::string& key_path, const std::string& name) {
+  const std::size_t slash = key_path.find('\\');
+  const std::string root_name = key_path.substr(0, slash);
+  HKEY root = root_name == "HKLM"   ? HKEY_LOCAL_MACHINE
+              : root_name == "HKCU" ? HKEY_CURRENT_USER
+              : root_name == "HKCR" ? HKEY_CLASSES_ROOT
+                                    : nullptr;
+  if (root == nullptr || slash == std::string::npos) return Usage();
+  const auto key = zandor::win::RegKey::Open(root, key_path.substr(slash + 1), KEY_QUERY_VALUE);
+  if (!key) return 1;
+  if (const auto text = key.ReadString(name)) {
+    std::puts(text->c_str());
+    return 0;
+  }
+  if (const auto number = key.ReadDword(name)) {
+    std::printf("%lu\n", static_cast<unsigned long>(*number));
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   try {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"setres" && argc == 5) {
-      zandor::test::SetRcData(Arg(argv, 2), Arg(argv, 3), zandor::win::ReadFileBytes936(Arg(argv, 4)));
+      zandor::test::SetRcData(Arg(argv, 2), Arg(argv, 3), zandor::win::ReadFileBytes(Arg(argv, 4)));
       return 0;
     }
     if (command == L"setversion" && argc == 4) {
@@ -173,6 +208,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
     if (command == L"processes" && argc == 2) return PrintProcesses();
+    if (command == L"regvalue" && argc == 4) return PrintRegistryValue(Arg(argv, 2), Arg(argv, 3));
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;
