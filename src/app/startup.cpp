@@ -58,6 +58,8 @@ int RunHiddenInstall() {
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  // The pictures are decoded only now that the window is about to be shown.
+  ui::Main_Frm->ApplySkin();
   return application.Run();
 }
 

@@ -33,6 +33,12 @@ class TMain_Frm : public TForm {
   TMain_Frm();
   ~TMain_Frm() override;
 
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once. Start-up calls it just before the window is first shown,
+  // so the window is never seen half made and a picture that does not decode
+  // is a failure of the start. Throws what the decoding throws.
+  void ApplySkin();
+
   // The install sequence and what surrounds it.
   void RunInstallSequence();
   void FinishAndLaunch();
@@ -96,9 +102,6 @@ class TMain_Frm : public TForm {
   void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
 
-  // Decodes the skin's pictures from the program's resources into the
-  // controls, once.
-  void ApplySkin();
   bool skin_applied_ = false;
 
   std::unique_ptr<TPageControl> PageControl1;
