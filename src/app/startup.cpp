@@ -58,7 +58,8 @@ int RunHiddenInstall() {
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
-  // The pictures are decoded only now that the window is about to be shown.
+  // Decoded here rather than inside a window message, so a picture that does
+  // not decode is a start failure with its message and code.
   ui::Main_Frm->ApplySkin();
   return application.Run();
 }

@@ -365,6 +365,10 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Timer1Timer();
     return 0;
   }
+  // The skin is decoded as the window is about to be seen for the first
+  // time, so the window is never seen half made, and a run that never shows
+  // it decodes nothing.
+  if (message == WM_SHOWWINDOW && wparam) ApplySkin();
   if (message == WizardStateMessage()) {
     if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
     return MAKELRESULT(PageIndex(), layout_mode_);

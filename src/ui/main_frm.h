@@ -30,14 +30,12 @@ std::string BrowseForFolder(const std::string& title, TForm& owner);
 
 class TMain_Frm : public TForm {
  public:
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once (before the window is first shown).
+  void ApplySkin();
+
   TMain_Frm();
   ~TMain_Frm() override;
-
-  // Decodes the skin's pictures from the program's resources into the
-  // controls, once. Start-up calls it just before the window is first shown,
-  // so the window is never seen half made and a picture that does not decode
-  // is a failure of the start. Throws what the decoding throws.
-  void ApplySkin();
 
   // The install sequence and what surrounds it.
   void RunInstallSequence();
