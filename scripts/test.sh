@@ -3,13 +3,15 @@
 # errors in all of them), then runs each build tree's tests with its own CTest
 # run: native unit tests and the format check, the same under AddressSanitizer
 # and UBSan, short fuzz runs, the Windows tests and end-to-end runs under Wine
-# and Xvfb (with a signed installer), and the i686 tree's checks (linked, not
-# run: 32-bit programs do not run on these machines). Every run goes on after
-# a failed one; a summary of the runs closes the output; non-zero on failure.
+# and Xvfb (with a signed installer) for the x86_64 tree, and the same for the
+# i686 tree under 32-bit Wine in the i686 machine (scripts/machine32.sh).
+# Every run goes on after a failed one; a summary of the runs closes the
+# output; non-zero on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
+bash scripts/machine32.sh setup
 
 jobs="$(nproc)"
 presets=(native native-asan fuzz win64 win32)
@@ -36,13 +38,16 @@ run() {  # run NAME ctest-arguments...: one CTest run, its failure noted
   local name=$1
   shift
   echo "== $name"
-  ctest "$@" || failed+=("$name")
+  # The i686 tree's tests run under 32-bit Wine, inside the i686 machine.
+  local machine=()
+  [[ $name == win32 ]] && machine=(bash scripts/machine32.sh run)
+  "${machine[@]}" ctest "$@" || failed+=("$name")
 }
 run native --preset native -j "$jobs"
 run native-asan --preset native-asan -j "$jobs"
 run fuzz --preset fuzz
 run win64 --preset win64 -j "$jobs"
-run win32 --preset win32
+run win32 --preset win32 -j "$jobs"
 
 echo "== summary"
 if ((${#failed[@]})); then

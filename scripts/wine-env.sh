@@ -9,7 +9,7 @@ ZANDOR_ROOT="${ZANDOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 export ZANDOR_ROOT
 export WINEPREFIX="${WINEPREFIX:-$ZANDOR_ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEARCH=win64
+export WINEARCH="${WINEARCH:-win64}"  # the 32-bit machine sets win32
 if [[ -n "${ZANDOR_WINE_USER:-}" ]]; then
   export ZANDOR_WINE_USER USER="$ZANDOR_WINE_USER"
 fi

@@ -4,11 +4,17 @@
 #   wine_machine_start FIRST LAST   Xvfb on a free display number in
 #                                   FIRST..LAST (from a random one), then the
 #                                   Wine server and Wine's services
+#   wine_machine_display FIRST LAST the display alone
 #   wine_machine_stop               the server with its programs, then Xvfb
 wine_machine_xvfb_pid=""
 wine_machine_server_pid=""
 
 wine_machine_start() {
+  wine_machine_display "$1" "$2" || return 1
+  wine_machine_server
+}
+
+wine_machine_display() {
   local first=$1 last=$2
   local span=$((last - first + 1))
   local number=$((first + RANDOM % span)) tries=0
@@ -25,7 +31,9 @@ wine_machine_start() {
     [[ -e /tmp/.X11-unix/X$number ]] && break
     sleep 0.1
   done
+}
 
+wine_machine_server() {
   wineserver -p -f >/dev/null 2>&1 &
   wine_machine_server_pid=$!
   sleep 0.5

@@ -58,6 +58,9 @@ int RunHiddenInstall() {
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  // Decoded here rather than inside a window message, so a picture that does
+  // not decode is a start failure with its message and code.
+  ui::Main_Frm->ApplySkin();
   return application.Run();
 }
 

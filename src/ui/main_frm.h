@@ -30,6 +30,10 @@ std::string BrowseForFolder(const std::string& title, TForm& owner);
 
 class TMain_Frm : public TForm {
  public:
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once (before the window is first shown).
+  void ApplySkin();
+
   TMain_Frm();
   ~TMain_Frm() override;
 
@@ -96,9 +100,6 @@ class TMain_Frm : public TForm {
   void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
 
-  // Decodes the skin's pictures from the program's resources into the
-  // controls, once.
-  void ApplySkin();
   bool skin_applied_ = false;
 
   std::unique_ptr<TPageControl> PageControl1;

@@ -16,8 +16,13 @@ fi
 mount_point="$(dirname "$program")/disk-full-drive"
 drive_link="$WINEPREFIX/dosdevices/q:"
 mounted=""
+# In the i686 machine, Wine sees the project through a bind mount of its own,
+# which does not show mounts made below it afterwards: the drive goes there too.
+inner_mount="${ZANDOR_MACHINE32_ROOT:+$ZANDOR_MACHINE32_ROOT$mount_point}"
+inner_mounted=""
 cleanup() {
   rm -f "$drive_link"
+  if [[ -n "$inner_mounted" ]]; then umount "$inner_mount" || umount -l "$inner_mount"; fi
   if [[ -n "$mounted" ]]; then umount "$mount_point" || umount -l "$mount_point"; fi
   rmdir "$mount_point" 2>/dev/null || true
 }
@@ -26,10 +31,14 @@ mkdir -p "$mount_point"
 mountpoint -q "$mount_point" && umount "$mount_point"
 mount -t tmpfs -o size=1m,mode=0755 zandor-disk-full "$mount_point"
 mounted=1
+if [[ -n "$inner_mount" ]]; then
+  mount --bind "$mount_point" "$inner_mount"
+  inner_mounted=1
+fi
 rm -f "$drive_link"
 ln -s "$mount_point" "$drive_link"
 
 export ZANDOR_FULL_DRIVE="Q:"
-wine "$program" --gtest_filter=DiskFull.UpgradeOnAFullDiskLeavesTheEarlierInstall
+"${ZANDOR_WINE:-wine}" "$program" --gtest_filter=DiskFull.UpgradeOnAFullDiskLeavesTheEarlierInstall
 mount -o remount,size=4m "$mount_point"
-wine "$program" --gtest_filter=DiskFull.TheSameUpgradeCompletesWithSpace
+"${ZANDOR_WINE:-wine}" "$program" --gtest_filter=DiskFull.TheSameUpgradeCompletesWithSpace

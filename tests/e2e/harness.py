@@ -1,7 +1,10 @@
 """Runs the real installer under Wine and Xvfb and looks at what it did.
 
 The test command (scripts/test.sh) provides the Wine prefix, the display and a
-running Wine server; CTest passes the build folders in the environment. Every
+running Wine server; CTest passes the build folders in the environment, and
+ZANDOR_WINE, the program that runs a Windows program of that build (plain
+`wine` for x86_64; scripts/wine32-run, the 32-bit machine's Wine, for i686;
+see wine_unix for Wine's Unix-side programs). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
 """
@@ -22,6 +25,15 @@ DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
+WINE = os.environ.get("ZANDOR_WINE", "wine")
+
+
+def wine_unix(*args):
+    """A command line for one of Wine's Unix-side programs (wineserver, the
+    prefix script), run where this build's Wine runs: ZANDOR_WINE_UNIX is
+    set inside the i686 machine."""
+    runner = os.environ.get("ZANDOR_WINE_UNIX")
+    return [runner, *args] if runner else list(args)
 
 WIZARD_CLASS = "TMain_Frm"
 WIZARD_TITLE = "Zandor  安装向导"
@@ -56,7 +68,7 @@ def winpath(path):
 
 def unixpath(windows_path):
     """A Windows path of the prefix as a Linux path."""
-    out = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True, env=wine_env(),
+    out = subprocess.run([WINE, "winepath", "-u", windows_path], capture_output=True, text=True, env=wine_env(),
                          timeout=60).stdout.strip()
     return out
 
@@ -69,7 +81,7 @@ def shell_folder(name):
 def wine(*args, timeout=120, check=True, env=None):
     """Runs a Windows console program to its end; returns (code, stdout)."""
     with tempfile.TemporaryFile() as out:
-        code = subprocess.run(["wine", *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+        code = subprocess.run([WINE, *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                               env=wine_env(env), timeout=timeout).returncode
         out.seek(0)
         text = out.read().decode("utf-8", "replace")
@@ -237,7 +249,7 @@ class Installer:
     def __init__(self, exe, env=None):
         self.log_path = exe + ".out"
         self._out = open(self.log_path, "wb")
-        self.process = subprocess.Popen(["wine", exe], stdout=self._out, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen([WINE, exe], stdout=self._out, stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL, env=wine_env(env))
 
     def running(self):

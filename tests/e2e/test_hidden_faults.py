@@ -146,7 +146,7 @@ class HiddenRunFaults(HiddenRunCase):
         with open(held, "wb") as f:
             f.write(b"old bytes")
         ready = os.path.join(self.sandbox, "held.ready")
-        holder = subprocess.Popen(["wine", HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
         self.addCleanup(lambda: (holder.kill(), holder.wait()))
         wait_until(lambda: os.path.exists(ready), what="the file to be held")

@@ -34,7 +34,8 @@ PERSISTED_KEY = (r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFl
 
 
 def setUpModule():
-    subprocess.run(["bash", os.path.join(harness.SOURCE_DIR, "scripts", "wine-prefix.sh"), "--user", USER_NAME],
+    subprocess.run(harness.wine_unix("bash", os.path.join(harness.SOURCE_DIR, "scripts", "wine-prefix.sh"), "--user",
+                                     USER_NAME),
                    check=True, stdout=subprocess.DEVNULL, env=harness.wine_env(), timeout=300)
     for folder in ("Desktop", "Downloads", os.path.join("AppData", "Roaming")):
         path = os.path.join(PROFILE, folder)
@@ -43,7 +44,7 @@ def setUpModule():
 
 def tearDownModule():
     # This module's prefix has a server of its own: end it, and only it.
-    subprocess.run(["wineserver", "-k"], env=harness.wine_env(), stdout=subprocess.DEVNULL,
+    subprocess.run(harness.wine_unix("wineserver", "-k"), env=harness.wine_env(), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=60)
 
 

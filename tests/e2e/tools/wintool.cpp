@@ -92,19 +92,20 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// Enumeration callbacks are CALLBACK functions (stdcall on i686), which a
+// lambda cannot be.
+BOOL CALLBACK KeepFirstEdit(HWND child, LPARAM out) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(child, name, 32);
+  if (std::wstring(name) != L"Edit") return TRUE;
+  *reinterpret_cast<HWND*>(out) = child;
+  return FALSE;
+}
+
 // The wizard's folder box: the EDIT window below its page control.
 HWND FindFolderBox(HWND wizard) {
   HWND found = nullptr;
-  ::EnumChildWindows(
-      wizard,
-      [](HWND child, LPARAM out) -> BOOL {
-        wchar_t name[32] = {};
-        ::GetClassNameW(child, name, 32);
-        if (std::wstring(name) != L"Edit") return TRUE;
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  ::EnumChildWindows(wizard, KeepFirstEdit, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -138,21 +139,20 @@ int SetWizardText(const wchar_t* text) {
                                                                                                                     : 1;
 }
 
+BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(child, name, 32);
+  if (std::wstring(name) == L"Static") {
+    const std::string text = Utf8(WindowText(child));
+    if (!text.empty()) std::puts(text.c_str());
+  }
+  return TRUE;
+}
+
 int PrintDialogTexts(const wchar_t* caption) {
   HWND dialog = ::FindWindowW(nullptr, caption);
   if (dialog == nullptr) return 1;
-  ::EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM) -> BOOL {
-        wchar_t name[32] = {};
-        ::GetClassNameW(child, name, 32);
-        if (std::wstring(name) == L"Static") {
-          const std::string text = Utf8(WindowText(child));
-          if (!text.empty()) std::puts(text.c_str());
-        }
-        return TRUE;
-      },
-      0);
+  ::EnumChildWindows(dialog, PrintStaticText, 0);
   return 0;
 }
 

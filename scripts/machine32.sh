@@ -1,0 +1,269 @@
+#!/bin/bash
+# The 32-bit test machine: a Debian bookworm i386 chroot in build/i686/root
+# with 32-bit Wine, whose programs run through qemu's user-mode emulator
+# (this kernel cannot execute 32-bit code). The host's own Wine and its
+# architectures are left alone.
+#
+#   machine32.sh setup        make the chroot (first time: needs the network)
+#                             and the prefix template it copies for each run
+#   machine32.sh run CMD...   run CMD with the machine up: qemu registered for
+#                             i386 programs, the chroot's mounts, a fresh copy
+#                             of the prefix at build/wineprefix32 and a Wine
+#                             server of its own; a display from $DISPLAY, or a
+#                             private Xvfb when there is none. Everything is
+#                             taken down when CMD ends, whatever happens.
+#
+# The mounts live in a private mount namespace, so they vanish with it even
+# when this script is killed; the binfmt entry (zandor-setup-i386) is the
+# only thing outside the build folder, and it is removed on the way out (or,
+# after a hard kill, by the next run). Inside `run`, scripts/wine32-run runs a
+# Windows program in the machine.
+set -euo pipefail
+ZANDOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export ZANDOR_ROOT
+
+machine_dir="$ZANDOR_ROOT/build/i686"
+chroot_dir="$machine_dir/root"
+template="$machine_dir/prefix-template"
+binfmt=/proc/sys/fs/binfmt_misc
+# One entry per checkout: several checkouts may run their machines at once.
+entry="zandor-setup-i386-$(printf '%s' "$ZANDOR_ROOT" | sha256sum | cut -c1-8)"
+i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+# What the chroot holds besides minbase; a change here remakes it.
+packages=(wine wine32 fonts-wine fonts-wqy-microhei
+  libx11-6 libx11-xcb1 libxext6 libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1
+  libxinerama1 libxfixes3 libxxf86vm1 libfreetype6 libfontconfig1 libgnutls30)
+chroot_stamp="bookworm i386 minbase: ${packages[*]}"
+
+log() { echo "machine32: $*" >&2; }
+
+mirror() {
+  { cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
+    awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}
+         /^deb / && $2 !~ /security/ {print $2; exit}'
+}
+
+# --- qemu for i386 programs --------------------------------------------------
+
+binfmt_mounted_here=0
+binfmt_registered_here=0
+
+# Someone else's entry for i386 programs is left as it is; ours is newer, so
+# the kernel tries it first.
+report_foreign_entries() {
+  local file
+  for file in "$binfmt"/*; do
+    case "${file##*/}" in register | status | "$entry") continue ;; esac
+    grep -q '^magic 7f454c4601010100000000000000000002000300' "$file" 2>/dev/null &&
+      log "leaving the existing binfmt entry ${file##*/} for i386 programs alone"
+  done
+  return 0
+}
+
+binfmt_up() {
+  if ! mountpoint -q "$binfmt"; then
+    mount -t binfmt_misc binfmt_misc "$binfmt"
+    binfmt_mounted_here=1
+  fi
+  # Left behind by a run of this checkout that was killed: ours to replace.
+  [[ -e "$binfmt/$entry" ]] && echo -1 >"$binfmt/$entry"
+  report_foreign_entries
+  [[ -x /usr/bin/qemu-i386 ]] || { log "/usr/bin/qemu-i386 is missing (scripts/deps32.sh installs it)"; return 1; }
+  # F: qemu is opened now, so it runs inside the chroot too; C: credentials
+  # (and the program's file) are taken from the program, not from qemu.
+  printf '%s' ":$entry:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386:FC" >"$binfmt/register"
+  binfmt_registered_here=1
+}
+
+binfmt_down() {
+  if ((binfmt_registered_here)) && [[ -e "$binfmt/$entry" ]]; then
+    echo -1 >"$binfmt/$entry" || true
+  fi
+  binfmt_registered_here=0
+  if ((binfmt_mounted_here)); then
+    umount "$binfmt" || true
+    binfmt_mounted_here=0
+  fi
+}
+
+# --- the chroot's mounts (inside this script's own mount namespace) ----------
+
+mounted=()
+
+bind_into() { # SOURCE TARGET-INSIDE
+  local target="$chroot_dir$2"
+  mkdir -p "$target"
+  mount --bind "$1" "$target"
+  mounted+=("$target")
+}
+
+mounts_up() {
+  mount -t proc proc "$chroot_dir/proc"
+  mounted+=("$chroot_dir/proc")
+  bind_into /dev /dev
+  mount -t tmpfs -o mode=1777 tmpfs "$chroot_dir/dev/shm"
+  mounted+=("$chroot_dir/dev/shm")
+  # The project at the same path inside, so build paths and Z: paths agree.
+  bind_into "$ZANDOR_ROOT" "$ZANDOR_ROOT"
+  if [[ -d /tmp/.X11-unix ]]; then
+    bind_into /tmp/.X11-unix /tmp/.X11-unix
+  fi
+}
+
+mounts_down() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+  done
+  mounted=()
+}
+
+in_chroot() { chroot "$chroot_dir" /usr/bin/env -C / "$@"; }
+
+# --- making the machine --------------------------------------------------------
+
+make_chroot() {
+  if [[ -f "$machine_dir/root.stamp" && "$(cat "$machine_dir/root.stamp")" == "$chroot_stamp" ]]; then
+    return 0
+  fi
+  log "making the i386 chroot (debootstrap; a few minutes)"
+  local url
+  url="$(mirror)"
+  [[ -n "$url" ]] || { log "no Debian mirror in apt's sources"; return 1; }
+  rm -f "$machine_dir/root.stamp" "$template/.zandor-key"
+  if [[ ! -x "$chroot_dir/usr/bin/apt-get" ]]; then
+    rm -rf "$chroot_dir"
+    mkdir -p "$machine_dir/debs"
+    debootstrap --arch=i386 --variant=minbase --cache-dir="$machine_dir/debs" bookworm "$chroot_dir" "$url" \
+      >"$machine_dir/debootstrap.log" 2>&1 || {
+      tail -20 "$machine_dir/debootstrap.log" >&2
+      return 1
+    }
+  fi
+  cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+  mounts_up
+  # The downloaded packages stay in the build folder for the next chroot.
+  mkdir -p "$machine_dir/apt-archives/partial"
+  mount --bind "$machine_dir/apt-archives" "$chroot_dir/var/cache/apt/archives"
+  mounted+=("$chroot_dir/var/cache/apt/archives")
+  in_chroot env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}" \
+    >"$machine_dir/apt.log" 2>&1 || {
+    tail -20 "$machine_dir/apt.log" >&2
+    return 1
+  }
+  mounts_down
+  echo "$chroot_stamp" >"$machine_dir/root.stamp"
+}
+
+wine_env32() {
+  export WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
+  WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+  [[ "$WINEDLLOVERRIDES" == *winemenubuilder.exe=d* ]] || WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES
+}
+
+# The project's prefix script, run by the chroot's Wine, makes the template;
+# it is made again when that script or the chroot changes.
+make_template() {
+  local key
+  key="$(cat "$machine_dir/root.stamp" "$ZANDOR_ROOT/scripts/wine-prefix.sh" "$ZANDOR_ROOT/scripts/wine-env.sh" |
+    sha256sum | cut -c1-16)"
+  [[ -f "$template/.zandor-key" && "$(cat "$template/.zandor-key")" == "$key" ]] && return 0
+  log "making the 32-bit Wine prefix"
+  mounts_up
+  (
+    wine_env32
+    export WINEPREFIX="$template"
+    in_chroot bash "$ZANDOR_ROOT/scripts/wine-prefix.sh" >/dev/null
+  )
+  mounts_down
+  echo "$key" >"$template/.zandor-key"
+}
+
+setup_inside() {
+  trap 'mounts_down; binfmt_down' EXIT
+  binfmt_up
+  make_chroot
+  make_template
+}
+
+# --- running with the machine up ----------------------------------------------
+
+xvfb_pid=""
+server_pid=""
+
+machine_up() {
+  export WINEPREFIX="$ZANDOR_ROOT/build/wineprefix32"
+  rm -rf "$WINEPREFIX"
+  cp -a "$template" "$WINEPREFIX"
+  if [[ -z "${DISPLAY:-}" ]]; then
+    source "$ZANDOR_ROOT/scripts/wine-machine.sh"
+    wine_machine_display 190 229
+    xvfb_pid="$wine_machine_xvfb_pid"
+  fi
+  mounts_up
+  wine_env32
+  # Temporary folders of the tests must be seen at the same path inside.
+  export TMPDIR="$machine_dir/tmp"
+  # Where a test that mounts something below the project mounts it again,
+  # and how it runs Wine's Unix-side programs (wineserver, the prefix script).
+  export ZANDOR_MACHINE32_ROOT="$chroot_dir" ZANDOR_WINE_UNIX="$ZANDOR_ROOT/scripts/machine32-exec"
+  rm -rf "$TMPDIR"
+  mkdir -p "$TMPDIR"
+  in_chroot wineserver -p -f >/dev/null 2>&1 &
+  server_pid=$!
+  # Wine's services start with the first program; detached from any pipe.
+  in_chroot wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+machine_down() {
+  if [[ -n "$server_pid" ]]; then
+    in_chroot wineserver -k >/dev/null 2>&1 || true
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+  fi
+  mounts_down
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  binfmt_down
+  rm -rf "$machine_dir/tmp"
+}
+
+run_inside() {
+  trap machine_down EXIT
+  binfmt_up
+  [[ -f "$machine_dir/root.stamp" && -f "$template/.zandor-key" ]] || {
+    log "the machine is not made: run scripts/machine32.sh setup first"
+    return 1
+  }
+  machine_up
+  local status=0
+  "$@" || status=$?
+  return "$status"
+}
+
+case "${1:-}" in
+  setup)
+    bash "$ZANDOR_ROOT/scripts/deps32.sh"
+    exec unshare -m --propagation private bash "${BASH_SOURCE[0]}" _setup
+    ;;
+  run)
+    shift
+    (($#)) || { echo "usage: machine32.sh run CMD..." >&2; exit 2; }
+    exec unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
+    ;;
+  _setup) setup_inside ;;
+  _run)
+    shift
+    run_inside "$@"
+    ;;
+  *)
+    echo "usage: machine32.sh setup | run CMD..." >&2
+    exit 2
+    ;;
+esac
