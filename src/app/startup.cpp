@@ -58,6 +58,9 @@ int RunHiddenInstall() {
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  // Decoded here rather than inside a window message, so a picture that does
+  // not decode is a start failure with its message and code.
+  ui::Main_Frm->ApplySkin();
   return application.Run();
 }
 
@@ -71,9 +74,8 @@ int RunSetupSteps(ui::TApplication& application) {
     return kExitCannotStart;
   }
   if (AnotherInstallerRuns()) {
-    if (!SilentSettings())
-      win::ShowMessageBox(nullptr, win::Utf8From936(texts::kAlreadyRunningText),
-                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK);
+    // Owned by the application window, as the application's boxes are.
+    if (!SilentSettings()) application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
     return kExitAlreadyRunning;
   }
   if (RunInstalledCopy()) return kExitInstalled;

@@ -16,4 +16,14 @@ namespace zandor {
 //   "E:\myzandor" -> "e:\myzandor"
 std::string NormalizeInstallFolder(std::string_view text);
 
+// Whether a normalised folder can be installed into as it is written: an
+// absolute path with a drive ("d:\..."), whose every folder name Windows keeps
+// exactly as typed: not empty, at most 255 characters, no trailing space or
+// dot (Windows would drop them, so the registry and links would name a folder
+// that is not there), none of < > : " / | ? * or control characters, and no
+// device name (con, nul, com1, lpt1, ...). The folder is UTF-8, where no byte
+// of a multi-byte character is below 0x80, so it is read byte by byte.
+//   "d:\games\zandor" yes    "games\zandor", "d:games", "d:\games \zandor" no
+bool IsUsableInstallFolder(std::string_view folder);
+
 }  // namespace zandor

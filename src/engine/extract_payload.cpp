@@ -178,15 +178,18 @@ void Extraction::SaveLog(const std::string& base) {
   for (const std::string& target : result_.unwritten)
     text += win::Utf8To936Lossy(target) + texts::kOverwriteFailedSuffix + "\r\n";
   const std::string name = base + "\\Install.log";
+  // The files are in place by now: a log that cannot be written is one more
+  // file that could not be written, not a reason to stop before linking and
+  // registering them.
   StagedFiles log;
   win::UniqueHandle file = log.Create(name);
-  if (!file) win::ThrowLastError("cannot create a file beside " + name);
-  if (!WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size())))
-    win::ThrowLastError("cannot write " + name);
+  if (!file ||
+      !WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()))) {
+    Fail(name);
+    return;
+  }
   file.reset();
-  bool replaced = true;
-  log.Commit([&replaced](const std::string&) { replaced = false; });
-  if (!replaced) win::ThrowLastError("cannot replace " + name);
+  log.Commit([this](const std::string& target) { Fail(target); });
 }
 
 }  // namespace

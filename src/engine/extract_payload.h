@@ -72,8 +72,8 @@ PackageLayout VerifyPayload(const ExtractionJob& job);
 // ExtractionWriteError when its files cannot be written to the disk, and a
 // runtime_error for an empty base folder; in each case nothing of the
 // package is put in place and no log is written. An Install.log that cannot
-// be written is a Win32Error after the files went in; the earlier log, if
-// any, stays whole.
+// be written is one more file in unwritten; the earlier log, if any, stays
+// whole.
 ExtractionResult ExtractPayload(const ExtractionJob& job);
 
 // The installer's own package resource as a source, mapped, not copied; a

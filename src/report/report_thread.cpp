@@ -56,9 +56,10 @@ void GetAndDropReply(const std::wstring& url) {
   const std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
                               std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
-  // No user agent, no proxy, the library's own time-outs.
+  // The server can tell the installer and its version by the User-Agent; no
+  // proxy, the library's own time-outs.
   win::UniqueInternet session(
-      ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+      ::WinHttpOpen(kReportUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return;
   win::UniqueInternet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return;

@@ -12,6 +12,9 @@ namespace zandor::report {
 // How long the program waits at its end for reports still in flight, in all.
 inline constexpr DWORD kReportWaitAtExitMs = 3000;
 
+// The User-Agent of every report: the product and the installer's version.
+inline constexpr wchar_t kReportUserAgent[] = L"ZandorSetup/" ZANDOR_VERSION_TEXT;
+
 class TReportDataThd {
  public:
   // Starts the report of an event on a thread of its own and returns at once.
@@ -24,7 +27,7 @@ class TReportDataThd {
   void Execute() const;
 
   // One GET of url: the URL goes to the debugger output, then the request is
-  // sent with no proxy and without following redirects, and the reply is read
+  // sent with kReportUserAgent, no proxy and without following redirects, and the reply is read
   // and dropped. Returns when the exchange is over; never throws.
   static void SendReport(const std::string& url);
 

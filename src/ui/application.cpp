@@ -34,6 +34,7 @@ TApplication::~TApplication() {
   // Forms go first: their windows are destroyed while COM and the timer
   // table are still there.
   DestroyForms();
+  if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (com_initialized_) ::CoUninitialize();
 }
 
@@ -51,6 +52,27 @@ void TApplication::Initialize() {
   if (com_initialized_) return;
   // S_FALSE (already initialised on this thread) still needs its uninitialise.
   com_initialized_ = SUCCEEDED(::CoInitialize(nullptr));
+}
+
+HWND TApplication::Handle() {
+  if (handle_ != nullptr) return handle_;
+  const wchar_t* class_name = L"TApplication";
+  WNDCLASSEXW wc{};
+  if (!::GetClassInfoExW(::GetModuleHandleW(nullptr), class_name, &wc)) {
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    wc.lpszClassName = class_name;
+    ::RegisterClassExW(&wc);  // a failure shows as no window below
+  }
+  handle_ = ::CreateWindowExW(0, class_name, win::Wide936(Title).c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+  return handle_;  // null when it cannot be made: the boxes are then unowned
+}
+
+int TApplication::MessageBox(std::string_view text, std::string_view caption, UINT flags) {
+  return win::ShowMessageBox(Handle(), win::Utf8From936(text), win::Utf8From936(caption), flags);
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
@@ -73,23 +95,53 @@ int TApplication::Run() {
   for (;;) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
+    Dispatch(msg);
   }
+  // The main form was closed: it goes out of sight now, while the process
+  // still finishes what it must.
+  if (main_form_ != nullptr && main_form_->Handle() != nullptr) main_form_->Hide();
   return exit_code_;
 }
 
 void TApplication::ProcessMessages() {
   MSG msg;
+  bool quit = false;
+  int quit_code = 0;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      // Leave the request for the loop, which ends when control is back there.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
+      // The window stays alive and painted until the work returns to the
+      // loop; the request is handed back to the loop at the end.
+      quit = true;
+      quit_code = static_cast<int>(msg.wParam);
+      continue;
     }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
+    Dispatch(msg);
   }
+  if (quit) ::PostQuitMessage(quit_code);
+}
+
+void TApplication::Dispatch(const MSG& msg) const {
+  if (IsDialogKey(msg)) return;
+  ::TranslateMessage(&msg);
+  ::DispatchMessageW(&msg);
+}
+
+bool TApplication::IsDialogKey(const MSG& msg) const {
+  // Without a focused window the keys go to the active window as system keys;
+  // with Alt held they are the system's own.
+  constexpr LPARAM kAltDown = LPARAM{1} << 29;
+  constexpr LPARAM kRepeat = LPARAM{1} << 30;
+  if (msg.message != WM_KEYDOWN && !(msg.message == WM_SYSKEYDOWN && (msg.lParam & kAltDown) == 0)) return false;
+  if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  if (msg.hwnd == nullptr) return false;
+  HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+  for (const auto& form : forms_) {
+    if (form->Handle() != root) continue;
+    // A key held down presses the button once, not again with every repeat.
+    if ((msg.lParam & kRepeat) != 0) return true;
+    return form->DialogKey(static_cast<UINT>(msg.wParam));
+  }
+  return false;
 }
 
 }  // namespace zandor::ui

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,12 +44,19 @@ class TApplication {
 
   TForm* MainForm() const { return main_form_; }
 
+  // The application's own window: hidden, made on first use, the owner of the
+  // application's message boxes.
+  HWND Handle();
+  // A message box owned by the application window; code page 936 texts.
+  int MessageBox(std::string_view text, std::string_view caption, UINT flags);
+
   // Shows the main form when ShowMainForm is on, then dispatches messages
   // until the main form closes. Returns the exit code asked for at the close.
   int Run();
 
   // Lets the messages already queued run, then returns (the window stays
-  // responsive during long work on the main thread).
+  // responsive during long work on the main thread). A close asked for
+  // meanwhile stays a request for the loop.
   void ProcessMessages();
 
   // The report of an error that escaped an event handler: a message box with
@@ -74,8 +82,13 @@ class TApplication {
 
  private:
   void Adopt(std::unique_ptr<TForm> form);
+  // Gives Enter and Escape to the form they were pressed in; true when it
+  // acted on the key, which then goes no further.
+  bool IsDialogKey(const MSG& msg) const;
+  void Dispatch(const MSG& msg) const;
 
   bool com_initialized_ = false;
+  HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   int exit_code_ = 0;

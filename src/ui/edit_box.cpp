@@ -33,13 +33,6 @@ bool TEdit::Visible() const { return ::IsWindowVisible(handle_) != FALSE; }
 
 void TEdit::SetVisible(bool visible) { ::ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE); }
 
-void TEdit::Offset(int dx, int dy) {
-  RECT r{};
-  ::GetWindowRect(handle_, &r);
-  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
-  ::SetWindowPos(handle_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TEdit::SetFont(const TFont& font) {
   font_ = CreateFontHandle(font);
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);

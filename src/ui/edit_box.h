@@ -28,8 +28,6 @@ class TEdit : public TObject {
   bool Visible() const;
   void SetVisible(bool visible);
   void SetFont(const TFont& font);
-  // Moves the box by dx, dy within its parent.
-  void Offset(int dx, int dy);
 
  private:
   HWND handle_ = nullptr;

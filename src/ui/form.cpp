@@ -11,14 +11,23 @@ POINT CentredOrigin(int width, int height) {
   return POINT{(::GetSystemMetrics(SM_CXSCREEN) - width) / 2, (::GetSystemMetrics(SM_CYSCREEN) - height) / 2};
 }
 
+DWORD BorderIconStyles(TBorderIcons icons) {
+  DWORD style = 0;
+  if (icons & biSystemMenu) style |= WS_SYSMENU;
+  if (icons & biMinimize) style |= WS_MINIMIZEBOX;
+  if (icons & biMaximize) style |= WS_MAXIMIZEBOX;
+  return style;
+}
+
 }  // namespace
 
 TForm::TForm() = default;
 
 void TForm::CreateHandle() {
   const POINT origin = CentredOrigin(width_, height_);
-  CreateWindowHandle(0, WindowClassName(), win::Wide936(caption_), WS_POPUP | WS_CLIPCHILDREN, origin.x, origin.y,
-                     width_, height_, nullptr);
+  CreateWindowHandle(0, WindowClassName(), win::Wide936(caption_),
+                     WS_POPUP | WS_CLIPCHILDREN | BorderIconStyles(BorderIcons), origin.x, origin.y, width_, height_,
+                     nullptr);
   FormCreate();
 }
 
@@ -40,9 +49,12 @@ void TForm::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
 bool TForm::Visible() const { return Handle() != nullptr && ::IsWindowVisible(Handle()); }
 
 void TForm::Close() {
-  Hide();
-  // The main form's close ends the loop once control is back in it.
-  if (Application().MainForm() == this) ::PostQuitMessage(Application().ExitCode());
+  if (Application().MainForm() != this) {
+    Hide();
+    return;
+  }
+  // The loop hides the window when it ends.
+  ::PostQuitMessage(Application().ExitCode());
 }
 
 void TForm::SetSize(int width, int height) {

@@ -11,6 +11,12 @@
 
 namespace zandor::ui {
 
+// Which of the system's window buttons a form offers, a set of bi* flags. A
+// borderless form draws none of them, but the system still honours them: the
+// system menu (Alt+Space) and minimising, as the taskbar does on a click.
+enum TBorderIcon : unsigned { biSystemMenu = 1 << 0, biMinimize = 1 << 1, biMaximize = 1 << 2 };
+using TBorderIcons = unsigned;
+
 class TForm : public TWinControl {
  public:
   TForm();
@@ -22,8 +28,20 @@ class TForm : public TWinControl {
   void Show();
   void Hide();
   bool Visible() const;
-  // Asks the window to close; the main form's closing ends the message loop.
+  // Asks the window to close. Another form hides at once; the main form's
+  // close is a request to end the message loop, and the window stays as it is
+  // until control is back in the loop (work under way finishes in sight).
   void Close();
+
+  // Set before the window is made.
+  TBorderIcons BorderIcons = 0;
+
+  // Enter and Escape pressed in the form or one of its child windows, before
+  // they reach the window with the focus; true when the form acted on it.
+  virtual bool DialogKey(UINT key) {
+    (void)key;
+    return false;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -31,10 +31,19 @@ constexpr UINT_PTR kTimer1 = 1;
 // Short, so a silent install starts as soon as the message loop runs.
 constexpr UINT kTimer1IntervalMs = 10;
 
-// Where the pages' pictures and controls lie, in page coordinates.
+// Controls lie in the coordinates of their page. The page's display area is
+// the tab control's, widened by 6 pixels: it starts 2 pixels above and left of
+// the window's corner. Page 1 follows the form's description; the pictures of
+// pages 3 to 5 lie at (2, 2), so they cover the window exactly.
 constexpr int kPageWidth = 680;
 constexpr int kPageHeight = 480;
 constexpr int kCloseButtonSize = 15;
+constexpr int kCloseButtonLeft = 661;
+constexpr int kArtLeft = 2;
+constexpr int kArtTop = 2;
+// The skin's frame colour: what shows where a page's picture leaves the
+// window uncovered (page 1's picture lies 2 pixels higher than the window).
+constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
 
 TFont CaptionFont(int height, TFontStyles style) {
   TFont font;
@@ -75,6 +84,8 @@ TMain_Frm::TMain_Frm() {
   width_ = kPageWidth;
   height_ = kPageHeight;
   caption_ = texts::kAppTitle;
+  // A player can put a long install aside: minimise from the taskbar.
+  BorderIcons = biSystemMenu | biMinimize;
 }
 
 TMain_Frm::~TMain_Frm() = default;
@@ -94,6 +105,7 @@ void TMain_Frm::CreateComponents() {
   TabSheet3 = PageControl1->AddPage();
   TabSheet4 = PageControl1->AddPage();
   TabSheet5 = PageControl1->AddPage();
+  for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Page(i)->SetColor(kPageGround);
   CreatePage1();
   CreatePage3();
   CreatePage4();
@@ -135,7 +147,7 @@ TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, cons
 
 void TMain_Frm::CreatePage1() {
   Image2 = TabSheet1->CreateControl<TAnimatedImage>();
-  Image2->SetBounds(0, 0, kPageWidth, kPageHeight);
+  Image2->SetBounds(2, 0, kPageWidth, kPageHeight);
   Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
 
   QzButton1 = TabSheet1->CreateControl<TQzButton>();
@@ -196,36 +208,36 @@ void TMain_Frm::CreatePage1() {
   RzProgressBar1->SetBounds(120, 412, 440, 12);
 
   // The corner close button cancels, so it also stops an install under way.
-  QzButton8 = CreateCloseButton(TabSheet1, 661, [this](TObject* s) { QzButton6Click(s); });
+  QzButton8 = CreateCloseButton(TabSheet1, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
 }
 
 void TMain_Frm::CreatePage3() {
   Image3 = TabSheet3->CreateControl<TImage>();
-  Image3->Load({.Left = 0, .Top = 0, .AutoSize = true});
+  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   Label3 = TabSheet3->CreateControl<TLabel>();
   // Text and progress lie on the background's glass plate.
   Label3->Load(
-      {.Left = 120, .Top = 240, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
+      {.Left = 122, .Top = 242, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
-  RzProgressBar2->SetBounds(120, 276, 440, 12);
-  QzButton6 = CreateMediumButton(TabSheet3, 280, 400, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
-  QzButton9 = CreateCloseButton(TabSheet3, 661, [this](TObject* s) { QzButton6Click(s); });
+  RzProgressBar2->SetBounds(122, 278, 440, 12);
+  QzButton6 = CreateMediumButton(TabSheet3, 282, 402, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
+  QzButton9 = CreateCloseButton(TabSheet3, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
 }
 
 void TMain_Frm::CreatePage4() {
   Image4 = TabSheet4->CreateControl<TImage>();
-  Image4->Load({.Left = 0, .Top = 0, .AutoSize = true});
+  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
-  RzCheckBox1->Load({.Left = 275,
-                     .Top = 350,
+  RzCheckBox1->Load({.Left = 277,
+                     .Top = 352,
                      .Width = 140,
                      .Height = 18,
                      .Checked = false,
                      .Font = CaptionFont(-13, 0),
                      .Caption = texts::kAutoRunCaption});
   QzButton5 = TabSheet4->CreateControl<TQzButton>();
-  QzButton5->Load({.Left = 205,
-                   .Top = 384,
+  QzButton5->Load({.Left = 207,
+                   .Top = 386,
                    .Width = 270,
                    .Height = 68,
                    .ButtonLayout = blImage,
@@ -237,34 +249,34 @@ void TMain_Frm::CreatePage4() {
                    .Caption = texts::kStartGameCaption,
                    .OneImage = true});
   QzButton5->OnClick = [this](TObject* s) { QzButton5Click(s); };
-  QzButton10 = CreateCloseButton(TabSheet4, 661, [this](TObject* s) { btncloseClick(s); });
+  QzButton10 = CreateCloseButton(TabSheet4, kCloseButtonLeft, [this](TObject* s) { btncloseClick(s); });
 }
 
 void TMain_Frm::CreatePage5() {
   // The over-the-top page fills the top-left 462 x 319 of the page.
   Image7 = TabSheet5->CreateControl<TImage>();
-  Image7->Load({.Left = 0, .Top = 0, .AutoSize = true});
+  Image7->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
   const TFont text = CaptionFont(-14, 0);
   Label6 = TabSheet5->CreateControl<TLabel>();
   // The texts lie on the background's plate, the buttons below it.
-  Label6->Load({.Left = 80,
-                .Top = 122,
+  Label6->Load({.Left = 82,
+                .Top = 124,
                 .Font = CaptionFont(-16, fsBold),
                 .Caption = texts::kClientRunningText,
                 .Transparent = true});
   Label11 = TabSheet5->CreateControl<TLabel>();
-  Label11->Load({.Left = 80, .Top = 154, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
+  Label11->Load({.Left = 82, .Top = 156, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
   Label1 = TabSheet5->CreateControl<TLabel>();
-  Label1->Load({.Left = 170, .Top = 154, .Font = text, .Transparent = true});
+  Label1->Load({.Left = 172, .Top = 156, .Font = text, .Transparent = true});
   Label12 = TabSheet5->CreateControl<TLabel>();
   Label12->Load(
-      {.Left = 80, .Top = 180, .Font = text, .Caption = texts::kInstalledVersionCaption, .Transparent = true});
+      {.Left = 82, .Top = 182, .Font = text, .Caption = texts::kInstalledVersionCaption, .Transparent = true});
   Label2 = TabSheet5->CreateControl<TLabel>();
-  Label2->Load({.Left = 170, .Top = 180, .Font = text, .Transparent = true});
+  Label2->Load({.Left = 172, .Top = 182, .Font = text, .Transparent = true});
   QzButton13 =
-      CreateMediumButton(TabSheet5, 80, 246, texts::kUpdateNowCaption, [this](TObject* s) { U8Button5Click(s); });
+      CreateMediumButton(TabSheet5, 82, 248, texts::kUpdateNowCaption, [this](TObject* s) { U8Button5Click(s); });
   QzButton15 =
-      CreateMediumButton(TabSheet5, 262, 246, texts::kStartOldCaption, [this](TObject* s) { QzButton15Click(s); });
+      CreateMediumButton(TabSheet5, 264, 248, texts::kStartOldCaption, [this](TObject* s) { QzButton15Click(s); });
   QzButton14 = CreateCloseButton(TabSheet5, 440, [this](TObject* s) { btncloseClick(s); });
 }
 
@@ -315,24 +327,8 @@ void TMain_Frm::PreparePageControl() {
   OldPageControlWndProc = PageControl1->WindowProc;
   PageControl1->WindowProc = [this](TMessage& message) { PageControlWindowProc(message); };
   PageControl1->Realign();
-  PlacePageContent();
   // The tab control holds no tab items: no tab can show.
   SelectPage(0);
-}
-
-void TMain_Frm::PlacePageContent() {
-  // The pages are laid out in the form's coordinates; the widened display
-  // area starts a little above and left of the form's corner, by however
-  // much the system's tab frame measures.
-  const int dx = -PageControl1->DisplayRect().left;
-  const int dy = -PageControl1->DisplayRect().top;
-  if (dx == 0 && dy == 0) return;
-  for (int i = 0; i < PageControl1->PageCount(); ++i) {
-    TSurface* page = PageControl1->Page(i);
-    for (TControl* control : page->Controls())
-      control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width(), control->Height());
-  }
-  SetupPath_edt->Offset(dx, dy);
 }
 
 void TMain_Frm::PageControlWindowProc(TMessage& message) {
@@ -376,6 +372,42 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   return TForm::HandleMessage(message, wparam, lparam);
 }
 
+TQzButton* TMain_Frm::MainButton() const {
+  switch (PageIndex()) {
+    case 0:
+      return QzButton1;  // hidden while page 1 shows the install's progress
+    case 3:
+      return QzButton5;
+    case 4:
+      return QzButton13;
+    default:
+      return nullptr;  // the installing page's only button cancels: not on Enter
+  }
+}
+
+TQzButton* TMain_Frm::PageCloseButton() const {
+  switch (PageIndex()) {
+    case 0:
+      return QzButton8;
+    case 2:
+      return QzButton9;
+    case 3:
+      return QzButton10;
+    case 4:
+      return QzButton14;
+    default:
+      return nullptr;
+  }
+}
+
+bool TMain_Frm::DialogKey(UINT key) {
+  TQzButton* button = key == VK_RETURN ? MainButton() : key == VK_ESCAPE ? PageCloseButton() : nullptr;
+  // Exactly what a click on the button does, and only when it could be clicked.
+  if (button == nullptr || !button->Visible() || !button->Enabled()) return false;
+  button->Click();
+  return true;
+}
+
 void TMain_Frm::Image1MouseMove(TObject*, TShiftState shift, int, int) {
   // A drag, not a hover: only with the left button held does the window
   // follow the mouse, as it does when its caption bar is dragged.
@@ -415,11 +447,10 @@ void TMain_Frm::ShowPathError() {
 
 void TMain_Frm::QzButton4Click(TObject*) {
   const std::string folder = NormalizeInstallFolder(SetupPathText());
-  if (folder.empty()) {
-    ShowPathError();
-    return;
-  }
-  if (!win::ForceDirectories(folder)) {
+  // Only an absolute folder with a drive, named as Windows keeps it, is made:
+  // a relative one would land below the installer's working folder. A tree
+  // that cannot be made whole leaves no empty folders behind.
+  if (!IsUsableInstallFolder(folder) || !win::ForceDirectories(folder)) {
     ShowPathError();
     return;
   }

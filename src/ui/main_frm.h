@@ -30,6 +30,10 @@ std::string BrowseForFolder(const std::string& title, TForm& owner);
 
 class TMain_Frm : public TForm {
  public:
+  // Decodes the skin's pictures from the program's resources into the
+  // controls, once (before the window is first shown).
+  void ApplySkin();
+
   TMain_Frm();
   ~TMain_Frm() override;
 
@@ -76,6 +80,9 @@ class TMain_Frm : public TForm {
   // The step the install sequence is in, or was in when it ended.
   engine::InstallPhase Phase() const { return phase_; }
 
+  // Enter presses the page's main button, Escape its close button.
+  bool DialogKey(UINT key) override;
+
  protected:
   void FormCreate() override;
   const wchar_t* WindowClassName() const override { return L"TMain_Frm"; }
@@ -83,7 +90,8 @@ class TMain_Frm : public TForm {
 
  private:
   void CreateComponents();
-  void PlacePageContent();
+  TQzButton* MainButton() const;
+  TQzButton* PageCloseButton() const;
   void CreatePage1();
   void CreatePage3();
   void CreatePage4();
@@ -96,13 +104,14 @@ class TMain_Frm : public TForm {
   void ShowOutcome(const engine::InstallResult& result);
   void EndRunWith(int exit_code);
 
-  // Decodes the skin's pictures from the program's resources into the
-  // controls, once.
-  void ApplySkin();
   bool skin_applied_ = false;
 
-  std::unique_ptr<TPageControl> PageControl1;
   TWndMethod OldPageControlWndProc;
+
+ public:
+  // The form's components, by the names of its description; controls are
+  // placed in the coordinates of the page they lie on.
+  std::unique_ptr<TPageControl> PageControl1;
   TSurface* TabSheet1 = nullptr;
   TSurface* TabSheet2 = nullptr;
   TSurface* TabSheet3 = nullptr;
@@ -133,6 +142,8 @@ class TMain_Frm : public TForm {
   std::unique_ptr<TEdit> SetupPath_edt;
   TProgressBar* RzProgressBar1 = nullptr;
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
+
+ private:
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
   bool sequence_started_ = false;

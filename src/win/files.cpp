@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "win/error.h"
 #include "win/text.h"
@@ -36,15 +37,20 @@ bool ForceDirectories(std::string_view path) {
     start = server_end == std::wstring::npos ? wide.size() : wide.find(L'\\', server_end + 1);
     if (start == std::wstring::npos) start = wide.size();
   }
+  std::vector<std::wstring> created;
   for (std::size_t i = start + 1; i <= wide.size(); ++i) {
     if (i != wide.size() && wide[i] != L'\\' && wide[i] != L'/') continue;
-    const std::wstring part = wide.substr(0, i);
+    std::wstring part = wide.substr(0, i);
     if (part.empty() || part.back() == L':') continue;
     // A folder that already exists answers ERROR_ALREADY_EXISTS: nothing to do.
-    ::CreateDirectoryW(part.c_str(), nullptr);
+    if (::CreateDirectoryW(part.c_str(), nullptr)) created.push_back(std::move(part));
   }
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  // A tree that could not be made whole leaves no empty folders behind; the
+  // deepest go first, and a folder something else filled meanwhile stays.
+  for (auto it = created.rbegin(); it != created.rend(); ++it) ::RemoveDirectoryW(it->c_str());
+  return false;
 }
 
 std::string ReadFileBytes(std::string_view path) {

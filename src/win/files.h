@@ -12,6 +12,7 @@ bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
 
 // Creates the folder and every missing parent; true when it exists afterwards.
+// When it cannot be made, the parents this call created are removed again.
 bool ForceDirectories(std::string_view path);
 
 // Reads a whole file; throws a Win32Error when it cannot be read.

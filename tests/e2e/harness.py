@@ -128,19 +128,41 @@ def x_windows(name, viewable=False):
     return subprocess.run(args, capture_output=True, text=True).stdout.split()
 
 
-def answer_message_box(caption, timeout=30.0):
-    """Finds the message box by its caption and presses its default button."""
+def press_key(caption, key, timeout=30.0):
+    """Gives the window so captioned the keyboard focus and presses a key
+    there, or several in one go ("Return Escape"); Wine ignores keys sent to a
+    window that does not have the focus."""
     # An X window exists a moment before it is mapped, and only a mapped one
     # takes the focus: wait for that.
     window = wait_until(lambda: x_windows(caption, viewable=True), timeout,
                         what=f"a window captioned {caption} on the screen")[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
-    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+    subprocess.run(["xdotool", "key", *key.split()], check=True, timeout=30)
 
 
-def screenshot(name):
+def answer_message_box(caption, timeout=30.0):
+    """Finds the message box by its caption and presses its default button."""
+    press_key(caption, "Return", timeout)
+
+
+def window_geometry(caption):
+    """(x, y, width, height) of the X window so captioned, on the screen."""
+    window = wait_until(lambda: x_windows(caption), what=f"the X window {caption}")[0]
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                         check=True).stdout
+    fields = dict(line.split("=", 1) for line in out.split())
+    return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+
+def screenshot(name, caption=None):
+    """The screen, or only the window so captioned, as ARTIFACTS/name.png."""
     os.makedirs(ARTIFACTS, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, name + ".png")], check=False, timeout=60)
+    crop = []
+    if caption is not None:
+        x, y, width, height = window_geometry(caption)
+        crop = ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+    subprocess.run(["import", "-window", "root", *crop, os.path.join(ARTIFACTS, name + ".png")], check=False,
+                   timeout=60)
 
 
 def reg_add(key, name=None, data="", kind="REG_SZ"):

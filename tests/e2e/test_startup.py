@@ -19,6 +19,9 @@ class SingleInstance(harness.InstallerTestCase):
         harness.screenshot("startup_wizard")
 
         second = self.start(self.make_installer())
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the already-running message")
+        # Owned by the application's own window, as the application's boxes are.
+        self.assertEqual(harness.wintool("owner", SYSTEM_PROMPT)[1].split(), ["TApplication", "same"])
         answer_message_box(SYSTEM_PROMPT)
         self.assertEqual(second.wait(), 6, "another installer is already running")
         self.assertTrue(first.running(), "the first installer must not be disturbed")

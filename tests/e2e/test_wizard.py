@@ -50,11 +50,7 @@ def wizard():
 
 
 def window_origin():
-    window = wait_until(lambda: harness.x_windows(WIZARD_TITLE), what="the wizard's X window")[0]
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
-                         check=True).stdout
-    fields = dict(line.split("=", 1) for line in out.split())
-    return int(fields["X"]), int(fields["Y"])
+    return harness.window_geometry(WIZARD_TITLE)[:2]
 
 
 def click(*spots):
@@ -65,6 +61,10 @@ def click(*spots):
     for at in spots:
         args += ["mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"]
     subprocess.run(["xdotool", *args], check=True, timeout=30)
+
+
+def press(key):
+    harness.press_key(WIZARD_TITLE, key)
 
 
 def set_folder_text(text):
@@ -108,13 +108,13 @@ class OneClickInstall(WizardTestCase):
         self.assertEqual(phase, "none")
         self.assertEqual((page, layout, box_shown), (START_PAGE, ONE_CLICK_LAYOUT, False))
         self.assertEqual(folder, harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor")
-        harness.screenshot("wizard-start")
+        harness.screenshot("wizard-start", WIZARD_TITLE)
 
         click(ONE_CLICK)
         self.wait_for_phase("extracting")
-        harness.screenshot("wizard-installing")
+        harness.screenshot("wizard-installing-begins", WIZARD_TITLE)
         self.assertEqual(self.wait_for_state(FINISH_PAGE).phase, "done")
-        harness.screenshot("wizard-finish")
+        harness.screenshot("wizard-finish", WIZARD_TITLE)
 
         self.assert_package_installed(self.install_dir)
         wait_until(lambda: "zdtip.exe" in self.programs_started(), what="the tip program's start")
@@ -155,7 +155,7 @@ class CustomInstall(WizardTestCase):
         click(CUSTOM)
         _, layout, box_shown, _, _ = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
         self.assertTrue(box_shown)
-        harness.screenshot("wizard-custom")
+        harness.screenshot("wizard-custom", WIZARD_TITLE)
         click(CUSTOM)  # now "返回"
         self.assertFalse(self.wait_for_state(START_PAGE, ONE_CLICK_LAYOUT)[2])
 
@@ -163,7 +163,9 @@ class CustomInstall(WizardTestCase):
         self.open_wizard()
         click(CUSTOM)
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
-        for typed in ("", "Q:\\Games\\"):
+        # Empty, a drive that does not exist, relative (it would land below
+        # the installer's working folder), a name Windows would not keep.
+        for typed in ("", "Q:\\Games\\", "games", "D:\\games \\"):
             with self.subTest(folder=typed):
                 set_folder_text(typed)
                 click(ONE_CLICK)  # "开始安装"
@@ -173,16 +175,18 @@ class CustomInstall(WizardTestCase):
                 wait_until(lambda: not harness.x_windows(PATH_ERROR_CAPTION), what="the path error to close")
                 self.assertEqual(self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)[3], typed)
         self.assertFalse(os.path.exists(self.install_dir))
+        self.assertEqual(os.listdir(self.drive_target), [], "a refused folder leaves no folders behind")
+        self.assertFalse(os.path.exists(os.path.join(os.getcwd(), "games")))
         self.assertEqual(self.demo_starts(), [])
 
-    def test_a_typed_folder_is_normalised_and_installed_into(self):
+    def test_a_typed_folder_is_normalised_and_installed_into_on_enter(self):
         self.open_wizard()
         click(CUSTOM)
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
         set_folder_text("D:\\Games\\")
-        click(ONE_CLICK)
+        press("Return")  # "开始安装"
         self.wait_for_phase("extracting")
-        harness.screenshot("wizard-custom-installing")
+        harness.screenshot("wizard-custom-installing", WIZARD_TITLE)
         page, _, _, folder, phase = self.wait_for_state(FINISH_PAGE)
         self.assertEqual(phase, "done")
         self.assertEqual(folder, "d:\\games\\zandor")
@@ -264,6 +268,13 @@ class CancelAndFailures(WizardTestCase):
         texts = dialog_texts(SYSTEM_PROMPT)
         self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
         harness.screenshot("wizard-overwrite-failed")
+        # The wizard as it stands mid-install, the bar part-way: the message
+        # moved out of its way and the wizard painted again.
+        _, y, _, height = harness.window_geometry(WIZARD_TITLE)
+        harness.wintool("move", SYSTEM_PROMPT, "0", str(y + height + 8))
+        harness.wintool("redraw", harness.WIZARD_CLASS)
+        time.sleep(0.5)  # for the screenshot only: Wine copies the painted window to X a moment later
+        harness.screenshot("wizard-installing", WIZARD_TITLE)
         harness.answer_message_box(SYSTEM_PROMPT)
         self.wait_for_state(FINISH_PAGE)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
@@ -272,6 +283,41 @@ class CancelAndFailures(WizardTestCase):
         # that not every file was written.
         click(FINISH)
         self.assertEqual(self.installer.wait(), 5)
+
+
+class Keyboard(WizardTestCase):
+    def test_enter_installs_and_on_the_finish_page_starts_the_client(self):
+        self.open_wizard()
+        press("Return")
+        self.wait_for_state(FINISH_PAGE)
+        self.assert_package_installed(self.install_dir)
+        press("Return")
+        self.assertEqual(self.installer.wait(), 0)
+        wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
+                   what="the client and its helper")
+
+    def test_escape_is_the_close_button_of_each_page(self):
+        for moment in ("start page", "install under way", "finish page"):
+            with self.subTest(moment=moment):
+                self.reset_files()
+                if os.path.exists(self.demo_log):
+                    os.remove(self.demo_log)
+                self.open_wizard()
+                if moment == "install under way":
+                    # Escape waits in the wizard's queue while it handles
+                    # Enter, and reaches it once the install is under way.
+                    press("Return Escape")
+                else:
+                    if moment == "finish page":
+                        press("Return")
+                        self.wait_for_state(FINISH_PAGE)
+                    press("Escape")
+                # Nothing is asked (a question would keep the program open):
+                # the program ends.
+                self.assertEqual(self.installer.wait(), 0)
+                self.assertNotIn("zandor.exe", self.programs_started())
+                installed = os.path.exists(os.path.join(self.install_dir, "Install.log"))
+                self.assertEqual(installed, moment == "finish page")
 
 
 class WindowDrag(WizardTestCase):

@@ -106,6 +106,11 @@ std::vector<std::string> ReportServer::WaitForRequests(std::size_t count, DWORD 
   return requests_;
 }
 
+std::vector<std::string> ReportServer::RequestHeads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return heads_;
+}
+
 void ReportServer::Serve() {
   while (!stop_) {
     if (!Readable(listener_, 100)) continue;
@@ -129,6 +134,7 @@ void ReportServer::Answer(SOCKET client) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     requests_.push_back(head.substr(0, head.find("\r\n")));
+    heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 2));
     changed_.notify_all();
     // A held reply goes out after a while in any case, so a caller that
     // wrongly waits for it fails its test instead of hanging it.

@@ -41,6 +41,8 @@ class ReportServer {
   // The request lines ("GET /path?query HTTP/1.1") received so far, once
   // there are at least `count` of them or timeout_ms has passed.
   std::vector<std::string> WaitForRequests(std::size_t count, DWORD timeout_ms);
+  // The whole head (request line and header lines) of every request so far.
+  std::vector<std::string> RequestHeads();
 
  private:
   void Serve();
@@ -52,6 +54,7 @@ class ReportServer {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> requests_;
+  std::vector<std::string> heads_;
   bool hold_ = false;
   std::thread thread_;
 };

@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <stdexcept>
 
@@ -53,15 +52,50 @@ std::string TempFolder::Copy(const std::string& from, const std::string& name) c
   return to;
 }
 
+namespace {
+
+// Deletes a folder's contents and the folder, through "\\?\" names so
+// paths beyond MAX_PATH are handled whole (the shell's own delete cuts them
+// and then works on the wrong folder).
+void RemoveTreeLong(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = folder + L"\\" + name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        RemoveTreeLong(child);
+      } else {
+        ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(child.c_str());  // what stays is what the caller's checks see
+      }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
 void RemoveTree(const std::string& path) {
-  std::wstring from = win::Wide(path);
-  from.push_back(L'\0');  // the list of names ends with an empty one
-  SHFILEOPSTRUCTW op{};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  // Only a full path with a drive: an empty or relative one would be taken
+  // from the working folder, which is the build tree's.
+  if (path.size() < 3 || path[1] != ':' || path[2] != '\\')
+    throw std::invalid_argument("RemoveTree: not a full path: " + path);
+  std::wstring folder = L"\\\\?\\" + win::Wide(path);
+  while (folder.back() == L'\\') folder.pop_back();
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
   // A tree that is already gone is what the caller wants.
-  ::SHFileOperationW(&op);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(folder.c_str());
+    return;
+  }
+  RemoveTreeLong(folder);
 }
 
 std::string ReadFile(const std::string& path) { return win::ReadFileBytes(path); }

@@ -32,4 +32,51 @@ TEST(NormalizeInstallFolder, LowerCasesTrimsAndAppendsTheProductFolder) {
   for (const auto& c : cases) EXPECT_EQ(zandor::NormalizeInstallFolder(c.typed), c.expected) << c.typed;
 }
 
+TEST(IsUsableInstallFolder, TakesOnlyAbsoluteFoldersWithADriveWhoseNamesWindowsKeeps) {
+  const std::string long_name(255, 'a');
+  std::string long_korean;
+  for (int i = 0; i < 255; ++i) long_korean += "\xED\x95\x9C";
+  const struct {
+    std::string folder;
+    bool usable;
+  } cases[] = {
+      {"d:\\games\\zandor", true},
+      {"c:\\program files\\zandor", true},
+      {"D:\\Games\\zandor", true},
+      {"d:\\zandor", true},
+      {"d:\\" + long_name + "\\zandor", true},
+      {"d:\\.games\\zandor", true},  // a leading dot is kept by Windows
+      // "d:\游戏\zandor", a folder for a user named Søren_한, and 255
+      // characters of 한 (three bytes each) in one name.
+      {"d:\\\xE6\xB8\xB8\xE6\x88\x8F\\zandor", true},
+      {"d:\\S\xC3\xB8ren_\xED\x95\x9C\\zandor", true},
+      {"d:\\" + long_korean + "\\zandor", true},
+      // Relative or without a drive: the folder would depend on the working
+      // folder or its drive.
+      {"games\\zandor", false},
+      {"\\games\\zandor", false},
+      {"d:games\\zandor", false},
+      {"\\\\server\\share\\zandor", false},
+      {"1:\\zandor", false},
+      {"d:\\", false},
+      {"", false},
+      // Names Windows would change or refuse.
+      {"d:\\games \\zandor", false},
+      {"d:\\games.\\zandor", false},
+      {"d:\\games\\..\\zandor", false},
+      {"d:\\games\\\\zandor", false},
+      {"d:\\ga:mes\\zandor", false},
+      {"d:\\ga*mes\\zandor", false},
+      {"d:/games\\zandor", false},
+      {"d:\\ga\tmes\\zandor", false},
+      {"d:\\con\\zandor", false},
+      {"d:\\lpt1.dir\\zandor", false},
+      {"d:\\" + long_name + "a\\zandor", false},
+      {"d:\\" + long_korean + "a\\zandor", false},
+      // 254 characters and one beyond the basic plane (two UTF-16 units).
+      {"d:\\" + std::string(254, 'a') + "\xF0\x9F\x8E\xAE\\zandor", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zandor::IsUsableInstallFolder(c.folder), c.usable) << c.folder;
+}
+
 }  // namespace

@@ -377,7 +377,7 @@ TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWri
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), log);
 }
 
-TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
+TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFailedFile) {
   const std::vector<Entry> entries = {{"a.dll", Bytes(100, 1)}};
   {
     test::TempFolder temp;
@@ -394,7 +394,10 @@ TEST(ExtractPayload, UnreadableListEmptyFolderAndUnwritableLogAreErrors) {
     test::TempFolder temp;
     ASSERT_TRUE(win::ForceDirectories(temp.path() + "\\Install.log"));
     Recorder rec;
-    EXPECT_THROW(Extract(PackageOf(entries), temp.path(), rec), std::runtime_error);
+    const engine::ExtractionResult result = Extract(PackageOf(entries), temp.path(), rec);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.unwritten, (std::vector<std::string>{temp.path() + "\\Install.log"}));
+    EXPECT_EQ(rec.failures.size(), 1u);
     EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "the files went in before the log";
     EXPECT_EQ(test::SnapshotOf(temp.path()).size(), 2u) << "a.dll and the folder in the log's place: no temporary";
   }

@@ -8,6 +8,7 @@
 
 #include "ui/application.h"
 #include "ui/canvas.h"
+#include "ui/form.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/surface.h"
@@ -257,6 +258,31 @@ TEST(Application, ReportsAnErrorThatEscapesAHandlerAndKeepsTheWindowGoing) {
   EXPECT_EQ(p.h.form().CaptureControl(), nullptr) << "the capture ended with the release";
   p.h.Click(kA.x, kA.y);
   EXPECT_EQ(p.log.Take(), "A enter, A down L, A click, A up L") << "the window goes on";
+}
+
+TEST(Application, AMainFormClosedDuringLongWorkStaysAsItIsUntilTheLoopHasItBack) {
+  ui::TApplication& application = ui::Application();
+  ui::TForm* form = application.CreateForm<ui::TForm>();
+  bool shown_after_close = false;
+  bool shown_after_pump = false;
+  int ticks = 0;
+  ui::TTimer timer;
+  timer.SetInterval(10);
+  timer.OnTimer = [&](ui::TObject*) {
+    timer.SetEnabled(false);
+    ++ticks;
+    // Long work on the loop's thread that handles messages now and then; a
+    // close asked for meanwhile (a cancel click) lets the work finish in sight.
+    form->Close();
+    shown_after_close = form->Visible();
+    application.ProcessMessages();
+    shown_after_pump = form->Visible();
+  };
+  EXPECT_EQ(application.Run(), 0);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(shown_after_close);
+  EXPECT_TRUE(shown_after_pump);
+  EXPECT_FALSE(form->Visible()) << "the loop ended and took the window out of sight";
 }
 
 }  // namespace

@@ -247,6 +247,7 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     InstallOutcome outcome;
     int exit_code;
     std::size_t failed_files;
+    InstallPhase failed_in = InstallPhase::kConfiguring;
   };
   const std::vector<Row> rows = {
       {"installed", good, [] {}, true, InstallOutcome::kInstalled, kExitInstalled, 0},
@@ -270,9 +271,10 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
          win::WriteFileBytes(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
-      // The three entries and Install.log: nothing in place, so the run stops.
+      // The three entries and Install.log: nothing in place, so the run stops
+      // at the extraction.
       {"install folder is a file", good, [this] { win::WriteFileBytes(install_, "in the way"); }, true,
-       InstallOutcome::kStepFailed, kExitStepFailed, 4},
+       InstallOutcome::kStepFailed, kExitStepFailed, 4, InstallPhase::kExtracting},
       {"a folder where config.ini goes", good,
        [this] {
          test::RemoveTree(appdata_ + "\\zandor");
@@ -300,7 +302,7 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     // A hidden run shows nothing; a visible one shows each file it skipped.
     EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
     if (row.outcome == InstallOutcome::kStepFailed) {
-      EXPECT_EQ(result.phase, InstallPhase::kConfiguring);
+      EXPECT_EQ(result.phase, row.failed_in);
       EXPECT_FALSE(result.error.empty());
     }
     if (row.outcome == InstallOutcome::kPackageDamaged) {

@@ -37,7 +37,7 @@ TEST(DecodePicture, GivesStraightRgbaForEveryColourType) {
 TEST(DecodePicture, RefusesBytesThatAreNoPicture) {
   test::EnsureCom();
   const std::string junk = "\x89PNG\r\n\x1a\nnot really";
-  EXPECT_THROW(win::DecodePicture(junk.data(), junk.size()), win::Win32Error);
+  EXPECT_THROW(win::DecodePicture(junk.data(), junk.size()), win::ComError);
 }
 
 TEST(DecodePicture, TheProgramsBadgeResourceIsTheBadgePixelForPixel) {

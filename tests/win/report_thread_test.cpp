@@ -56,6 +56,14 @@ TEST_F(Reports, EachEventSendsItsKeysInItsOrder) {
   }
 }
 
+TEST_F(Reports, NameTheProductAndItsVersionAsUserAgent) {
+  ReportServer server;
+  TReportDataThd::Start(kStartEvent, "u", "1.0.0.5", "160");
+  ASSERT_EQ(server.WaitForRequests(1, kLongWaitMs).size(), 1u);
+  const std::string head = server.RequestHeads().at(0);
+  EXPECT_NE(head.find("\r\nUser-Agent: ZandorSetup/" ZANDOR_VERSION_TEXT "\r\n"), std::string::npos) << head;
+}
+
 TEST_F(Reports, RaisingReturnsWhileTheRequestIsStillUnanswered) {
   ReportServer server;
   server.Hold();

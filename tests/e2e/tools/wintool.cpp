@@ -19,6 +19,13 @@
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
+//   wintool owner CAPTION               prints the class of the window that
+//                                       owns the window so captioned ("none"
+//                                       without one), and "same" or "other"
+//                                       for whether one process has both
+//   wintool move CAPTION X Y            moves the window so captioned
+//   wintool redraw CLASS                repaints that window and its children
+//                                       now and returns once they painted
 //   wintool processes                   prints the program name of every
 //                                       running process, one a line (UTF-8)
 //   wintool regvalue ROOT\KEY NAME      prints a registry value: a text in
@@ -45,8 +52,8 @@ std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow(argv[i]); }
 int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | processes | "
-      "regvalue ROOT\\KEY NAME\n",
+      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | owner CAPTION | "
+      "move CAPTION X Y | redraw CLASS | processes | regvalue ROOT\\KEY NAME\n",
       stderr);
   return 2;
 }
@@ -156,6 +163,36 @@ int PrintDialogTexts(const wchar_t* caption) {
   return 0;
 }
 
+int DescribeOwner(const wchar_t* caption) {
+  HWND window = ::FindWindowW(nullptr, caption);
+  if (window == nullptr) return 1;
+  HWND owner = ::GetWindow(window, GW_OWNER);
+  if (owner == nullptr) {
+    std::puts("none");
+    return 0;
+  }
+  wchar_t name[64] = {};
+  ::GetClassNameW(owner, name, 64);
+  DWORD window_process = 0;
+  DWORD owner_process = 0;
+  ::GetWindowThreadProcessId(window, &window_process);
+  ::GetWindowThreadProcessId(owner, &owner_process);
+  std::printf("%s %s\n", Utf8(name).c_str(), window_process == owner_process ? "same" : "other");
+  return 0;
+}
+
+int MoveWindowTo(const wchar_t* caption, int x, int y) {
+  HWND window = ::FindWindowW(nullptr, caption);
+  if (window == nullptr) return 1;
+  return ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+}
+
+int Redraw(const wchar_t* class_name) {
+  HWND window = ::FindWindowW(class_name, nullptr);
+  if (window == nullptr) return 1;
+  return ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
+}
+
 int PrintProcesses() {
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 1;
@@ -207,6 +244,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"wizard" && argc == 2) return DescribeWizard();
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
+    if (command == L"owner" && argc == 3) return DescribeOwner(argv[2]);
+    if (command == L"move" && argc == 5) return MoveWindowTo(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"redraw" && argc == 3) return Redraw(argv[2]);
     if (command == L"processes" && argc == 2) return PrintProcesses();
     if (command == L"regvalue" && argc == 4) return PrintRegistryValue(Arg(argv, 2), Arg(argv, 3));
     if (command == L"close" && argc == 3) {

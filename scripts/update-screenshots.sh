@@ -1,0 +1,17 @@
+#!/bin/bash
+# Copies the wizard's pictures that the end-to-end run of the current build
+# took (build/win64/e2e-artifacts/) into docs/, where README shows them. Run
+# scripts/test.sh (or the e2e tests) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+artifacts=build/win64/e2e-artifacts
+for name in wizard-start wizard-custom wizard-installing wizard-finish; do
+  if [[ ! -f "$artifacts/$name.png" ]]; then
+    echo "no $artifacts/$name.png: run the end-to-end tests first" >&2
+    exit 1
+  fi
+done
+for name in wizard-start wizard-custom wizard-installing wizard-finish; do
+  cp "$artifacts/$name.png" "docs/$name.png"
+done
+echo "docs/: wizard-start, wizard-custom, wizard-installing, wizard-finish updated from $artifacts"
