@@ -247,6 +247,15 @@ class FullDisk(HiddenRunCase):
                           capture_output=True).returncode != 0:
             self.skipTest("no tmpfs can be mounted here")
         self.addCleanup(lambda: subprocess.run(["umount", "-l", self.disk], capture_output=True))
+        inner_root = os.environ.get("ZANDOR_MACHINE32_ROOT")
+        if inner_root:
+            # In the i686 machine Wine sees the project through a bind mount of
+            # its own, which does not show mounts made below it afterwards: the
+            # drive is mounted there too.
+            inner = inner_root + self.disk
+            os.makedirs(inner, exist_ok=True)
+            subprocess.run(["mount", "--bind", self.disk, inner], check=True, capture_output=True)
+            self.addCleanup(lambda: subprocess.run(["umount", "-l", inner], capture_output=True))
         self.drive_link = os.path.join(WINEPREFIX, "dosdevices", "e:")
         if os.path.lexists(self.drive_link):
             self.skipTest("drive E: of the prefix is in use")
