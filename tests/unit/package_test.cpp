@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/blob_inflater.h"
@@ -148,7 +149,7 @@ TEST(Package, InflateAheadHandsOutTheBlobInAnyPieces) {
   for (std::uint32_t x = 1; blob.size() < 3 * 1024 * 1024 + 17;) {
     x = x * 1103515245u + 12345u;
     blob.push_back(static_cast<char>(x >> 24));
-    if (x % 7 == 0) blob.append("zandor", x % 13);  // something to compress
+    if (x % 7 == 0) blob.append(std::string_view("zandor zandor").substr(0, x % 13));  // something to compress
   }
   const std::string stream = CompressBlob(blob);
   MemoryPackageSource source(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
