@@ -13,7 +13,8 @@
 #
 # Own time = wall time minus the start-up of a trivial GUI program
 # (bench/trivial_gui.cpp: one window, made and ended), its median in this run;
-# ours also minus its fixed 1000 ms wait. Prints the ratio of the medians, the
+# ours also minus its 1000 ms settle time (nothing is running to be stopped
+# here, so ours verifies its package inside that second). Prints the ratio of the medians, the
 # median of the per-round ratios with their spread, the per-round difference,
 # the processor time and the peak working set of each installer (peak
 # resident set of its process, bench/measure_run.py), and both file sizes;

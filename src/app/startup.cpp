@@ -80,8 +80,10 @@ int RunSetupSteps(ui::TApplication& application) {
   }
   if (RunInstalledCopy()) return kExitInstalled;
 
-  ClientWasRunning = IsProcessRunning("zandor.exe");
   if (HiddenRun()) return RunHiddenInstall();
+  // What the player left running, before anything is stopped: the wizard
+  // opens on the page that says so. A run without a window shows no page.
+  ClientWasRunning = IsProcessRunning("zandor.exe");
   try {
     return RunWizard(application);
   } catch (const std::exception& error) {

@@ -1,7 +1,10 @@
 #include "core/package_reader.h"
 
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "core/blob_inflater.h"
 #include "core/md5.h"
@@ -84,14 +87,24 @@ std::uint32_t ReadLittleEndian32(PackageSource& source, std::uint64_t offset, co
 
 }  // namespace
 
-PackageLayout OpenPackage(PackageSource& source) {
+namespace {
+
+std::string StoredDigestOf(PackageSource& source) {
   const std::uint64_t size = source.size();
   if (size < kPackageDigestSize)
     throw PackageError("the package of " + std::to_string(size) + " bytes is shorter than its digest");
   std::string stored(kPackageDigestSize, '\0');
   ReadExactly(source, 0, reinterpret_cast<unsigned char*>(stored.data()), kPackageDigestSize, "the digest");
-  if (DigestOf(source) != stored) throw PackageError("the digest does not match the package");
+  return stored;
+}
 
+void CheckDigest(const std::string& computed, const std::string& stored) {
+  if (computed != stored) throw PackageError("the digest does not match the package");
+}
+
+// Everything after the digest up to the stream: the list and the sizes.
+PackageLayout LayoutOf(PackageSource& source) {
+  const std::uint64_t size = source.size();
   std::uint64_t at = kPackageDigestSize;
   const auto list_length = static_cast<std::int32_t>(ReadLittleEndian32(source, at, "the list length"));
   at += 4;
@@ -114,11 +127,48 @@ PackageLayout OpenPackage(PackageSource& source) {
   return layout;
 }
 
-PackageLayout VerifyPackage(PackageSource& source) {
-  PackageLayout layout = OpenPackage(source);
+void InflateToTheEnd(PackageSource& source, const PackageLayout& layout) {
   BlobInflater inflater(source, layout.stream_offset, layout.stream_size, layout.inflated_size);
   inflater.Skip(layout.inflated_size);
   inflater.Finish();
+}
+
+}  // namespace
+
+PackageLayout OpenPackage(PackageSource& source) {
+  const std::string stored = StoredDigestOf(source);
+  CheckDigest(DigestOf(source), stored);
+  return LayoutOf(source);
+}
+
+PackageLayout VerifyPackage(PackageSource& source) {
+  const std::unique_ptr<PackageSource> other = source.OpenAnother();
+  // The digest on a thread of its own through the second reader while this
+  // one reads the list and inflates the stream: two passes over the package
+  // in the time of the longer. A wrong digest is the fault reported, whatever
+  // else is wrong, as when the digest is checked first.
+  const std::string stored = StoredDigestOf(source);
+  std::future<std::string> digest;
+  try {
+    if (other) digest = std::async(std::launch::async, [&other] { return DigestOf(*other); });
+  } catch (const std::system_error&) {
+    // No thread to be had: one pass after the other.
+  }
+  if (!digest.valid()) {
+    CheckDigest(DigestOf(source), stored);
+    PackageLayout layout = LayoutOf(source);
+    InflateToTheEnd(source, layout);
+    return layout;
+  }
+  PackageLayout layout;
+  try {
+    layout = LayoutOf(source);
+    InflateToTheEnd(source, layout);
+  } catch (const PackageError&) {
+    CheckDigest(digest.get(), stored);
+    throw;
+  }
+  CheckDigest(digest.get(), stored);
   return layout;
 }
 

@@ -50,10 +50,11 @@ struct PackageLayout {
 // says what is wrong: the package is damaged and nothing of it is to be used.
 PackageLayout OpenPackage(PackageSource& source);
 
-// OpenPackage, then the whole stream inflated and dropped: it must yield
-// exactly the inflated size, end with a right check value and have nothing
-// after its end. Reads the package twice (digest, then stream) and writes
-// nothing anywhere; throws a PackageError for every fault.
+// What OpenPackage checks, then the whole stream inflated and dropped: it
+// must yield exactly the inflated size, end with a right check value and have
+// nothing after its end. Reads the package twice, the digest on a thread of
+// its own when the source gives a second reader, and writes nothing anywhere;
+// throws a PackageError for every fault, the digest's first.
 PackageLayout VerifyPackage(PackageSource& source);
 
 }  // namespace zandor

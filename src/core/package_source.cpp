@@ -14,6 +14,10 @@ std::span<const unsigned char> MemoryPackageSource::Read(std::uint64_t offset, s
   return {data_ + at, std::min(length, size_ - at)};
 }
 
+std::unique_ptr<PackageSource> MemoryPackageSource::OpenAnother() const {
+  return std::make_unique<MemoryPackageSource>(data_, size_);
+}
+
 void ReadExactly(PackageSource& source, std::uint64_t offset, unsigned char* out, std::size_t length,
                  const char* what) {
   while (length > 0) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace zandor {
@@ -18,6 +19,9 @@ class PackageSource {
   // offset is below size(), none at or past the end. The view stays valid
   // until the next call.
   virtual std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) = 0;
+  // A second reader of the same bytes, to be read on another thread while
+  // this one is read here; null when the source cannot give one.
+  virtual std::unique_ptr<PackageSource> OpenAnother() const { return nullptr; }
 };
 
 // A package held whole in memory, such as a mapped resource: views into it,
@@ -28,6 +32,7 @@ class MemoryPackageSource final : public PackageSource {
 
   std::uint64_t size() const override { return size_; }
   std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override;
+  std::unique_ptr<PackageSource> OpenAnother() const override;
 
  private:
   const unsigned char* data_;

@@ -1,12 +1,12 @@
 #include "engine/extract_payload.h"
 
-#include <algorithm>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
-#include "core/blob_inflater.h"
 #include "core/cp936.h"
+#include "core/inflate_ahead.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
@@ -23,9 +23,6 @@
 namespace zandor::engine {
 
 namespace {
-
-// Large enough that a file takes few writes, small enough to stay in cache.
-constexpr std::size_t kChunkSize = 256 * 1024;
 
 // A file of one entry that cannot be written: reported, and the next entry
 // goes on.
@@ -64,10 +61,7 @@ PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSou
 class Extraction {
  public:
   Extraction(const ExtractionJob& job, PackageSource& source, const PackageLayout& layout)
-      : job_(job),
-        layout_(layout),
-        inflater_(source, layout.stream_offset, layout.stream_size, layout.inflated_size),
-        chunk_(kChunkSize) {}
+      : job_(job), layout_(layout), inflater_(source, layout.stream_offset, layout.stream_size, layout.inflated_size) {}
 
   ExtractionResult Run();
 
@@ -83,9 +77,9 @@ class Extraction {
 
   const ExtractionJob& job_;
   const PackageLayout& layout_;
-  BlobInflater inflater_;
+  // Inflates on a thread of its own while this one writes the files.
+  InflateAhead inflater_;
   StagedFiles staged_;
-  std::vector<unsigned char> chunk_;
   std::vector<std::string> log_;
   ExtractionResult result_;
 };
@@ -154,10 +148,10 @@ void Extraction::WriteTemporary(const ListEntry& entry, const std::string& targe
 
 void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed) {
   while (consumed < size) {
-    const auto step = static_cast<DWORD>(std::min<std::uint64_t>(size - consumed, chunk_.size()));
-    inflater_.Read(chunk_.data(), step);
-    consumed += step;
-    if (!WriteAll(file, chunk_.data(), step)) throw ExtractionWriteError("cannot write " + target, ::GetLastError());
+    const std::span<const unsigned char> bytes = inflater_.Next(static_cast<std::size_t>(size - consumed));
+    consumed += bytes.size();
+    if (!WriteAll(file, bytes.data(), static_cast<DWORD>(bytes.size())))
+      throw ExtractionWriteError("cannot write " + target, ::GetLastError());
   }
 }
 

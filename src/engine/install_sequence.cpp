@@ -32,6 +32,10 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
+DWORD RemainingOf(DWORD total_ms, ULONGLONG spent_ms) {
+  return spent_ms >= total_ms ? 0 : static_cast<DWORD>(total_ms - spent_ms);
+}
+
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide(file);
   const std::wstring wide_parameters = win::Wide(parameters);
@@ -65,11 +69,16 @@ class Sequence {
 
 InstallResult Sequence::Run() {
   try {
+    const ULONGLONG began = ::GetTickCount64();
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
     if (!Enter(InstallPhase::kStopping)) return result_;
-    StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
-    ::Sleep(job_.settle_ms);  // the programs asked to end let go of their files
+    const int stopped = StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+    // The programs asked to end let go of their files within the settle
+    // time. When none had to be asked, nothing holds a file on their account,
+    // and the time since the run began (the verifying, above all) counts
+    // toward it.
+    ::Sleep(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, ::GetTickCount64() - began));
     if (!Enter(InstallPhase::kExtracting) || !Unpack()) return result_;
     const std::string path = job_.install_path();
     if (!Enter(InstallPhase::kLinking)) return result_;

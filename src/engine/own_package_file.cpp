@@ -17,9 +17,9 @@ win::FileRegion PackageRegion(HMODULE module) {
   }
 }
 
-win::FileRegionReader OpenRegion(HMODULE module) {
+win::FileRegionReader OpenRegion(const win::FileRegion& region) {
   try {
-    return win::FileRegionReader(PackageRegion(module));
+    return win::FileRegionReader(region);
   } catch (const win::Win32Error& error) {
     throw PackageError(std::string("the package cannot be read: ") + error.what());
   }
@@ -27,7 +27,17 @@ win::FileRegionReader OpenRegion(HMODULE module) {
 
 }  // namespace
 
-OwnPackageFile::OwnPackageFile(HMODULE module) : reader_(OpenRegion(module)) {}
+OwnPackageFile::OwnPackageFile(HMODULE module) : OwnPackageFile(PackageRegion(module)) {}
+
+OwnPackageFile::OwnPackageFile(const win::FileRegion& region) : region_(region), reader_(OpenRegion(region_)) {}
+
+std::unique_ptr<PackageSource> OwnPackageFile::OpenAnother() const {
+  try {
+    return std::make_unique<OwnPackageFile>(region_);
+  } catch (const PackageError&) {
+    return nullptr;  // read by this one alone, one pass after the other
+  }
+}
 
 std::span<const unsigned char> OwnPackageFile::Read(std::uint64_t offset, std::size_t length) {
   try {

@@ -17,12 +17,19 @@ class OwnPackageFile final : public PackageSource {
   // The SETUP_DATA resource of module. Throws a PackageError when the module
   // carries none or its file cannot be opened.
   explicit OwnPackageFile(HMODULE module);
+  // The package at region of a file. Throws a PackageError when the file
+  // cannot be opened.
+  explicit OwnPackageFile(const win::FileRegion& region);
 
   std::uint64_t size() const override { return reader_.size(); }
   // Throws a PackageError when the file cannot be read.
   std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override;
+  // The same region through a handle and buffer of its own; null when the
+  // file cannot be opened again.
+  std::unique_ptr<PackageSource> OpenAnother() const override;
 
  private:
+  win::FileRegion region_;
   win::FileRegionReader reader_;
 };
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/blob_inflater.h"
+#include "core/inflate_ahead.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
@@ -140,6 +142,104 @@ TEST(Package, FinishRefusesBlobBytesLeftUntaken) {
   EXPECT_THROW(inflater.Finish(), PackageError);
 }
 
+// The inflater that runs ahead on a thread of its own hands out the same
+// bytes in any pieces, across its ring of pieces several times over.
+TEST(Package, InflateAheadHandsOutTheBlobInAnyPieces) {
+  std::string blob;
+  for (std::uint32_t x = 1; blob.size() < 3 * 1024 * 1024 + 17;) {
+    x = x * 1103515245u + 12345u;
+    blob.push_back(static_cast<char>(x >> 24));
+    if (x % 7 == 0) blob.append(std::string_view("zandor zandor").substr(0, x % 13));  // something to compress
+  }
+  const std::string stream = CompressBlob(blob);
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
+  for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1000}, std::size_t{256 * 1024 + 1}}) {
+    SCOPED_TRACE(step);
+    InflateAhead inflater(source, 0, stream.size(), blob.size());
+    std::string out;
+    while (out.size() < blob.size()) {
+      const std::span<const unsigned char> bytes = inflater.Next(step);
+      ASSERT_FALSE(bytes.empty());
+      ASSERT_LE(bytes.size(), step);
+      out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    EXPECT_EQ(out, blob);
+    EXPECT_THROW(inflater.Next(1), PackageError) << "past the stated size";
+    inflater.Finish();
+  }
+}
+
+TEST(Package, InflateAheadSkipsAndEndsEarly) {
+  const std::string stream = CompressBlob(std::string(2 * 1024 * 1024, 'a') + kBlob);
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
+  {
+    InflateAhead inflater(source, 0, stream.size(), 2 * 1024 * 1024 + kBlob.size());
+    inflater.Skip(2 * 1024 * 1024 + 5);
+    const std::span<const unsigned char> rest = inflater.Next(100);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest.data()), rest.size()), "dll123");
+    inflater.Finish();
+  }
+  {
+    InflateAhead inflater(source, 0, stream.size(), 2 * 1024 * 1024 + kBlob.size());
+    inflater.Skip(10);
+    EXPECT_THROW(inflater.Finish(), PackageError) << "bytes left untaken";
+  }
+  // Left with its ring full and most of the stream not inflated: it stops.
+  InflateAhead left(source, 0, stream.size(), 2 * 1024 * 1024 + kBlob.size());
+}
+
+// A fault of the stream reaches the reader once the bytes before it are out,
+// as the same fault does from the inflater that takes turns with its reader.
+TEST(Package, InflateAheadGivesTheStreamsFaultsWhereTheyLie) {
+  const std::string big = std::string(600000, 'x') + kBlob;
+  std::string late_damage = CompressBlob(big);
+  late_damage[late_damage.size() - 6] = static_cast<char>(late_damage[late_damage.size() - 6] ^ 0x40);
+  const struct {
+    const char* name;
+    std::string stream;
+    std::size_t inflated;
+  } cases[] = {
+      {"damaged near its end", late_damage, big.size()},
+      {"cut short", CompressBlob(big).substr(0, 200), big.size()},
+      {"too long", CompressBlob(big + "more"), big.size()},
+      {"bytes after the stream", CompressBlob(big) + "\x01", big.size()},
+      {"not a stream", "not zlib at all", big.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPackageSource source(reinterpret_cast<const unsigned char*>(c.stream.data()), c.stream.size());
+    std::string sequential_out;
+    std::string ahead_out;
+    bool sequential_threw = false;
+    try {
+      BlobInflater inflater(source, 0, c.stream.size(), c.inflated);
+      for (std::size_t i = 0; i < c.inflated; ++i) {
+        unsigned char byte = 0;
+        inflater.Read(&byte, 1);
+        sequential_out.push_back(static_cast<char>(byte));
+      }
+      inflater.Finish();
+    } catch (const PackageError&) {
+      sequential_threw = true;
+    }
+    ASSERT_TRUE(sequential_threw);
+    InflateAhead inflater(source, 0, c.stream.size(), c.inflated);
+    EXPECT_THROW(
+        {
+          while (ahead_out.size() < c.inflated) {
+            const std::span<const unsigned char> bytes = inflater.Next(4096);
+            ahead_out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+          }
+          inflater.Finish();
+        },
+        PackageError);
+    // Whole pieces are handed out: never a byte past where the one-by-one
+    // reader stopped, and never one that differs.
+    EXPECT_LE(ahead_out.size(), sequential_out.size());
+    EXPECT_EQ(ahead_out, sequential_out.substr(0, ahead_out.size()));
+  }
+}
+
 TEST(Package, WriterRefusesABlobOfAnotherSize) {
   PackageWriter writer(kList, 11, Z_DEFAULT_COMPRESSION, [](const unsigned char*, std::size_t) {});
   writer.Write("1234567890", 10);
@@ -216,6 +316,29 @@ TEST(Package, EveryFaultIsAPackageErrorFromVerify) {
   for (const auto& c : cases) {
     MemoryPackageSource source(reinterpret_cast<const unsigned char*>(c.package.data()), c.package.size());
     EXPECT_THROW(VerifyPackage(source), PackageError) << c.name;
+  }
+}
+
+// Whether the digest is computed beside the rest (a source with a second
+// reader) or before it, a package whose digest is wrong is reported as that,
+// whatever else its changed bytes break.
+TEST(Package, AWrongDigestIsTheFaultVerifyReports) {
+  const std::string good = ComposePackage(kList, kBlob);
+  std::string list_broken = good;
+  list_broken[36 + 15] = 'x';  // the first line's size "5" is no number
+  std::string stream_broken = good;
+  stream_broken[stream_broken.size() - 6] = static_cast<char>(stream_broken[stream_broken.size() - 6] ^ 0x40);
+  for (const std::string& package : {list_broken, stream_broken}) {
+    MemoryPackageSource whole(reinterpret_cast<const unsigned char*>(package.data()), package.size());
+    TrickleSource trickle(package);
+    for (PackageSource* source : {static_cast<PackageSource*>(&whole), static_cast<PackageSource*>(&trickle)}) {
+      try {
+        VerifyPackage(*source);
+        ADD_FAILURE() << "verified";
+      } catch (const PackageError& error) {
+        EXPECT_STREQ(error.what(), "the digest does not match the package");
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -122,10 +123,12 @@ class InstallSequence : public ::testing::Test {
     job.aborted = [this] { return stop_; };
     job.phase = [this](InstallPhase phase) {
       phases_.push_back(phase);
+      entered_[phase] = ::GetTickCount64();
+      if (slow_phase_.first == phase) ::Sleep(slow_phase_.second);
       if (stop_at_ && *stop_at_ == phase) stop_ = true;
     };
     job.show_failure = [this](const std::string& text) { shown_.push_back(text); };
-    job.settle_ms = 0;
+    job.settle_ms = settle_ms_;
     return engine::RunInstallSequence(job);
   }
 
@@ -167,6 +170,9 @@ class InstallSequence : public ::testing::Test {
   std::vector<std::string> shown_;
   std::optional<InstallPhase> stop_at_;
   bool stop_ = false;
+  DWORD settle_ms_ = 0;
+  std::map<InstallPhase, ULONGLONG> entered_;
+  std::pair<InstallPhase, DWORD> slow_phase_{InstallPhase::kDone, 0};
 };
 
 TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
@@ -203,6 +209,33 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_NE(test::ReadFile(appdata_ + "\\zandor\\config.ini").find("0123456789abcdef0123456789abcdef"),
               std::string::npos);
     EXPECT_TRUE(shown_.empty());
+    test::RemoveTree(install_);
+  }
+}
+
+// A program asked to end always has the whole settle time to let go of its
+// files before the first write. When none had to be asked, the time the run
+// spent before (verifying the package, drawn out here by a slow phase
+// callback) counts toward it, but the first write still comes no sooner than
+// that time after the run began.
+TEST_F(InstallSequence, TheFirstWriteWaitsTheSettleTimeAfterAStop) {
+  settle_ms_ = 600;
+  slow_phase_ = {InstallPhase::kVerifying, 300};
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "a client program running" : "nothing running");
+    entered_.clear();
+    std::optional<test::RunningProgram> old_tip;
+    if (running) old_tip.emplace(StartStaying("zdtip.exe"));
+
+    const ULONGLONG began = ::GetTickCount64();
+    const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
+
+    ASSERT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
+    const ULONGLONG from = running ? entered_[InstallPhase::kStopping] : began;
+    EXPECT_GE(entered_[InstallPhase::kExtracting] - from, settle_ms_);
+    if (old_tip) {
+      EXPECT_TRUE(old_tip->WaitForExit(5000)) << "the running tip program was stopped";
+    }
     test::RemoveTree(install_);
   }
 }
