@@ -289,6 +289,14 @@ class Installer:
             self.process.wait(timeout=30)
         self._out.close()
 
+    def describe(self):
+        """What became of the program and the end of its output, for a
+        failure message."""
+        code = self.process.poll()
+        with open(self.log_path, "rb") as f:
+            out = f.read()[-1500:].decode("utf-8", "replace")
+        return f"{'still running' if code is None else f'ended with {code}'}, output {out!r}"
+
 
 class InstallerTestCase(unittest.TestCase):
     """A sandbox per test: a folder for copies of the installer, installed
@@ -370,8 +378,15 @@ class InstallerTestCase(unittest.TestCase):
 
     def wait_for_wizard(self, state=None, timeout=30):
         """Waits until the wizard window exists (in the given state, if any)."""
-        return wait_until(lambda: (s := window_state()) and s[0] != "none" and (state is None or s[0] == state) and s,
-                          timeout, what=f"the wizard window ({state or 'any state'})")
+        try:
+            return wait_until(lambda: (s := window_state()) and s[0] != "none" and (state is None or s[0] == state)
+                              and s, timeout, what=f"the wizard window ({state or 'any state'})")
+        except AssertionError as error:
+            # Why there is none: an installer that ended (another one still
+            # running, an installed copy found) or one that hangs.
+            installers = "; ".join(f"installer {i}: {installer.describe()}" for i, installer in enumerate(self.started))
+            raise AssertionError(f"{error}; window {window_state(check=False)}; {installers}; product key "
+                                 f"path {reg_query(PRODUCT_KEY, 'path')!r}") from None
 
     def close_wizard(self):
         wintool("close", WIZARD_CLASS)
