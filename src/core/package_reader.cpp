@@ -85,10 +85,6 @@ std::uint32_t ReadLittleEndian32(PackageSource& source, std::uint64_t offset, co
   return LoadLittleEndian32(bytes);
 }
 
-}  // namespace
-
-namespace {
-
 std::string StoredDigestOf(PackageSource& source) {
   const std::uint64_t size = source.size();
   if (size < kPackageDigestSize)
@@ -142,24 +138,20 @@ PackageLayout OpenPackage(PackageSource& source) {
 }
 
 PackageLayout VerifyPackage(PackageSource& source) {
-  const std::unique_ptr<PackageSource> other = source.OpenAnother();
-  // The digest on a thread of its own through the second reader while this
-  // one reads the list and inflates the stream: two passes over the package
-  // in the time of the longer. A wrong digest is the fault reported, whatever
-  // else is wrong, as when the digest is checked first.
   const std::string stored = StoredDigestOf(source);
+  // The digest on a thread of its own through a second reader while this one
+  // reads the list and inflates the stream: two passes over the package in
+  // the time of the longer. Without a second reader or a thread, this reader
+  // computes it afterwards. Either way a wrong digest is the fault reported,
+  // whatever else is wrong.
+  const std::unique_ptr<PackageSource> other = source.OpenAnother();
   std::future<std::string> digest;
   try {
     if (other) digest = std::async(std::launch::async, [&other] { return DigestOf(*other); });
   } catch (const std::system_error&) {
-    // No thread to be had: one pass after the other.
+    // No thread to be had.
   }
-  if (!digest.valid()) {
-    CheckDigest(DigestOf(source), stored);
-    PackageLayout layout = LayoutOf(source);
-    InflateToTheEnd(source, layout);
-    return layout;
-  }
+  if (!digest.valid()) digest = std::async(std::launch::deferred, [&source] { return DigestOf(source); });
   PackageLayout layout;
   try {
     layout = LayoutOf(source);

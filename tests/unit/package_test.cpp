@@ -184,8 +184,11 @@ TEST(Package, InflateAheadSkipsAndEndsEarly) {
     inflater.Skip(10);
     EXPECT_THROW(inflater.Finish(), PackageError) << "bytes left untaken";
   }
-  // Left with its ring full and most of the stream not inflated: it stops.
+  // Left with its ring full and most of the stream not inflated: its thread
+  // stops (a destructor that waited for a free piece would hang the test).
   InflateAhead left(source, 0, stream.size(), 2 * 1024 * 1024 + kBlob.size());
+  const std::span<const unsigned char> first = left.Next(3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), first.size()), "aaa");
 }
 
 // A fault of the stream reaches the reader once the bytes before it are out,
