@@ -3,9 +3,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <stdexcept>
-
+#include <chrono>
 #include <optional>
+#include <stdexcept>
 
 #include "core/log_line.h"
 #include "core/package_error.h"
@@ -32,7 +32,13 @@ namespace {
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
 
-DWORD RemainingOf(DWORD total_ms, ULONGLONG spent_ms) {
+// The time a run spends is read from the precise clock: the tick count moves
+// in steps of up to 16 ms and would shorten the wait by as much.
+using Clock = std::chrono::steady_clock;
+
+DWORD RemainingOf(DWORD total_ms, Clock::duration spent) {
+  // Whole milliseconds spent, rounded down: the wait is never cut short.
+  const auto spent_ms = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
   return spent_ms >= total_ms ? 0 : static_cast<DWORD>(total_ms - spent_ms);
 }
 
@@ -69,7 +75,7 @@ class Sequence {
 
 InstallResult Sequence::Run() {
   try {
-    const ULONGLONG began = ::GetTickCount64();
+    const Clock::time_point began = Clock::now();
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
     if (!Enter(InstallPhase::kStopping)) return result_;
@@ -78,7 +84,7 @@ InstallResult Sequence::Run() {
     // time. When none had to be asked, nothing holds a file on their account,
     // and the time since the run began (the verifying, above all) counts
     // toward it.
-    ::Sleep(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, ::GetTickCount64() - began));
+    ::Sleep(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, Clock::now() - began));
     if (!Enter(InstallPhase::kExtracting) || !Unpack()) return result_;
     const std::string path = job_.install_path();
     if (!Enter(InstallPhase::kLinking)) return result_;

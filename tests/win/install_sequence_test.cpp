@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -123,7 +124,7 @@ class InstallSequence : public ::testing::Test {
     job.aborted = [this] { return stop_; };
     job.phase = [this](InstallPhase phase) {
       phases_.push_back(phase);
-      entered_[phase] = ::GetTickCount64();
+      entered_[phase] = std::chrono::steady_clock::now();
       if (slow_phase_.first == phase) ::Sleep(slow_phase_.second);
       if (stop_at_ && *stop_at_ == phase) stop_ = true;
     };
@@ -171,7 +172,7 @@ class InstallSequence : public ::testing::Test {
   std::optional<InstallPhase> stop_at_;
   bool stop_ = false;
   DWORD settle_ms_ = 0;
-  std::map<InstallPhase, ULONGLONG> entered_;
+  std::map<InstallPhase, std::chrono::steady_clock::time_point> entered_;
   std::pair<InstallPhase, DWORD> slow_phase_{InstallPhase::kDone, 0};
 };
 
@@ -227,12 +228,16 @@ TEST_F(InstallSequence, TheFirstWriteWaitsTheSettleTimeAfterAStop) {
     std::optional<test::RunningProgram> old_tip;
     if (running) old_tip.emplace(StartStaying("zdtip.exe"));
 
-    const ULONGLONG began = ::GetTickCount64();
+    const auto began = std::chrono::steady_clock::now();
     const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
 
     ASSERT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
-    const ULONGLONG from = running ? entered_[InstallPhase::kStopping] : began;
-    EXPECT_GE(entered_[InstallPhase::kExtracting] - from, settle_ms_);
+    const auto from = running ? entered_[InstallPhase::kStopping] : began;
+    // Read from the precise clock the sequence uses; Sleep may end a
+    // fraction of a millisecond before it.
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(entered_[InstallPhase::kExtracting] - from);
+    EXPECT_GE(waited.count() + 1, settle_ms_);
     if (old_tip) {
       EXPECT_TRUE(old_tip->WaitForExit(5000)) << "the running tip program was stopped";
     }
