@@ -89,7 +89,7 @@ class HiddenRunCase(InstallTestCase):
             path = os.path.join(self.sandbox, "package.bin")
             with open(path, "wb") as f:
                 f.write(package)
-            harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(path))
+            harness.attach_package(exe, path)
         return exe
 
     def run_hidden(self, exe, wizard_may_show=False):
