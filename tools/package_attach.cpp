@@ -1,8 +1,8 @@
 #include "package_attach.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -38,7 +38,8 @@ std::vector<unsigned char> ImageWithRecord(const fs::path& installer, std::uint6
   if (!in) throw ToolError(Utf8(installer) + ": cannot be opened");
   const std::uint64_t file_size = fs::file_size(installer);
   try {
-    const pe::Headers headers = pe::ReadHeaders(ReadBytes(in, std::min<std::uint64_t>(kHeadBytes, file_size), installer));
+    const pe::Headers headers =
+        pe::ReadHeaders(ReadBytes(in, std::min<std::uint64_t>(kHeadBytes, file_size), installer));
     if (headers.security.size != 0)
       throw ToolError(Utf8(installer) +
                       ": is signed; append the package first and sign afterwards, so the signature covers it");

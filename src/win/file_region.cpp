@@ -30,7 +30,8 @@ FileHead ReadFileHead(const std::wstring& path, std::size_t max) {
 
 FileRegionReader::FileRegionReader(const FileRegion& region, std::size_t buffer_size)
     : region_(region), buffer_(std::max<std::size_t>(buffer_size, 1)) {
-  file_.reset(::CreateFileW(region_.path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  file_.reset(::CreateFileW(region_.path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file_) ThrowLastError("cannot open the installer's own file");
 }
 

@@ -194,9 +194,7 @@ TEST(PeFile, RefusesWhatIsNoProgramOrIsCutShort) {
 TEST(AppendedPackage, TheRecordNamesBytesThatMustFitAfterTheImage) {
   pe::Headers headers;
   headers.image_end = 0x5000;
-  const auto record = [](const std::string& text) {
-    return Bytes(text.begin(), text.end());
-  };
+  const auto record = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
   const std::uint64_t five_gib = 5ull << 30;
   const pe::FileSpan big = AppendedPackage(record(PackageRecord(five_gib)), headers, 0x5000 + five_gib + 8);
   EXPECT_EQ(big.offset, 0x5000u);
