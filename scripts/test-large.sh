@@ -25,8 +25,9 @@ for tree in "${trees[@]}"; do
   cmake --build --preset "$tree" -j2
 done
 
-export TMPDIR="$PWD/build/tmp"
-rm -rf "$TMPDIR" build/large
+# A prefix and temporary folder of its own: the test command's are left alone.
+export WINEPREFIX="$PWD/build/large-wineprefix" TMPDIR="$PWD/build/large/tmp"
+rm -rf build/large
 mkdir -p "$TMPDIR"
 
 source scripts/wine-env.sh
@@ -34,10 +35,10 @@ bash scripts/wine-prefix.sh
 source scripts/wine-machine.sh
 cleanup() {
   wine_machine_stop
-  rm -rf build/large
+  rm -rf build/large "$WINEPREFIX"
 }
 trap cleanup EXIT
-wine_machine_start 90 189
+wine_machine_start 300 399
 
 failed=()
 for tree in "${trees[@]}"; do
