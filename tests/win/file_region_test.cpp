@@ -15,21 +15,12 @@
 namespace zandor {
 namespace {
 
-std::string ReadAll(PackageSource& source, std::size_t step) {
+// Every byte of a package source or a region reader, asked for in steps.
+template <typename Source>
+std::string ReadAll(Source& source, std::size_t step) {
   std::string out;
   while (out.size() < source.size()) {
     const auto piece = source.Read(out.size(), step);
-    if (piece.empty()) break;
-    EXPECT_LE(piece.size(), step);
-    out.append(piece.begin(), piece.end());
-  }
-  return out;
-}
-
-std::string ReadAll(win::FileRegionReader& reader, std::size_t step) {
-  std::string out;
-  while (out.size() < reader.size()) {
-    const auto piece = reader.Read(out.size(), step);
     if (piece.empty()) break;
     EXPECT_LE(piece.size(), step);
     out.append(piece.begin(), piece.end());
