@@ -387,22 +387,30 @@ measure_calls() {
   echo "File-system calls of ours per file (Wine relay trace; the calls of $large files less those of $small," \
     "over the $((large - small)) files between them):"
   awk -v files=$((large - small)) '
-    # The calls that reach files: into ntdll, and the Win32 calls a program makes.
+    # The calls that reach files: into ntdll, and the Win32 calls a program
+    # makes (not the time conversions, which reach nothing).
     function kind(name) {
       if (name ~ /^ntdll\.Nt([A-Za-z]*File|Close)$/) return "nt"
+      if (name ~ /(FileTimeTo|ToFileTime|ModuleFileName)/) return ""
       if (name ~ /^(KERNEL32|kernelbase)\.([A-Za-z]*File[A-Za-z]*|CloseHandle|[A-Za-z]*Directory[A-Za-z]*)$/) return "win32"
       return ""
     }
-    FNR == 1 { set++ }
-    { k = kind($2); if (k == "") next; n[$2] += set == 1 ? -$1 : $1; kinds[$2] = k }
-    END {
-      for (name in n) {
-        if (n[name] == 0) continue
-        total[kinds[name]] += n[name]
-        list[kinds[name]] = list[kinds[name]] sprintf(" %s %.2f,", substr(name, index(name, ".") + 1), n[name] / files)
+    # "NAME PER_FILE, ..." of one kind, the most made first.
+    function line(k,    names, m, name, i, j, t, out) {
+      m = 0
+      for (name in n) if (kinds[name] == k && n[name] != 0) names[++m] = name
+      for (i = 2; i <= m; i++) for (j = i; j > 1 && n[names[j - 1]] < n[names[j]]; j--) {
+        t = names[j]; names[j] = names[j - 1]; names[j - 1] = t
       }
-      printf "  ntdll: %.2f per file (%s)\n", total["nt"] / files, substr(list["nt"], 2, length(list["nt"]) - 2)
-      printf "  Win32: %.2f per file (%s)\n", total["win32"] / files, substr(list["win32"], 2, length(list["win32"]) - 2)
+      for (i = 1; i <= m; i++) out = out sprintf("%s%s %.2f", i > 1 ? ", " : "", substr(names[i], index(names[i], ".") + 1),
+                                                 n[names[i]] / files)
+      return out
+    }
+    FNR == 1 { set++ }
+    { k = kind($2); if (k == "") next; n[$2] += set == 1 ? -$1 : $1; kinds[$2] = k; total[k] += set == 1 ? -$1 : $1 }
+    END {
+      printf "  ntdll: %.2f per file (%s)\n", total["nt"] / files, line("nt")
+      printf "  Win32: %.2f per file (%s)\n", total["win32"] / files, line("win32")
     }' "$many_work/files$small/calls.txt" "$many_work/files$large/calls.txt"
 }
 
