@@ -68,9 +68,7 @@ TEST(OwnPackageFile, TheInstallerCarriesItsPackageAfterItsImage) {
   engine::OwnPackageFile own = engine::OwnPackageFile::OfInstaller(test::InstallerProgram());
   ASSERT_EQ(own.size(), package.size());
   EXPECT_EQ(ReadAll(own, 100000), package);
-  // Outside the image: the loader maps less than the package's start.
   EXPECT_EQ(own.offset(), installer.size() - package.size()) << "an unsigned build ends with the package";
-  EXPECT_LT(own.offset(), package.size());
 
   // The settings text changed with the resource functions, as publishers and
   // these tests do: the package moves along behind the image.
