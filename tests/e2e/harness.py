@@ -7,12 +7,18 @@ ZANDOR_WINE, the program that runs a Windows program of that build (plain
 see wine_unix for Wine's Unix-side programs). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
+
+A test script runs in a network namespace of its own (scripts/private-net):
+its report server, its Wine programs and its installers share a loopback
+nothing outside reaches, so no other program on the machine can send the
+test reports or take the report port, and no report of the test leaves.
 """
 
 import http.server
 import os
 import shutil
 import socket
+import sys
 import threading
 import subprocess
 import tempfile
@@ -21,11 +27,19 @@ import unittest
 
 BUILD_DIR = os.environ["ZANDOR_BUILD_DIR"]
 SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
+
+if os.environ.get("ZANDOR_PRIVATE_NET") != os.readlink("/proc/self/ns/net"):
+    private_net = os.path.join(SOURCE_DIR, "scripts", "private-net")
+    os.execv(private_net, [private_net, sys.executable, *sys.argv])
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
+# Every Wine program of the i686 tree runs under emulation, several times
+# slower than on the host, and on a machine other work shares: the bounds of
+# the waits there are this many times the x86_64 ones.
+WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 1
 
 
 def wine_unix(*args):
@@ -82,7 +96,7 @@ def wine(*args, timeout=120, check=True, env=None):
     """Runs a Windows console program to its end; returns (code, stdout)."""
     with tempfile.TemporaryFile() as out:
         code = subprocess.run([WINE, *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                              env=wine_env(env), timeout=timeout).returncode
+                              env=wine_env(env), timeout=timeout * WAIT_FACTOR).returncode
         out.seek(0)
         text = out.read().decode("utf-8", "replace")
     if check and code != 0:
@@ -94,14 +108,20 @@ def wintool(*args, check=True):
     return wine(WINTOOL, *args, check=check)
 
 
-def wait_until(predicate, timeout=30.0, interval=0.2, what="condition"):
-    deadline = time.monotonic() + timeout
+def wait_until(predicate, timeout=30.0, interval=0.2, what="condition", seen=None):
+    """Looks at predicate() until it gives a true value and returns that. The
+    bound is timeout seconds (WAIT_FACTOR times that in the i686 machine);
+    when it runs out, the error says what was awaited and what was seen last:
+    seen() when given, else the predicate's last value."""
+    bound = timeout * WAIT_FACTOR
+    deadline = time.monotonic() + bound
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+            last = seen() if seen is not None else value
+            raise AssertionError(f"timed out after {bound:g} s waiting for {what}; last seen: {last!r}")
         time.sleep(interval)
 
 
@@ -230,15 +250,9 @@ class ReportServer:
                 with server.lock:
                     server.finished += 1
 
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.5)
+        # The test's network namespace has a loopback of its own: the port is
+        # free unless this test still holds it.
+        self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
@@ -278,10 +292,11 @@ class Installer:
         return self.process.poll() is None
 
     def wait(self, timeout=60):
+        bound = timeout * WAIT_FACTOR
         try:
-            return self.process.wait(timeout=timeout)
+            return self.process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the installer did not end within {timeout} s")
+            raise AssertionError(f"the installer did not end within {bound:g} s: {self.describe()}") from None
 
     def kill(self):
         if self.running():
