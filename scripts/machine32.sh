@@ -10,8 +10,11 @@
 #                             i386 programs, the chroot's mounts, a fresh copy
 #                             of the prefix at build/wineprefix32 and a Wine
 #                             server of its own; a display from $DISPLAY, or a
-#                             private Xvfb when there is none. Everything is
-#                             taken down when CMD ends, whatever happens.
+#                             private Xvfb when there is none; all in a
+#                             network namespace of its own with only a
+#                             loopback (scripts/private-net), unless the
+#                             caller is in one. Everything is taken down
+#                             when CMD ends, whatever happens.
 #
 # The chroot and its prefix templates are kept outside the checkout, in a
 # cache folder named for what the chroot is made from
@@ -199,6 +202,8 @@ make_template() {
   local partial="$template.partial"
   rm -rf "$partial"
   mounts_up
+  # The cache at its own path inside too: the prefix is made there.
+  bind_into "$machine_dir" "$machine_dir"
   (
     wine_env32
     export WINEPREFIX="$partial"
@@ -293,7 +298,9 @@ case "${1:-}" in
   run)
     shift
     (($#)) || { echo "usage: machine32.sh run CMD..." >&2; exit 2; }
-    exec unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
+    # In a network of its own too (the caller's, when it has one already):
+    # the machine's Wine server makes the sockets of its programs.
+    exec bash "$ZANDOR_ROOT/scripts/private-net" unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
     ;;
   _setup) setup_inside ;;
   _run)

@@ -8,10 +8,12 @@ see wine_unix for Wine's Unix-side programs). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
 
-A test script runs in a network namespace of its own (scripts/private-net):
-its report server, its Wine programs and its installers share a loopback
-nothing outside reaches, so no other program on the machine can send the
-test reports or take the report port, and no report of the test leaves.
+The tests run in a network namespace of their own, with their Wine server
+(scripts/test.sh and scripts/machine32.sh run do this with
+scripts/private-net): Wine's server makes every Wine program's sockets, so
+the report server here and the installers share its loopback, which nothing
+outside reaches; no other program on the machine can send a test reports or
+take the report port, and no report of a test leaves.
 """
 
 import http.server
@@ -28,9 +30,19 @@ import unittest
 BUILD_DIR = os.environ["ZANDOR_BUILD_DIR"]
 SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
 
-if os.environ.get("ZANDOR_PRIVATE_NET") != os.readlink("/proc/self/ns/net"):
-    private_net = os.path.join(SOURCE_DIR, "scripts", "private-net")
-    os.execv(private_net, [private_net, sys.executable, *sys.argv])
+
+def _in_private_network():
+    """False when this process shares the machine's own network (that of
+    process 1), where any program could reach or hold the report port."""
+    try:
+        return os.readlink("/proc/self/ns/net") != os.readlink("/proc/1/ns/net")
+    except OSError:
+        return True  # not ours to look at: taken as private
+
+
+if not _in_private_network():
+    sys.exit("the end-to-end tests run in a private network with their Wine server: start them with "
+             "scripts/test.sh, or with the Wine server inside scripts/private-net (see README, Tests)")
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
