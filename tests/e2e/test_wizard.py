@@ -336,13 +336,22 @@ class WindowDrag(WizardTestCase):
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
         self.assertEqual(window_origin(), (x, y), "a hover must not move the window")
 
-        # Pressed on the background and moved in steps with the button held:
-        # the window follows the pointer (from wherever it was when Wine's
-        # move began: a first step may be over by then).
-        moves = ["mousemove", "--sync", str(spot_x), str(spot_y), "mousedown", "1"]
-        for step in range(1, 6):
-            moves += ["mousemove", "--sync", str(spot_x + 20 * step), str(spot_y + 12 * step)]
-        subprocess.run(["xdotool", *moves, "mouseup", "1"], check=True, timeout=30)
+        # Pressed on the background and moved in small steps with the button
+        # held, each step looked at, until the window follows the pointer
+        # (Wine's move loop begins a moment after the press, from wherever
+        # the pointer is then); then released.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x), str(spot_y), "mousedown", "1"], check=True,
+                       timeout=30)
+        followed = None
+        for step in range(1, 101):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x + 2 * step), str(spot_y + step)], check=True,
+                           timeout=30)
+            if window_origin() != (x, y):
+                followed = step
+                break
+        subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x + 2 * (step + 5)), str(spot_y + step + 5),
+                        "mouseup", "1"], check=True, timeout=30)
+        self.assertIsNotNone(followed, "the window follows the pointer while the button is held")
         moved = wait_until(lambda: (o := window_origin()) != (x, y) and o, what=f"the window to move from {(x, y)}",
                            seen=window_origin)
         self.assertGreater(moved[0], x)
