@@ -31,7 +31,7 @@ fi
 # The silent run, its Wine server and its report server in a network of their
 # own: its reports reach its own server, not some other program's.
 if [[ "${1:-}" != --silent ]]; then
-  exec bash scripts/private-net bash "$0" --silent
+  exec bash scripts/private-net bash "$PWD/scripts/run-demo.sh" --silent
 fi
 
 display_number=$((200 + RANDOM % 100))

@@ -22,7 +22,7 @@ if [[ "${1:-}" != --run ]]; then
   done
   # The runs, with their Wine servers, in a network of their own: only the
   # tests' own programs reach their report servers' port.
-  exec bash scripts/private-net bash "$0" --run
+  exec bash scripts/private-net bash "$PWD/scripts/test.sh" --run
 fi
 
 # Temporary files of the tests stay in the build folder too.
