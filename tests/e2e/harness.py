@@ -32,12 +32,12 @@ SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
 
 
 def _in_private_network():
-    """False when this process shares the machine's own network (that of
-    process 1), where any program could reach or hold the report port."""
-    try:
-        return os.readlink("/proc/self/ns/net") != os.readlink("/proc/1/ns/net")
-    except OSError:
-        return True  # not ours to look at: taken as private
+    """True when this process's network has no interface but the loopback,
+    as in a namespace made by scripts/private-net: where the machine's own
+    network is, any program could reach or hold the report port."""
+    with open("/proc/self/net/dev") as f:
+        interfaces = {line.split(":", 1)[0].strip() for line in f.readlines()[2:]}
+    return interfaces == {"lo"}
 
 
 if not _in_private_network():
