@@ -19,8 +19,17 @@
 namespace zandor::ui {
 
 class MouseRouter;
+class TAccessible;
 class TCanvas;
 class TSurface;
+
+// One stop of the keyboard and one element for a screen reader: a windowless
+// control, or a child window of another kind (the folder box).
+struct TFocusItem {
+  TControl* control = nullptr;
+  HWND window = nullptr;
+  bool operator==(const TFocusItem&) const = default;
+};
 
 class TWinControl : public TObject {
  public:
@@ -54,6 +63,9 @@ class TWinControl : public TObject {
 
   void Invalidate();
   void InvalidateRect(const PixelRect& rect);
+  // Many small areas at once, in one request to the system (each
+  // InvalidateRect is a round trip to it).
+  void InvalidateRects(const std::vector<PixelRect>& rects);
   // Paints now: the buffer and, when the window is visible, the screen.
   void Repaint();
   void RepaintRect(const PixelRect& rect);
@@ -66,6 +78,25 @@ class TWinControl : public TObject {
   // holding the capture.
   TControl* MouseControl() const;
   TControl* CaptureControl() const;
+
+  // The window of ours behind a handle, or null.
+  static TWinControl* FromHandle(HWND window);
+
+  // The keyboard focus among windowless controls: one for the thread, as the
+  // system's focus is. Setting it gives the control's window the system's
+  // focus; null only forgets the control.
+  static TControl* FocusedControl() { return focused_control_; }
+  // Posted to a window of ours to press one of its controls (lparam) from the
+  // message loop: a screen reader's default action.
+  static UINT PressMessage();
+  static void SetFocusedControl(TControl* control);
+
+  // What is on screen inside this window, in reading order (top to bottom,
+  // then left to right; by TabOrder first when for_tab): the controls of
+  // every visible window of ours in it, this one included, and its visible
+  // child windows of other kinds. For Tab: only what can take the focus; for
+  // a screen reader: every control with a role.
+  std::vector<TFocusItem> Items(bool for_tab) const;
 
  protected:
   static void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
@@ -85,6 +116,10 @@ class TWinControl : public TObject {
   PixelRect Render(const PixelRect& area);
   void Present(HDC dc, const PixelRect& area) const;
   void OnPaint();
+  LRESULT GetObject(WPARAM wparam, LPARAM lparam);
+  // The rectangles of a complex update region, or none (then the paint's
+  // bounding box is painted).
+  std::vector<PixelRect> UpdateAreas() const;
   bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND handle_ = nullptr;
@@ -95,6 +130,9 @@ class TWinControl : public TObject {
   std::unique_ptr<MouseRouter> mouse_;
   TColor color_ = clBtnFace;
   bool tracking_leave_ = false;
+  TAccessible* accessible_ = nullptr;  // one reference held while the window lives
+
+  static TControl* focused_control_;
 };
 
 }  // namespace zandor::ui
