@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdint>
+#include <cwchar>
 #include <exception>
 #include <string>
 #include <vector>
@@ -79,8 +81,9 @@ int Run(bool silent) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<std::wstring> arguments = Arguments();
   if (arguments.size() == 4 && arguments[0] == uninstall::kFinishSwitch)
-    return uninstall::FinishSelfRemoval(static_cast<DWORD>(std::wcstoul(arguments[1].c_str(), nullptr, 10)),
-                                        win::Narrow(arguments[3]), arguments[2] == L"1");
+    return uninstall::FinishSelfRemoval(
+        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(arguments[1].c_str(), nullptr, 10))),
+        win::Narrow(arguments[3]), arguments[2] == L"1");
   bool silent = false;
   for (const std::wstring& argument : arguments)
     if (::CompareStringOrdinal(argument.c_str(), -1, L"/S", -1, TRUE) == CSTR_EQUAL) silent = true;

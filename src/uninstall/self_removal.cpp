@@ -1,5 +1,6 @@
 #include "uninstall/self_removal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,20 @@ bool StartSelfRemoval(std::string_view own_path, std::string_view folder) {
     const HANDLE on_close = ::CreateFileW(copy.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     const bool deletes_itself = on_close != INVALID_HANDLE_VALUE;
-    std::wstring command = L"\"" + copy + L"\" " + kFinishSwitch + L" " + std::to_wstring(::GetCurrentProcessId()) +
-                           L" " + (deletes_itself ? L"1" : L"0") + L" \"" + win::Wide(folder) + L"\"";
+    // The copy gets a handle of this process by inheritance, not its id:
+    // this process may have ended before the copy could open it by id.
+    HANDLE self = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self,
+                      SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0);
+    std::wstring command = L"\"" + copy + L"\" " + kFinishSwitch + L" " +
+                           std::to_wstring(reinterpret_cast<std::uintptr_t>(self)) + L" " +
+                           (deletes_itself ? L"1" : L"0") + L" \"" + win::Wide(folder) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    started = ::CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, temp.c_str(),
-                               &startup, &info) != 0;
+    started = self != nullptr && ::CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                                  temp.c_str(), &startup, &info) != 0;
+    if (self != nullptr) ::CloseHandle(self);
     if (started) {
       ::CloseHandle(info.hThread);
       ::CloseHandle(info.hProcess);
@@ -76,9 +84,9 @@ bool StartSelfRemoval(std::string_view own_path, std::string_view folder) {
   return started;
 }
 
-int FinishSelfRemoval(DWORD pid, std::string_view folder, bool deletes_itself) {
+int FinishSelfRemoval(HANDLE uninstaller, std::string_view folder, bool deletes_itself) {
   int code = 0;
-  const win::UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  const win::UniqueHandle process(uninstaller);
   const std::string image = process ? ImageOf(process.get()) : std::string();
   if (!image.empty() && utf8::IsBelowFolder(image, folder) &&
       ::WaitForSingleObject(process.get(), 60000) == WAIT_OBJECT_0) {

@@ -21,11 +21,11 @@ inline constexpr wchar_t kFinishSwitch[] = L"/_finish";
 // folder are left to the next restart (scheduled here where allowed).
 bool StartSelfRemoval(std::string_view own_path, std::string_view folder);
 
-// The finishing copy's work: waits (at most a minute) for the process pid to
-// end, deletes its file when that lies below folder, then removes the empty
+// The finishing copy's work: waits (at most a minute) for the uninstaller,
+// whose process handle it inherited, to end, deletes its file when that lies below folder, then removes the empty
 // folders from that file's folder up to folder itself. What cannot go now is
 // scheduled for the next restart. deletes_itself says the starter arranged the
 // copy's own deletion; otherwise the copy schedules its file for the restart.
-int FinishSelfRemoval(DWORD pid, std::string_view folder, bool deletes_itself);
+int FinishSelfRemoval(HANDLE uninstaller, std::string_view folder, bool deletes_itself);
 
 }  // namespace zandor::uninstall

@@ -165,9 +165,9 @@ class Uninstall(UninstallTestCase):
         self.wait_for_demo_programs_to_end()
         players = self.add_players_files()
 
-        # "No" is the default answer: Escape keeps everything.
+        # "No" is the default answer: Return keeps everything.
         declined = self.uninstall()
-        harness.press_key(CAPTION, "Escape")
+        harness.press_key(CAPTION, "Return")
         self.assertEqual(declined.wait(), 1)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "zandor.exe")))
 
