@@ -17,7 +17,7 @@ from test_wizard import AUTORUN_BOX, FINISH, FINISH_PAGE, ONE_CLICK, WizardTestC
 
 CAPTION = "Zandor 卸载"
 PREFIX = harness.wine_env()["WINEPREFIX"]
-DRIVE_C = os.path.join(PREFIX, "drive_c")
+DRIVE_C = os.path.realpath(os.path.join(PREFIX, "drive_c"))
 
 
 def files_of(root):
@@ -101,9 +101,9 @@ class UninstallTestCase(WizardTestCase):
 
     def assert_as_before(self, players):
         after = files_of(DRIVE_C)
-        install_rel = os.path.relpath(self.install_dir, DRIVE_C)
-        user_rel = os.path.relpath(self.user_data, DRIVE_C)
-        kept = {os.path.relpath(p, DRIVE_C) for p in players}
+        install_rel = os.path.relpath(os.path.realpath(self.install_dir), DRIVE_C)
+        user_rel = os.path.relpath(os.path.realpath(self.user_data), DRIVE_C)
+        kept = {os.path.relpath(os.path.realpath(p), DRIVE_C) for p in players}
         kept |= {os.path.dirname(p) for p in kept} | {install_rel}
         allowed = lambda p: p in kept or p == user_rel or p.startswith(user_rel + os.sep)  # noqa: E731
         self.assertEqual(sorted(p for p in after - self.files_before if not allowed(p)), [],
@@ -143,7 +143,7 @@ class Uninstall(UninstallTestCase):
         self.assert_as_before(players)
 
         # A second run finds nothing to remove.
-        second = harness.Installer(spare)
+        second = harness.Installer(spare, args=("/S",))
         self.started.append(second)
         self.assertEqual(second.wait(), 7)
         self.assert_as_before(players)
