@@ -131,11 +131,16 @@ TEST_F(UninstallTest, NeverDeletesOutsideTheInstallFolder) {
   win::WriteFileBytes(victim, "not the install's");
   win::WriteFileBytes(temp_.path() + "\\victim.txt", "not the install's");
   const std::string drive_relative = victim.substr(0, 2) + victim.substr(3);  // "C:users\..."
+  const std::string rooted = victim.substr(2);                                // "\users\..."
+  // Wine may not make links; where it cannot, the case is left out.
   const bool linked = ::CreateSymbolicLinkW(win::Wide(folder_ + "\\linked").c_str(), win::Wide(outside).c_str(),
-                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
-  Install({"zandor.exe"}, "..\\victim.txt\r\nsub\\..\\..\\victim.txt\r\n" + victim + "\r\n\\" + victim.substr(3) +
-                              "\r\n" + drive_relative + "\r\nlinked\\victim.txt\r\n..\\outside\r\n" + victim +
-                              texts::kOverwriteFailedSuffix + "\r\n");
+                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
+                      Exists(folder_ + "\\linked");
+  std::string lines = "..\\victim.txt\r\nsub\\..\\..\\victim.txt\r\n";
+  for (const std::string& line : {victim, rooted, drive_relative}) lines += line + "\r\n";
+  lines += "linked\\victim.txt\r\n..\\outside\r\n";
+  lines += victim + texts::kOverwriteFailedSuffix + "\r\n";
+  Install({"zandor.exe"}, lines);
 
   const uninstall::UninstallResult result = Remove();
 
@@ -143,8 +148,8 @@ TEST_F(UninstallTest, NeverDeletesOutsideTheInstallFolder) {
   EXPECT_EQ(test::ReadFile(temp_.path() + "\\victim.txt"), "not the install's");
   EXPECT_TRUE(Exists(outside));
   EXPECT_FALSE(Exists(folder_ + "\\zandor.exe"));
-  EXPECT_EQ(result.refused, (std::vector<std::string>{"..\\victim.txt", "sub\\..\\..\\victim.txt", victim,
-                                                      "\\" + victim.substr(3), drive_relative, "..\\outside"}));
+  EXPECT_EQ(result.refused, (std::vector<std::string>{"..\\victim.txt", "sub\\..\\..\\victim.txt", victim, rooted,
+                                                      drive_relative, "..\\outside"}));
   EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
   if (linked) {
     EXPECT_TRUE(Exists(folder_ + "\\linked")) << "the link itself is not the install's either";
