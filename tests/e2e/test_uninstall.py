@@ -114,7 +114,11 @@ class UninstallTestCase(WizardTestCase):
                 self.assertEqual(f.read(), "the player's")
         self.assertTrue(os.path.isfile(os.path.join(self.user_data, "config.ini")))
         registry_after = without_churn(registry_of())
-        self.assertEqual(sorted(registry_after - self.registry_before), [])
+        # The compatibility value of the installer's own file (where the
+        # Persisted key exists) is about that file, not the install: it stays.
+        installers_own = {row for row in registry_after
+                          if "Compatibility Assistant\\Persisted] | " in row and "zandor_setup.exe" in row.lower()}
+        self.assertEqual(sorted(registry_after - self.registry_before - installers_own), [])
         self.assertEqual(sorted(self.registry_before - registry_after), [])
 
     def forget_stopped_programs(self):
