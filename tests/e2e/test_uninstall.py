@@ -16,6 +16,7 @@ from harness import RUN_KEY, SILENT_CONFIG, UNINSTALL_KEY, reg_query, wait_until
 from test_wizard import AUTORUN_BOX, FINISH, FINISH_PAGE, ONE_CLICK, WizardTestCase, click  # noqa: E402
 
 CAPTION = "Zandor 卸载"
+PERSISTED_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Compatibility Assistant\Persisted"
 PREFIX = harness.wine_env()["WINEPREFIX"]
 DRIVE_C = os.path.realpath(os.path.join(PREFIX, "drive_c"))
 
@@ -66,6 +67,12 @@ class UninstallTestCase(WizardTestCase):
         self.temp = harness.unixpath(harness.wine("cmd", "/c", "echo %TEMP%")[1].strip())
 
     def before(self):
+        # Earlier tests' installs into the same folder leave compatibility
+        # values of its programs; the state to come back to has none.
+        folder = harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor"
+        for program in ("zandor.exe", "ZdUninst.exe", "ZdHelper.exe", "ZdWebget.exe", "Zdupd.exe", "Zdrpc.exe",
+                        "zdtip.exe"):
+            harness.wine("reg", "delete", PERSISTED_KEY, "/v", folder + "\\" + program, "/f", check=False)
         self.files_before = files_of(DRIVE_C)
         self.registry_before = without_churn(registry_of())
 
