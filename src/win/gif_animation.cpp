@@ -4,6 +4,7 @@
 #include <string>
 
 #include "win/error.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::win {
 
@@ -33,6 +34,7 @@ GifAnimation::GifAnimation(const void* bytes, std::size_t size) : bytes_(static_
   if (layout_.width == 0 || layout_.height == 0 || layout_.width > 32767 || layout_.height > 32767)
     throw Win32Error("animation: unusable size", ERROR_INVALID_DATA);
   if (layout_.frames.empty()) throw Win32Error("animation: no frames", ERROR_INVALID_DATA);
+  ExpectRedirectionOn("CoCreateInstance(WICImagingFactory)");
   Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            factory_.put_void()),
         "creating the imaging factory");

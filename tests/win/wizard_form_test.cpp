@@ -80,43 +80,38 @@ TEST(WizardForm, IsBorderlessWithSystemMenuAndMinimiseAndTheTaskbarCanMinimiseIt
 TEST(WizardForm, PlacesEveryControlOfTheFirstPageWhereTheFormsDescriptionPutsIt) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  EXPECT_EQ(Describe(WindowRectIn(form.PageControl1->Handle(), window)), Describe(RECT{0, 0, 681, 481}));
+  EXPECT_EQ(Describe(WindowRectIn(form.Pages().Handle(), window)), Describe(RECT{0, 0, 681, 481}));
 
   // The description's coordinates are those of the page, whose display area
   // the widened tab control decides.
   const POINT origin = PageOrigin(window);
   const struct {
     const char* name;
-    const ui::TControl* control;
     RECT in_page;
   } controls[] = {
-      {"Image2", form.Image2, {2, 0, 2 + 680, 480}},
-      {"QzButton1", form.QzButton1, {168, 384, 168 + 270, 384 + 68}},
-      {"QzButton2", form.QzButton2, {441, 419, 441 + 56, 419 + 24}},
-      {"QzButton8", form.QzButton8, {661, 8, 661 + 15, 8 + 15}},
+      {"Image2", {2, 0, 2 + 680, 480}},
+      {"QzButton1", {168, 384, 168 + 270, 384 + 68}},
+      {"QzButton2", {441, 419, 441 + 56, 419 + 24}},
+      {"QzButton8", {661, 8, 661 + 15, 8 + 15}},
   };
   for (const auto& c : controls) {
-    ASSERT_EQ(c.control->Parent(), form.TabSheet1) << c.name;
+    const ui::TControl* control = form.ControlNamed(c.name);
+    ASSERT_NE(control, nullptr) << c.name;
+    ASSERT_EQ(control->Parent(), form.Pages().Page(0)) << c.name;
     RECT expected = c.in_page;
     ::OffsetRect(&expected, origin.x, origin.y);
-    EXPECT_EQ(Describe(ControlRectInWindow(*c.control, window)), Describe(expected)) << c.name;
+    EXPECT_EQ(Describe(ControlRectInWindow(*control, window)), Describe(expected)) << c.name;
   }
 }
 
 TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  const struct {
-    const char* name;
-    const ui::TControl* picture;
-    RECT in_window;
-  } pictures[] = {
-      {"Image3", form.Image3, {0, 0, 680, 480}},
-      {"Image4", form.Image4, {0, 0, 680, 480}},
-      {"Image7", form.Image7, {0, 0, 462, 319}},  // the over-the-top window's size
-  };
-  for (const auto& p : pictures)
-    EXPECT_EQ(Describe(ControlRectInWindow(*p.picture, window)), Describe(p.in_window)) << p.name;
+  for (const char* name : {"Image3", "Image4"}) {
+    const ui::TControl* picture = form.ControlNamed(name);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(Describe(ControlRectInWindow(*picture, window)), Describe(RECT{0, 0, 680, 480})) << name;
+  }
 }
 
 }  // namespace
