@@ -35,13 +35,14 @@ void InstallWorker::Start(HWND window, engine::InstallJob job, std::unique_ptr<P
 
 void InstallWorker::Wait() {
   if (!thread_) return;
+  HANDLE thread = thread_.get();
   for (;;) {
-    HANDLE thread = thread_.get();
-    const DWORD woke = ::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
-    if (woke != WAIT_OBJECT_0 + 1) break;  // ended (or a wait that cannot be made)
-    // Peeking delivers the messages sent to this thread's windows.
+    // Peeking delivers the messages sent to this thread's windows; the wait
+    // then wakes for one already there as well as for a new one.
     MSG msg;
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_OBJECT_0 + 1) break;  // ended (or a wait that cannot be made)
   }
 }
 
