@@ -55,7 +55,7 @@ TEST(ProgressPacer, PassesOnAChangedPercentOnlyOnceTheIntervalHasGoneBy) {
       {20, 29, {}},     // still inside the interval
       {25, 30, 25},     // the interval has gone by
       {25, 100, {}},    // nothing new to show
-      {99, 101, {}},    // new, too soon
+      {99, 101, 99},    // new, and the interval has gone by
       {100, 102, 100},  // the end goes out at once
       {100, 500, {}},
   };
