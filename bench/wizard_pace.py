@@ -1,21 +1,18 @@
 """The wizard's pace, run by bench/wizard_pace.sh (which sets up Wine, the
 display and the environment of tests/e2e/harness.py).
 
-1. The longest wait: during a one-click install of a package with one 256 MB
+The longest wait: during a one-click install of a package with one 256 MB
    file beside a thousand small ones, the wizard is asked every 50 ms to
    answer, as Windows' hang detection asks (WM_NULL through
    SendMessageTimeout, then its install phase); printed: the longest time an
    answer took, overall and per phase.
-2. Wizard against silent: a package of many small files in deep folders,
-   installed silently (own time: wall time less a trivial GUI program's start)
-   and by the wizard (from the Enter key to the end of the sequence, as the
-   probe saw it), interleaved; printed: medians and their ratio.
+(The wizard's install time against the silent one is measured by
+bench/install_vs_nsis.sh with bench/wizard_install_time.py.)
 """
 
 import os
 import random
 import shutil
-import statistics
 import subprocess
 import sys
 import time
@@ -24,10 +21,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e")
 import harness  # noqa: E402
 
 RUNS = int(os.environ.get("BENCH_RUNS", "3"))
-MANY_FILES = int(os.environ.get("BENCH_MANY_FILES", "5000"))
 WORK = os.path.join(harness.BUILD_DIR, "..", "bench-wizard")
 MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
-TRIVIAL = os.path.join(harness.BUILD_DIR, "bench", "trivial_gui.exe")
 WIZARD_CONFIG = b"[config]\r\nsetupmode=1\r\nareaid=160\r\n"
 
 
@@ -69,10 +64,6 @@ def large(client):
         for _ in range(256):
             f.write(block)
     small_files(os.path.join(client, "small"), 1000, rng)
-
-
-def many(client):
-    small_files(client, MANY_FILES, random.Random(11))
 
 
 def installer(package_path, config, tag):
@@ -119,20 +110,6 @@ def wizard_run(exe):
     return rows, took
 
 
-def silent_run(exe):
-    clean()
-    began = time.monotonic()
-    subprocess.run([harness.WINE, exe], env=harness.wine_env({"ZANDOR_DEMO_QUIET": "1"}), check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
-    return time.monotonic() - began
-
-
-def trivial_start():
-    began = time.monotonic()
-    subprocess.run([harness.WINE, TRIVIAL], env=harness.wine_env(), check=False, timeout=120)
-    return time.monotonic() - began
-
-
 def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
 
@@ -140,7 +117,7 @@ def load():
 def main():
     os.makedirs(WORK, exist_ok=True)
     large_exe = installer(package("large", large), WIZARD_CONFIG, "wizard")
-    print(f"1. longest wait of the wizard during a one-click install (256 MB file + 1000 small ones), "
+    print(f"longest wait of the wizard during a one-click install (256 MB file + 1000 small ones), "
           f"{RUNS} rounds, load {load()}")
     for round_number in range(RUNS):
         rows, took = wizard_run(large_exe)
@@ -152,21 +129,6 @@ def main():
         print(f"   round {round_number + 1}: longest {longest} ms over {len(rows)} probes ({unanswered} not answered "
               f"within 60 s), install {took:.1f} s; per phase: " +
               ", ".join(f"{p} {ms} ms" for p, ms in by_phase.items()))
-
-    many_package = package(f"many{MANY_FILES}", many)
-    many_wizard = installer(many_package, WIZARD_CONFIG, "wizard")
-    many_silent = installer(many_package, harness.SILENT_CONFIG, "silent")
-    print(f"2. wizard against silent, {MANY_FILES} small files, {RUNS} interleaved rounds, load {load()}")
-    start = statistics.median(trivial_start() for _ in range(3))
-    silent, wizard = [], []
-    for _ in range(RUNS):
-        silent.append(silent_run(many_silent) - start)
-        wizard.append(wizard_run(many_wizard)[1])
-    print(f"   silent own time (wall less {start * 1000:.0f} ms start-up): median {statistics.median(silent):.2f} s "
-          f"{[round(s, 2) for s in silent]}")
-    print(f"   wizard, key to end of sequence: median {statistics.median(wizard):.2f} s "
-          f"{[round(w, 2) for w in wizard]}")
-    print(f"   wizard / silent: {statistics.median(wizard) / statistics.median(silent):.2f}; load {load()}")
     clean()
 
 

@@ -1,9 +1,8 @@
 #!/bin/bash
 # The wizard under load, under Wine with a display and Wine server of its own:
 # how long the window keeps a caller waiting during a one-click install of a
-# package with a 256 MB file beside a thousand small ones, and the wizard's
-# install of many small files against the silent one. Measures and prints;
-# asserts nothing. Rounds: BENCH_RUNS (default 3).
+# package with a 256 MB file beside a thousand small ones. Measures and
+# prints; asserts nothing. Rounds: BENCH_RUNS (default 3).
 #   bash bench/wizard_pace.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +10,7 @@ root=$PWD
 
 bash scripts/deps.sh
 cmake --preset win64 >/dev/null
-cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor demo_zdtip trivial_gui mkpayload
+cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor demo_zdtip mkpayload
 
 export TMPDIR="$root/build/tmp"
 mkdir -p "$TMPDIR"

@@ -47,6 +47,7 @@ class TMain_Frm : public TForm {
   void ApplySkin();
 
   int PageIndex() const { return PageControl1->ActivePageIndex(); }
+  void SetLayoutMode(int mode);
   int LayoutMode() const { return layout_mode_; }
   // The step the install sequence is in, or was in when it ended.
   engine::InstallPhase Phase() const { return phase_; }
@@ -58,6 +59,31 @@ class TMain_Frm : public TForm {
 
   // Enter presses the page's main button, Escape its close button.
   bool DialogKey(UINT key) override;
+
+ public:
+  // The form's components, by the names of its description; controls are
+  // placed in the coordinates of the page they lie on.
+  std::unique_ptr<TPageControl> PageControl1;
+  TSurface* TabSheet1 = nullptr;
+  TSurface* TabSheet2 = nullptr;
+  TSurface* TabSheet3 = nullptr;
+  TSurface* TabSheet4 = nullptr;
+  TAnimatedImage* Image2 = nullptr;
+  TImage* Image3 = nullptr;
+  TImage* Image4 = nullptr;
+  TLabel* Label3 = nullptr;
+  TQzButton* QzButton1 = nullptr;
+  TQzButton* QzButton2 = nullptr;
+  TQzButton* QzButton3 = nullptr;
+  TQzButton* QzButton5 = nullptr;
+  TQzButton* QzButton6 = nullptr;
+  TQzButton* QzButton8 = nullptr;
+  TQzButton* QzButton9 = nullptr;
+  TQzButton* QzButton10 = nullptr;
+  TQzCheckBox* RzCheckBox1 = nullptr;
+  std::unique_ptr<TEdit> SetupPath_edt;
+  TProgressBar* RzProgressBar1 = nullptr;
+  TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
 
  protected:
   void FormCreate() override;
@@ -85,7 +111,6 @@ class TMain_Frm : public TForm {
   void CreatePage4();
   TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
   TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
-  void SetLayoutMode(int mode);
   void PreparePageControl();
   void PageControlWindowProc(TMessage& message);
   TQzButton* MainButton() const;
@@ -104,30 +129,6 @@ class TMain_Frm : public TForm {
   bool sequence_started_ = false;
   InstallWorker worker_;
   TWndMethod OldPageControlWndProc;
-
-  // The form's components, by the names of its description; controls are
-  // placed in the coordinates of the page they lie on.
-  std::unique_ptr<TPageControl> PageControl1;
-  TSurface* TabSheet1 = nullptr;
-  TSurface* TabSheet2 = nullptr;
-  TSurface* TabSheet3 = nullptr;
-  TSurface* TabSheet4 = nullptr;
-  TAnimatedImage* Image2 = nullptr;
-  TImage* Image3 = nullptr;
-  TImage* Image4 = nullptr;
-  TLabel* Label3 = nullptr;
-  TQzButton* QzButton1 = nullptr;
-  TQzButton* QzButton2 = nullptr;
-  TQzButton* QzButton3 = nullptr;
-  TQzButton* QzButton5 = nullptr;
-  TQzButton* QzButton6 = nullptr;
-  TQzButton* QzButton8 = nullptr;
-  TQzButton* QzButton9 = nullptr;
-  TQzButton* QzButton10 = nullptr;
-  TQzCheckBox* RzCheckBox1 = nullptr;
-  std::unique_ptr<TEdit> SetupPath_edt;
-  TProgressBar* RzProgressBar1 = nullptr;
-  TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
 };
 
 }  // namespace zandor::ui

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,9 @@ class TQzButton : public TControl {
   // The picture is decoded when a badge is first painted: a button that never
   // shows one decodes nothing.
   explicit TQzButton(HMODULE resources = nullptr);
+
+  long AccessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+  long AccessibleState() const override;
 
   void Load(const Properties& properties);
 
