@@ -8,10 +8,12 @@
 
 #include "win/error.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::win {
 
 ShellLink::ShellLink() {
+  ExpectRedirectionOn("CoCreateInstance(ShellLink)");
   HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkW,
                                   link_.put_void());
   ThrowIfFailed(hr, "cannot create the shell link object");

@@ -78,6 +78,12 @@ class InstallTestCase(harness.InstallerTestCase):
 
 class SilentInstall(InstallTestCase):
     def test_installs_registers_reports_and_starts_the_client_without_a_window(self):
+        quick_launch = os.path.join(harness.shell_folder("appdata"), "Microsoft", "Internet Explorer", "Quick Launch")
+        os.makedirs(quick_launch, exist_ok=True)
+        quick_link = os.path.join(quick_launch, "Zandor.lnk")
+        if os.path.exists(quick_link):
+            os.remove(quick_link)
+        self.addCleanup(lambda: os.path.exists(quick_link) and os.remove(quick_link))
         seen = self.run_installer()
         self.assertNotIn("visible", seen)
 
@@ -117,6 +123,8 @@ class SilentInstall(InstallTestCase):
 
         with open(os.path.join(self.user_data, "config.ini"), "rb") as f:
             self.assertIn(user.encode(), f.read())
+        # A hidden run makes the quick-launch link as a visible one does.
+        self.assertEqual(read_link(quick_link)["target"].lower(), (windows_dir + "\\zandor.exe").lower())
 
     def test_running_client_programs_are_stopped_before_any_file_is_written(self):
         folder = os.path.join(self.sandbox, "running")
@@ -128,17 +136,16 @@ class SilentInstall(InstallTestCase):
         self.addCleanup(lambda: [p.kill() for p in programs])
         ended = {}
 
-        def watch():
-            while len(ended) < len(programs):
-                for p in programs:
-                    if p not in ended and not p.running():
-                        ended[p] = time.time()
-                time.sleep(0.05)
+        def note_end(program):
+            program.process.wait()
+            ended[program] = time.time()
 
-        watcher = threading.Thread(target=watch, daemon=True)
-        watcher.start()
+        watchers = [threading.Thread(target=note_end, args=(p,), daemon=True) for p in programs]
+        for watcher in watchers:
+            watcher.start()
         self.run_installer()
-        watcher.join(timeout=30)
+        for watcher in watchers:
+            watcher.join(timeout=60)
         self.assertEqual(len(ended), 4, "every client program was stopped")
         first_write = min(os.stat(os.path.join(self.install_dir, e[0].replace("\\", "/"))).st_ctime
                           for e in self.package if e[1] != "appdata")

@@ -166,6 +166,25 @@ TEST(FormPainting, InvalidatePaintsWithTheNextPaintRepaintAtOnce) {
   EXPECT_TRUE(SameColour(shown(), Rgb{2, 2, 2}));
 }
 
+TEST(FormPainting, SeveralSmallAreasArePaintedAloneAndReachTheScreen) {
+  Probes p;
+  p.h.Painted();
+  const PixelView& buffer = p.h.form().BackBuffer()->Pixels();
+  p.a->colour_ = Rgb{3, 3, 3};
+  // Two corners of A, as an animation's changed tiles are invalidated.
+  p.h.form().InvalidateRects({PixelRect{20, 20, 24, 24}, PixelRect{40, 30, 44, 34}});
+  ::UpdateWindow(p.h.window());
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 21, 21), Rgb{3, 3, 3}));
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 41, 31), Rgb{3, 3, 3}));
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 30, 25), Rgb{200, 0, 0})) << "between them nothing was painted";
+  HDC dc = ::GetDC(p.h.window());
+  const COLORREF on_screen = ::GetPixel(dc, 41, 31);
+  const COLORREF between = ::GetPixel(dc, 30, 25);
+  ::ReleaseDC(p.h.window(), dc);
+  EXPECT_EQ(on_screen, RGB(3, 3, 3));
+  EXPECT_EQ(between, RGB(200, 0, 0));
+}
+
 TEST(Surface, IsAPageWithControlsMouseAndBufferOfItsOwn) {
   FormHarness h;
   test::EventLog log;
@@ -258,6 +277,36 @@ TEST(Application, ReportsAnErrorThatEscapesAHandlerAndKeepsTheWindowGoing) {
   EXPECT_EQ(p.h.form().CaptureControl(), nullptr) << "the capture ended with the release";
   p.h.Click(kA.x, kA.y);
   EXPECT_EQ(p.log.Take(), "A enter, A down L, A click, A up L") << "the window goes on";
+}
+
+// A timer whose handler fails would fail on every tick: it stops and is
+// reported once, and an error met while that report is open (its box's loop
+// runs timers and handlers) is not stacked on it.
+TEST(Application, AFailingTimerStopsAndReportsDoNotStack) {
+  int ticks = 0;
+  int reports = 0;
+  ui::TTimer timer;
+  timer.OnTimer = [&](ui::TObject*) {
+    ++ticks;
+    throw std::runtime_error("tick failed");
+  };
+  ui::Application().OnException = [&](const std::exception&) {
+    ++reports;
+    try {
+      throw std::runtime_error("failed while reported");
+    } catch (...) {
+      ui::HandleCallbackException();
+    }
+  };
+  timer.SetInterval(10);
+  PumpUntil([&] { return ticks >= 1; });
+  // Another hundred intervals: no tick, no report.
+  const DWORD start = ::GetTickCount();
+  PumpUntil([&] { return ::GetTickCount() - start > 1000; });
+  ui::Application().OnException = nullptr;
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(reports, 1);
 }
 
 TEST(Application, AMainFormClosedDuringLongWorkStaysAsItIsUntilTheLoopHasItBack) {

@@ -75,7 +75,7 @@ void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
 
 TEST_F(RegisterClientTest, WritesEveryRowForThePathAsTyped) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  ASSERT_TRUE(engine::RegisterClient("D:\\Games\\Client"));
+  engine::RegisterClient("D:\\Games\\Client");
   ExpectRegistration(L"D:\\Games\\Client", L"0");
 }
 
@@ -86,7 +86,7 @@ TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
   const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "游戏 Søren_한\\zandor.exe");
   test::SetFileVersion(exe, "2.3.4.5", "9.9.9.9");
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  ASSERT_TRUE(engine::RegisterClient(win::Narrow(path)));
+  engine::RegisterClient(win::Narrow(path));
   ExpectRegistration(path, L"2.3.4.5");
   // The folder's size in KiB, rounded up: here the one program in it.
   const DWORD kib = static_cast<DWORD>((test::ReadFile(exe).size() + 1023) / 1024);
@@ -94,7 +94,7 @@ TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
 }
 
 TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
-  ASSERT_TRUE(engine::RegisterClient("D:\\Games\\Client"));
+  engine::RegisterClient("D:\\Games\\Client");
   EXPECT_FALSE(win::RegKey::Open(HKEY_CURRENT_USER, kPersisted));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(L"D:\\Games\\Client"));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
@@ -105,7 +105,7 @@ TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
 TEST_F(RegisterClientTest, AFailedWriteEndsTheRegistrationQuietly) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
   const std::string path = "D:\\" + std::string(20000, 'a');
-  EXPECT_TRUE(engine::RegisterClient(path));
+  engine::RegisterClient(path);  // ends without an exception
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kUninstall));
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kProduct));
   EXPECT_FALSE(win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocol));
