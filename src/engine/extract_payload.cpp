@@ -18,6 +18,7 @@
 #include "win/files.h"
 #include "win/text.h"
 #include "win/unique.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -26,6 +27,9 @@ namespace {
 // A file of one entry that cannot be written: reported, and the next entry
 // goes on.
 struct EntryFailure {};
+
+// The stop flag found set inside a file: the extraction ends there.
+struct Stopped {};
 
 bool IsLeftOutForArea(std::string_view area_id, std::string_view path) {
   return (area_id == "106" || area_id == "112") &&
@@ -73,6 +77,10 @@ class Extraction {
   void CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed);
   void Fail(const std::string& target);
   void SaveLog(const std::string& base);
+  bool StopAsked() const { return job_.aborted && job_.aborted(); }
+  void Advanced(std::uint64_t done) const {
+    if (job_.advanced) job_.advanced(done, layout_.inflated_size);
+  }
 
   const ExtractionJob& job_;
   const PackageLayout& layout_;
@@ -81,20 +89,28 @@ class Extraction {
   StagedFiles staged_;
   std::vector<std::string> log_;
   ExtractionResult result_;
+  // The blob's bytes before the entry being worked on.
+  std::uint64_t entry_start_ = 0;
 };
 
 ExtractionResult Extraction::Run() {
   const std::vector<ListEntry>& entries = layout_.entries;
   std::string base;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (job_.aborted && job_.aborted()) return {};
-    if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
-    if (job_.process_messages) job_.process_messages();
-    base = BaseFolderOf(entries[i]);
-    // A folder that cannot be made shows as the entry's failed write.
-    staged_.MakeFolders(base);
-    log_.push_back(entries[i].path);
-    Stage(entries[i], base);
+  try {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (StopAsked()) return {};
+      if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
+      if (job_.process_messages) job_.process_messages();
+      base = BaseFolderOf(entries[i]);
+      // A folder that cannot be made shows as the entry's failed write.
+      staged_.MakeFolders(base);
+      log_.push_back(entries[i].path);
+      Stage(entries[i], base);
+      entry_start_ += entries[i].size;
+      Advanced(entry_start_);
+    }
+  } catch (const Stopped&) {
+    return {};  // the temporaries go with staged_
   }
   inflater_.Finish();
   staged_.Commit([this](const std::string& target) { Fail(target); });
@@ -151,6 +167,10 @@ void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_
     consumed += bytes.size();
     if (!WriteAll(file, bytes.data(), static_cast<DWORD>(bytes.size())))
       throw ExtractionWriteError("cannot write " + target, ::GetLastError());
+    if (consumed < size) {
+      if (StopAsked()) throw Stopped{};
+      Advanced(entry_start_ + consumed);
+    }
   }
 }
 
@@ -194,6 +214,10 @@ PackageLayout VerifyPayload(const ExtractionJob& job) {
 
 ExtractionResult ExtractPayload(const ExtractionJob& job) {
   if (job.process_messages) job.process_messages();
+  // The package's files go where their paths say, the native system folder
+  // included, and nothing in here loads code: redirection is off for this
+  // thread until the extraction returns.
+  const win::FileRedirectionOff redirection_off;
   std::optional<MemoryPackageSource> memory;
   PackageSource& source = SourceOf(job, memory);
   std::optional<PackageLayout> opened;

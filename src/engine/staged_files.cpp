@@ -4,6 +4,7 @@
 
 #include "core/utf8_text.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -34,6 +35,7 @@ StagedFiles::~StagedFiles() {
 }
 
 bool StagedFiles::MakeFolders(const std::string& folder) {
+  win::ExpectRedirectionOff("making a folder of the package");
   std::string path = WithoutTrailingSeparators(folder);
   std::vector<std::wstring> missing;
   while (!path.empty() && !IsFolder(win::Wide(path))) {
@@ -48,6 +50,7 @@ bool StagedFiles::MakeFolders(const std::string& folder) {
 }
 
 win::UniqueHandle StagedFiles::Create(const std::string& target) {
+  win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
     std::wstring temporary = TemporaryName(target, next_number_++);
     win::UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -59,6 +62,7 @@ win::UniqueHandle StagedFiles::Create(const std::string& target) {
 }
 
 void StagedFiles::Commit(const std::function<void(const std::string& target)>& failed) {
+  win::ExpectRedirectionOff("putting the package's files in place");
   for (Staged& s : staged_) {
     // Windows refuses to replace a read-only file; the check keeps that rule
     // wherever the rename itself would allow it.
