@@ -235,7 +235,85 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   EXPECT_EQ(
       test::ReadFile(temp.path() + "\\Install.log"),
       LogOf(entries) + held + texts::kOverwriteFailedSuffix + "\r\n" + locked + texts::kOverwriteFailedSuffix + "\r\n");
-  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 2) << "the files, held.ready and the log";
+  const std::string mark = temp.path() + "\\Install.incomplete";
+  EXPECT_TRUE(win::FileExists(mark)) << "files of the package are missing: the install is marked incomplete";
+  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 3) << "the files, held.ready, the log, the mark";
+
+  // Freed, the same package again puts them in and takes the mark away.
+  Recorder again;
+  result = Extract(PackageOf(entries), temp.path(), again);
+  EXPECT_TRUE(result.unwritten.empty());
+  EXPECT_EQ(test::ReadFile(held), entries[1].bytes);
+  EXPECT_EQ(test::ReadFile(locked), entries[3].bytes);
+  EXPECT_FALSE(win::FileExists(mark));
+}
+
+// Temporaries that an earlier run left (it was killed) go when the folder is
+// next written to; only names of their own pattern do. A folder link inside
+// the install folder is not written through; a file link is replaced by the
+// file itself.
+TEST(ExtractPayload, EarlierTemporariesGoAndLinksAreNotFollowed) {
+  test::TempFolder temp;
+  const std::string install = temp.path() + "\\install";
+  const std::string outside = temp.path() + "\\outside";
+  ASSERT_TRUE(win::ForceDirectories(install + "\\data") && win::ForceDirectories(outside));
+  const std::string kept_outside = temp.Write("outside\\kept.txt", "outside");
+  for (const char* name : {"~zd1a2b-0.tmp", "data\\~zdffff-1f.tmp"})
+    temp.Write(std::string("install\\") + name, "left");
+  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak", "x~zd1-2.tmp", "~zd12-.tmp",
+                                             "data\\~ZD12-3.TMP"};
+  for (const std::string& name : not_ours) temp.Write("install\\" + name, "someone else's");
+  ASSERT_TRUE(::CreateSymbolicLinkW(win::Wide(install + "\\data\\linked").c_str(), win::Wide(outside).c_str(),
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY));
+  ASSERT_TRUE(::CreateSymbolicLinkW(win::Wide(install + "\\readme.txt").c_str(), win::Wide(kept_outside).c_str(), 0));
+  const DWORD attributes = ::GetFileAttributesW(win::Wide(install + "\\data\\linked").c_str());
+  ASSERT_NE(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the folder link is seen as one";
+
+  const std::vector<Entry> entries = {{"data\\a.bin", Bytes(100, 1)},
+                                      {"data\\linked\\b.bin", Bytes(200, 2)},
+                                      {"data\\linked\\deeper\\c.bin", Bytes(300, 3)},
+                                      {"readme.txt", Bytes(50, 4)}};
+  Recorder rec;
+  const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+  EXPECT_EQ(result.unwritten,
+            (std::vector<std::string>{install + "\\" + entries[1].path, install + "\\" + entries[2].path}));
+  EXPECT_EQ(test::ReadFile(install + "\\data\\a.bin"), entries[0].bytes);
+  EXPECT_EQ(test::ReadFile(install + "\\readme.txt"), entries[3].bytes);
+  EXPECT_EQ(::GetFileAttributesW(win::Wide(install + "\\readme.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(test::ReadFile(kept_outside), "outside");
+  EXPECT_EQ(test::SnapshotOf(outside).size(), 1u) << "nothing written outside the install folder";
+  EXPECT_FALSE(Exists(install + "\\~zd1a2b-0.tmp"));
+  EXPECT_FALSE(Exists(install + "\\data\\~zdffff-1f.tmp"));
+  for (const std::string& name : not_ours) EXPECT_EQ(test::ReadFile(install + "\\" + name), "someone else's") << name;
+}
+
+// Per-user files go in with the install folder's or not at all: an install
+// folder that cannot be written leaves them as they were; a per-user folder
+// that cannot be made leaves out only its own files.
+TEST(ExtractPayload, PerUserFilesGoInOnlyWithTheInstallFolder) {
+  test::TempFolder temp;
+  const std::vector<Entry> entries = {
+      {"zandor.exe", Bytes(100, 1)}, {"user.cfg", Bytes(10, 2), "appdata"}, {"skins\\s.png", Bytes(20, 3), "appdata"}};
+  {
+    const std::string appdata = temp.path() + "\\Roaming";
+    test::EnvironmentOverride env("APPDATA", appdata);
+    const std::string earlier = temp.Write("Roaming\\zandor\\user.cfg", "earlier");
+    const std::string install = temp.Write("install", "a file where the folder goes");
+    Recorder rec;
+    EXPECT_THROW(Extract(PackageOf(entries), install, rec), std::runtime_error);
+    EXPECT_EQ(test::ReadFile(earlier), "earlier");
+    EXPECT_EQ(test::SnapshotOf(appdata + "\\zandor").size(), 1u) << "no file, folder or temporary added";
+  }
+  {
+    test::EnvironmentOverride env("APPDATA", temp.Write("not a folder", "") + "\\below");
+    const std::string install = temp.path() + "\\fine";
+    Recorder rec;
+    const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.unwritten.size(), 2u);
+    EXPECT_EQ(test::ReadFile(install + "\\zandor.exe"), entries[0].bytes);
+    EXPECT_TRUE(win::FileExists(install + "\\Install.incomplete"));
+  }
 }
 
 // Bad packages over a good install: every earlier file keeps its bytes and
@@ -272,6 +350,7 @@ TEST(ExtractPayload, EveryPackageFaultLeavesTheEarlierInstallAsItWas) {
       {"stream cut short", SealPackage(head + stream.substr(0, stream.size() - 3))},
       {"stream yielding more", SealPackage(head + CompressBlob(blob + "more"))},
       {"bytes after the stream", SealPackage(head + stream + "junk")},
+      {"one file named twice", PackageOf({newer[0], {"DOWNLOAD/F0.DLL", "again"}})},
   };
   test::TempFolder temp;
   const std::string install = temp.path() + "\\Zandor";
