@@ -60,7 +60,15 @@ class RerunCase(HiddenRunCase):
             self.assertEqual(read(os.path.join(base, *relative.split("\\"))), data, relative)
         self.assertFalse(os.path.exists(os.path.join(folder, MARK)), "a whole install carries no mark")
         self.assertEqual(temporaries(folder, self.user_data), [])
-        self.assertNotIn("覆盖失败", self.install_log(folder))
+        # The log lies beside the last entry.
+        self.assertNotIn("覆盖失败", self.install_log(self.user_data if entries[-1][2] == "appdata" else folder))
+
+    def run_to_end(self, exe, env=None):
+        """run_hidden, then the client it started has ended too, so the next
+        run has nothing to stop."""
+        code = self.run_hidden(exe, env=env)
+        self.wait_for_demo_programs_to_end()
+        return code
 
 
 class RerunRepairs(RerunCase):
@@ -86,7 +94,7 @@ class RerunRepairs(RerunCase):
                 else:
                     os.chmod(target, 0o444)
                 exe = self.installer_with()
-                self.assertEqual(self.run_hidden(exe), 5)
+                self.assertEqual(self.run_to_end(exe), 5)
                 self.assertEqual(read(target), b"old bytes")
                 self.assertTrue(os.path.exists(os.path.join(self.install_dir, MARK)))
                 if holder:
@@ -96,7 +104,7 @@ class RerunRepairs(RerunCase):
                     os.chmod(target, 0o644)
                 # The same installer again: the client it finds is as new as
                 # its package, but not whole.
-                self.assertEqual(self.run_hidden(exe), 0)
+                self.assertEqual(self.run_to_end(exe), 0)
                 self.assert_package_installed(self.install_dir)
                 self.assertFalse(os.path.exists(os.path.join(self.install_dir, MARK)))
                 self.assertEqual(temporaries(self.install_dir), [])
@@ -115,7 +123,7 @@ class RerunRepairs(RerunCase):
         self.assertNotEqual(left, [], "killed while unpacking")
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")), "nothing put in place")
 
-        self.assertEqual(self.run_hidden(exe), 0)
+        self.assertEqual(self.run_to_end(exe), 0)
         self.assert_whole(self.install_dir, entries)
 
     def test_a_run_ended_during_the_commit_is_completed_by_the_next_run(self):
@@ -137,7 +145,7 @@ class RerunRepairs(RerunCase):
         self.assertEqual(read(os.path.join(folder, "b.dat")), b"old")
         self.assertTrue(os.path.exists(os.path.join(folder, MARK)))
 
-        self.assertEqual(self.run_hidden(exe), 0)
+        self.assertEqual(self.run_to_end(exe), 0)
         self.assert_whole(folder, entries)
         self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
 
@@ -188,7 +196,7 @@ class RegisteredPath(RerunCase):
         for run in range(3):
             with self.subTest(run=run):
                 harness.wintool("setversion", winpath(os.path.join(folder, "zandor.exe")), "1.0.0.4")
-                self.assertEqual(self.run_hidden(exe), 0)
+                self.assertEqual(self.run_to_end(exe), 0)
                 self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
                 self.assertEqual(reg_query(harness.PROTOCOL_KEY + r"\DefaultIcon", None),
                                  winpath(folder) + "\\zandor.exe, 1")
@@ -204,7 +212,7 @@ class Versions(RerunCase):
                 folder = self.install_client(installed)
                 exe = self.make_installer()
                 harness.wintool("setversion", winpath(exe), package)
-                self.assertEqual(self.run_hidden(exe), 0)
+                self.assertEqual(self.run_to_end(exe), 0)
                 self.assertEqual(os.path.exists(os.path.join(folder, "readme.txt")), upgraded)
                 if not upgraded:
                     self.assertIsNone(reg_query(PRODUCT_KEY, "version"), "nothing registered anew")
