@@ -26,6 +26,26 @@
 # (default 15), BENCH_SCALE_RUNS the rounds at each larger size (default 3;
 # 0 leaves the scale line out).
 #
+# The many-files set is shaped like a real client: BENCH_MANY_FILES files
+# (default 16000, bench/many_files.py: seeded, the same every time), most of
+# 2-50 KB and twelve of a few MB, in folders 4 to 7 deep, two thirds of them
+# already compressed. Its table is the one above for BENCH_MANY_RUNS rounds
+# (default 7), with own time per file of both installers; as the verifying of
+# a package this large outlasts ours' 1000 ms wait (which is then not slept),
+# ours' own time is also given with no wait subtracted. The calls line counts
+# the file-system calls of ours per file: a Wine relay trace of the ntdll file
+# calls, for two small sets of the same kind (200 and 400 files), the
+# difference over the 200 files between them (start-up and the fixed steps
+# cancel out). The wizard line times the wizard's install of the many-files
+# set from the click on its install button to its finish page
+# (bench/wizard_install_time.py) against ours' silent install of the same
+# package, wall time less the trivial program's start-up, both with the wait,
+# for BENCH_WIZARD_RUNS interleaved rounds (default 3).
+#
+# Sets to run are the arguments (none: all, in this order): client (the
+# client files and the scale line), many, calls, wizard. Only the many-files
+# set and 3 rounds: BENCH_MANY_RUNS=3 bash bench/install_vs_nsis.sh many
+#
 # The Wine side runs in a private network namespace when one can be made, so
 # the installer's usage report reaches a local sink of this run instead of a
 # report server some test on this machine may be listening with.
@@ -35,8 +55,24 @@ root="$(pwd)"
 runs="${BENCH_RUNS:-15}"
 scale_runs="${BENCH_SCALE_RUNS:-3}"
 scale_copies=(10 33)
+many_files="${BENCH_MANY_FILES:-16000}"
+many_runs="${BENCH_MANY_RUNS:-7}"
+wizard_runs="${BENCH_WIZARD_RUNS:-3}"
+calls_sets=(200 400)
 work="$root/build/bench-install"
 scale_work="$root/build/bench-scale"
+many_work="$root/build/bench-many"
+all_sets="client many calls wizard"
+measure_only=""
+if [[ "${1:-}" == --measure ]]; then
+  measure_only=1
+  shift
+fi
+sets="${*:-$all_sets}"
+for set in $sets; do
+  [[ " $all_sets " == *" $set "* ]] || { echo "unknown set $set (sets: $all_sets)" >&2; exit 2; }
+done
+has_set() { [[ " $sets " == *" $1 "* ]]; }
 export WINEPREFIX="$root/build/bench-wineprefix"
 # Wine's menu builder, a process of its own that Windows does not have, is off
 # for both installers (scripts/wine-env.sh).
@@ -54,12 +90,16 @@ prepare() {
 
   rm -rf "$work"
   mkdir -p "$work/client" "$work/sink"
-  bash bench/client_files.sh "$work/client"
-  cp build/win64/demo/client/zandor.exe "$work/client/"
-  build/win64/host-tools/mkpayload -o "$work/package.bin" "$work/client" >/dev/null
-  write_nsi "$work/client" "$work/zandor_nsis.exe" >"$work/zandor_nsis.nsi"
-  makensis -V1 "$work/zandor_nsis.nsi"
-  ((scale_runs == 0)) || for copies in "${scale_copies[@]}"; do prepare_scale "$copies"; done
+  if has_set client; then
+    bash bench/client_files.sh "$work/client"
+    cp build/win64/demo/client/zandor.exe "$work/client/"
+    build/win64/host-tools/mkpayload -o "$work/package.bin" "$work/client" >/dev/null
+    write_nsi "$work/client" "$work/zandor_nsis.exe" >"$work/zandor_nsis.nsi"
+    makensis -V1 "$work/zandor_nsis.nsi"
+    ((scale_runs == 0)) || for copies in "${scale_copies[@]}"; do prepare_scale "$copies"; done
+  fi
+  if has_set many || has_set wizard; then prepare_many "$many_files" 12 nsis; fi
+  if has_set calls; then for count in "${calls_sets[@]}"; do prepare_many "$count" 0; done; fi
 
   # A prefix of the benchmark's own: the test prefix keeps no trace of it.
   bash scripts/wine-prefix.sh --reuse >/dev/null
@@ -87,6 +127,33 @@ prepare_scale() {
   write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
   makensis -V1 "$dir/zandor_nsis.nsi"
   echo "$stamp" >"$dir/done"
+}
+
+# A many-files client of $1 files, $2 of them big (bench/many_files.py), with
+# the client program; its package and, when $3 is "nsis", its NSIS installer.
+# Kept in build/bench-many: the files are made again only when the generator
+# or the counts changed, the package and installer when the client program
+# did too.
+prepare_many() {
+  local count=$1 big=$2 nsis=${3:-} dir="$many_work/files$1"
+  local files_stamp package_stamp
+  files_stamp="$(md5sum <bench/many_files.py | cut -c1-32) $count $big"
+  if [[ ! -f "$dir/files.done" || "$(cat "$dir/files.done")" != "$files_stamp" ]]; then
+    rm -rf "$dir"
+    mkdir -p "$dir/client"
+    echo "making the many-files set of $count files in $dir" >&2
+    python3 bench/many_files.py "$dir/client" "$count" "$big"
+    echo "$files_stamp" >"$dir/files.done"
+  fi
+  package_stamp="$files_stamp $(md5sum <build/win64/demo/client/zandor.exe | cut -c1-32) $nsis"
+  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$package_stamp" ]] && return
+  cp build/win64/demo/client/zandor.exe "$dir/client/"
+  build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
+  if [[ -n "$nsis" ]]; then
+    write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
+    makensis -V1 "$dir/zandor_nsis.nsi"
+  fi
+  echo "$package_stamp" >"$dir/done"
 }
 
 # The NSIS installer of the files in $1, written to $2: the same steps as our
@@ -156,7 +223,7 @@ start_machine() {
   # first window and ends it after the last, which would make whichever run
   # opens a window first pay for it. A program that keeps a window open (the
   # demo client under another name: the installer stops zandor.exe) holds it.
-  cp "$work/client/zandor.exe" "$work/desktop_keeper.exe"
+  cp build/win64/demo/client/zandor.exe "$work/desktop_keeper.exe"
   env -u ZANDOR_DEMO_QUIET wine "$work/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
   keeper_pid=$!
   for _ in $(seq 100); do
@@ -197,8 +264,9 @@ make_ours() {
   wine "$tool" setres "Z:${2//\//\\}" SETUP_DATA "Z:${1//\//\\}" >/dev/null 2>&1 </dev/null
 }
 
-# Interleaved rounds of the given kinds (base, ours, nsis), the order turning
-# each round; fills wall, cpu and peak with a value a round for each kind.
+# Interleaved rounds of the given kinds (base, ours, nsis or wizard: the
+# wizard copy given in place of the NSIS installer), the order turning each
+# round; fills wall, cpu and peak with a value a round for each kind.
 rounds() {
   local count=$1 ours=$2 nsis=$3
   shift 3
@@ -213,6 +281,7 @@ rounds() {
         base) line=$(run_once "${base_args[@]}") ;;
         ours) line=$(run_once "${ours_args[@]}") ;;
         nsis) line=$(run_once "${nsis_args[@]}") ;;
+        wizard) line=$(wizard_once "$nsis") ;;
       esac
       read -r w c p <<<"$line"
       wall[$kind]+="$w "
@@ -229,27 +298,42 @@ measure() {
   start_machine
   # The client exits at once instead of opening its window.
   export ZANDOR_DEMO_QUIET=1
-
-  local ours="$work/zandor_setup_silent.exe" nsis="$work/zandor_nsis.exe"
   printf '[config]\r\nsetupmode=2\r\nareaid=160\r\n' >"$work/silent.ini"
-  make_ours "$work/package.bin" "$ours"
 
-  # One untimed run of each: warms the caches and checks what got installed.
-  local expected
-  expected=$(installed "$work/client")
+  ! has_set client || measure_client
+  ! has_set many || measure_many
+  ! has_set calls || measure_calls
+  ! has_set wizard || measure_wizard
+  echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)" \
+    "($(nproc) processors)"
+}
+
+# One untimed run of each installer: warms the caches and checks what got
+# installed from the client folder $1.
+warm_up() {
+  local client=$1 ours=$2 nsis=$3 expected
+  expected=$(installed "$client")
   reset_machine
   run_once build/win64/bench/trivial_gui.exe >/dev/null
   run_once "$ours" >/dev/null
   run_once "$nsis" /S "/D=C:\\$nsis_dir" >/dev/null
   echo "files, bytes: packed $expected; installed by ours $(installed "$WINEPREFIX/drive_c/${ours_dir//\\//}")" \
     "(with Install.log), by NSIS $(installed "$WINEPREFIX/drive_c/${nsis_dir//\\//}")"
+}
+
+measure_client() {
+  local ours="$work/zandor_setup_silent.exe" nsis="$work/zandor_nsis.exe"
+  make_ours "$work/package.bin" "$ours"
+  warm_up "$work/client" "$ours" "$nsis"
+  local expected
+  expected=$(installed "$work/client")
 
   local -A wall cpu peak
   rounds "$runs" "$ours" "$nsis" base ours nsis
   local base_wall="${wall[base]}"
   report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
     "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
-    "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$work/package.bin")" "${expected#* }"
+    "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$work/package.bin")" "${expected#* }" "$runs"
   local -a scale=("$(scale_point "$base_wall" "${expected#* }" "${wall[ours]}" "${wall[nsis]}" "${peak[ours]}" "${peak[nsis]}")")
   if ((scale_runs > 0)); then
     for copies in "${scale_copies[@]}"; do
@@ -263,8 +347,116 @@ measure() {
   fi
   echo "Scale (medians; own ms per MB installed, peak working set MiB), ours | NSIS:"
   printf '  %s\n' "${scale[@]}"
-  echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)" \
-    "($(nproc) processors)"
+}
+
+measure_many() {
+  local dir="$many_work/files$many_files"
+  local ours="$dir/zandor_setup_silent.exe" nsis="$dir/zandor_nsis.exe" expected
+  make_ours "$dir/package.bin" "$ours"
+  echo
+  echo "Many-files set ($many_files files in folders 4 to 7 deep, bench/many_files.py):"
+  warm_up "$dir/client" "$ours" "$nsis"
+  expected=$(installed "$dir/client")
+  local -A wall cpu peak
+  rounds "$many_runs" "$ours" "$nsis" base ours nsis
+  report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
+    "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
+    "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$dir/package.bin")" "${expected#* }" \
+    "$many_runs" "${expected%% *}"
+  rm -f "$ours"
+}
+
+# File-system calls of ours per file: a silent install of each small set
+# under a Wine relay trace, the calls into ntdll that reach files (the Nt*File
+# calls and NtClose) and the Win32 file calls behind them counted, and the
+# difference between the two sets divided by the files between them. Relay
+# tracing is slow; these runs are not timed.
+measure_calls() {
+  local count small=${calls_sets[0]} large=${calls_sets[1]}
+  for count in "${calls_sets[@]}"; do
+    local dir="$many_work/files$count"
+    make_ours "$dir/package.bin" "$dir/zandor_setup_silent.exe"
+    reset_machine
+    WINEDEBUG=+relay wine "$dir/zandor_setup_silent.exe" </dev/null >/dev/null 2>"$dir/relay.txt" ||
+      { echo "the traced install of $count files failed" >&2; exit 1; }
+    # Name counts of the calls made: "COUNT DLL.NAME" lines.
+    grep -o 'Call [A-Za-z0-9_]*\.[A-Za-z0-9_]*' "$dir/relay.txt" | cut -c6- | LC_ALL=C sort | uniq -c >"$dir/calls.txt"
+    rm -f "$dir/relay.txt" "$dir/zandor_setup_silent.exe"
+  done
+  echo
+  echo "File-system calls of ours per file (Wine relay trace; the calls of $large files less those of $small," \
+    "over the $((large - small)) files between them):"
+  awk -v files=$((large - small)) '
+    # The calls that reach files: into ntdll, and the Win32 calls a program
+    # makes (not the time conversions, which reach nothing).
+    function kind(name) {
+      if (name ~ /^ntdll\.Nt([A-Za-z]*File|Close)$/) return "nt"
+      if (name ~ /(FileTimeTo|ToFileTime|ModuleFileName)/) return ""
+      if (name ~ /^(KERNEL32|kernelbase)\.([A-Za-z]*File[A-Za-z]*|CloseHandle|[A-Za-z]*Directory[A-Za-z]*)$/) return "win32"
+      return ""
+    }
+    # "NAME PER_FILE, ..." of one kind, the most made first.
+    function line(k,    names, m, name, i, j, t, out) {
+      m = 0
+      for (name in n) if (kinds[name] == k && n[name] != 0) names[++m] = name
+      for (i = 2; i <= m; i++) for (j = i; j > 1 && n[names[j - 1]] < n[names[j]]; j--) {
+        t = names[j]; names[j] = names[j - 1]; names[j - 1] = t
+      }
+      for (i = 1; i <= m; i++) out = out sprintf("%s%s %.2f", i > 1 ? ", " : "", substr(names[i], index(names[i], ".") + 1),
+                                                 n[names[i]] / files)
+      return out
+    }
+    FNR == 1 { set++ }
+    { k = kind($2); if (k == "") next; n[$2] += set == 1 ? -$1 : $1; kinds[$2] = k; total[k] += set == 1 ? -$1 : $1 }
+    END {
+      printf "  ntdll: %.2f per file (%s)\n", total["nt"] / files, line("nt")
+      printf "  Win32: %.2f per file (%s)\n", total["win32"] / files, line("win32")
+    }' "$many_work/files$small/calls.txt" "$many_work/files$large/calls.txt"
+}
+
+# The wizard's install of the many-files set against the silent one: rounds
+# of the trivial program, the silent install and the wizard's, interleaved.
+measure_wizard() {
+  local dir="$many_work/files$many_files"
+  local ours="$dir/zandor_setup_silent.exe" wizard="$dir/zandor_setup_wizard.exe"
+  make_ours "$dir/package.bin" "$ours"
+  printf '[config]\r\nsetupmode=1\r\nareaid=160\r\n' >"$work/wizard.ini"
+  cp "$ours" "$wizard"
+  wine build/win64/e2e-tools/wintool.exe setres "Z:${wizard//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\wizard.ini" \
+    >/dev/null 2>&1 </dev/null
+  reset_machine
+  wizard_once "$wizard" >/dev/null
+  local -A wall cpu peak
+  rounds "$wizard_runs" "$ours" "$wizard" base ours wizard
+  awk -v base="${wall[base]}" -v ours="${wall[ours]}" -v wizard="${wall[wizard]}" -v runs="$wizard_runs" '
+    function median(a, n,    i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    BEGIN {
+      n = split(base, b, " "); split(ours, o, " "); split(wizard, w, " ")
+      for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; w[i] /= 1000 }
+      mb = median(b, n)
+      for (i = 1; i <= n; i++) {
+        silent[i] = o[i] - mb; ratio[i] = w[i] / silent[i]
+        rounds = rounds sprintf(" %.0f/%.0f", w[i], silent[i])
+      }
+      mw = median(w, n); msi = median(silent, n)
+      printf "\nWizard against silent install of the many-files set (%d rounds, interleaved; ms, both with the wait)\n", runs
+      printf "  wizard, click to finish page: median %.0f; silent, wall - baseline: median %.0f\n", mw, msi
+      printf "  wizard / silent: ratio of medians %.2f; median of per-round ratios %.2f (range %.2f-%.2f)\n",
+             mw / msi, median(ratio, n), ratio[1], ratio[n]
+      printf "  ms per round, wizard/silent:%s\n", rounds
+    }'
+  rm -f "$ours" "$wizard"
+}
+
+# One interactive install by the wizard copy $1: "CLICK_TO_FINISH_US 0 0".
+wizard_once() {
+  local us
+  us=$(ZANDOR_BUILD_DIR="$root/build/win64" ZANDOR_SOURCE_DIR="$root" ZANDOR_DEMO_DIR="$root/build/win64/demo/client" \
+    python3 bench/wizard_install_time.py "$1" 600) || { echo "the wizard's install failed" >&2; exit 1; }
+  echo "$us 0 0"
 }
 
 # One size of the scale line: "SIZE MB: ours X ms/MB, Y MiB | NSIS X ms/MB, Y MiB".
@@ -287,7 +479,7 @@ scale_point() {
 report() {
   awk -v base="$1" -v ours="$2" -v nsis="$3" -v cpu_base="$4" -v cpu_ours="$5" -v cpu_nsis="$6" \
       -v peak_base="$7" -v peak_ours="$8" -v peak_nsis="$9" -v ours_size="${10}" -v nsis_size="${11}" \
-      -v package_size="${12}" -v inflated="${13}" -v runs="$runs" '
+      -v package_size="${12}" -v inflated="${13}" -v runs="${14}" -v files="${15:-0}" '
     function median(a, n,    i, j, t) {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
@@ -306,7 +498,8 @@ report() {
       }
       # median() sorts its array in place: element 1 is then the best.
       mo = median(o, n); ms = median(s, n); moo = median(own_o, n); mos = median(own_s, n)
-      printf "\nSilent install of %.1f MB (%d rounds, interleaved; ms)\n", inflated / 1e6, runs
+      if (files) printf "\nSilent install of %d files, %.1f MB (%d rounds, interleaved; ms)\n", files, inflated / 1e6, runs
+      else printf "\nSilent install of %.1f MB (%d rounds, interleaved; ms)\n", inflated / 1e6, runs
       printf "  %-34s %13s %13s\n", "", "median wall", "median own"
       printf "  %-34s %13.0f\n", "trivial GUI program (baseline)", mb
       printf "  %-34s %13.0f %13.0f  (wall - baseline - 1000 ms wait)\n", "ours (zandor_setup, setup mode 2)", mo, moo
@@ -319,6 +512,13 @@ report() {
       printf "  own ours - NSIS per round: median %+.0f ms (quartiles %+.0f to %+.0f)\n", median(diff, n),
              quantile(diff, n, 0.25), quantile(diff, n, 0.75)
       printf "  own ms per round, ours/NSIS:%s\n", rounds
+      if (files) {
+        printf "  own time per file (medians): ours %.3f ms, NSIS %.3f ms\n", moo / files, mos / files
+        # Verifying a package this large takes longer than the wait, which
+        # then is not slept: the time ours takes at most, and its ratio.
+        printf "  ours with no wait subtracted: own %.0f ms, %.3f ms per file; ratio of medians %.2f\n",
+               moo + 1000, (moo + 1000) / files, (moo + 1000) / mos
+      }
       split(cpu_base, cb, " "); split(cpu_ours, co, " "); split(cpu_nsis, cs, " ")
       cmb = median(cb, n) * 1000; cmo = median(co, n) * 1000; cms = median(cs, n) * 1000
       printf "Processor time of the process itself (medians, ms; the Wine server not counted): baseline %.0f,\n", cmb
@@ -333,13 +533,14 @@ report() {
     }'
 }
 
-if [[ "${1:-}" == --measure ]]; then
+if [[ -n "$measure_only" ]]; then
   measure
   exit
 fi
 prepare
 if unshare -n true 2>/dev/null; then
-  exec unshare -n env BENCH_PRIVATE_NET=1 bash "$0" --measure
+  # shellcheck disable=SC2086 # the set names, one word each
+  exec unshare -n env BENCH_PRIVATE_NET=1 bash "$0" --measure $sets
 fi
 echo "note: no private network namespace; the report goes to 127.0.0.1:15577 of this machine" >&2
 measure

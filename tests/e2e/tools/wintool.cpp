@@ -16,6 +16,10 @@
 //                                       sequence's phase ("none" before it
 //                                       ran) and the box's text (UTF-8),
 //                                       separated by tabs
+//   wintool waitpage PAGE SECONDS       returns once the wizard shows page
+//                                       PAGE (asked every 20 ms, so a
+//                                       benchmark can time a page to within
+//                                       that); exits 1 after SECONDS
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
 //   wintool dialogtext CAPTION          prints the texts of the static
 //                                       controls of the window so captioned
@@ -52,8 +56,8 @@ std::string Arg(wchar_t** argv, int i) { return zandor::win::Narrow(argv[i]); }
 int Usage() {
   std::fputs(
       "usage: wintool setres EXE NAME FILE | setversion EXE A.B.C.D | window CLASS | "
-      "close CLASS | shellfolder NAME | wizard | wizardtext TEXT | dialogtext CAPTION | owner CAPTION | "
-      "move CAPTION X Y | redraw CLASS | processes | regvalue ROOT\\KEY NAME\n",
+      "close CLASS | shellfolder NAME | wizard | waitpage PAGE SECONDS | wizardtext TEXT | dialogtext CAPTION | "
+      "owner CAPTION | move CAPTION X Y | redraw CLASS | processes | regvalue ROOT\\KEY NAME\n",
       stderr);
   return 2;
 }
@@ -137,6 +141,21 @@ int DescribeWizard() {
   std::printf("%u\t%u\t%d\t%s\t%s\n", LOWORD(state), HIWORD(state), box != nullptr && ::IsWindowVisible(box),
               phase_text.c_str(), box != nullptr ? Utf8(WindowText(box)).c_str() : "");
   return 0;
+}
+
+int WaitForPage(unsigned page, unsigned seconds) {
+  const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
+  const ULONGLONG deadline = ::GetTickCount64() + seconds * 1000ULL;
+  while (::GetTickCount64() < deadline) {
+    DWORD_PTR state = 0;
+    HWND wizard = ::FindWindowW(L"TMain_Frm", nullptr);
+    // A wizard busy with its install answers later; the look is made again.
+    if (wizard != nullptr && ::SendMessageTimeoutW(wizard, message, 0, 0, SMTO_ABORTIFHUNG, 300, &state) &&
+        LOWORD(state) == page)
+      return 0;
+    ::Sleep(20);
+  }
+  return 1;
 }
 
 int SetWizardText(const wchar_t* text) {
@@ -242,6 +261,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
     if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
     if (command == L"wizard" && argc == 2) return DescribeWizard();
+    if (command == L"waitpage" && argc == 4)
+      return WaitForPage(static_cast<unsigned>(_wtoi(argv[2])), static_cast<unsigned>(_wtoi(argv[3])));
     if (command == L"wizardtext" && argc == 3) return SetWizardText(argv[2]);
     if (command == L"dialogtext" && argc == 3) return PrintDialogTexts(argv[2]);
     if (command == L"owner" && argc == 3) return DescribeOwner(argv[2]);
