@@ -257,8 +257,8 @@ TEST(ExtractPayload, EarlierTemporariesGoByTheirPatternAlone) {
   const std::string install = temp.path() + "\\install";
   ASSERT_TRUE(win::ForceDirectories(install + "\\data\\deep"));
   const std::vector<std::string> ours = {"~zd1a2b-0.tmp", "data\\~zdffff-1f.tmp", "data\\deep\\~zd7-7.tmp"};
-  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak", "x~zd1-2.tmp", "~zd12-.tmp",
-                                             "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp"};
+  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak",   "x~zd1-2.tmp",
+                                             "~zd12-.tmp",     "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp"};
   ASSERT_TRUE(win::ForceDirectories(install + "\\other"));
   for (const std::string& name : ours) temp.Write("install\\" + name, "left");
   for (const std::string& name : not_ours) temp.Write("install\\" + name, "someone else's");
