@@ -216,8 +216,9 @@ class Versions(RerunCase):
                 self.assertEqual(os.path.exists(os.path.join(folder, "readme.txt")), upgraded)
                 if not upgraded:
                     self.assertIsNone(reg_query(PRODUCT_KEY, "version"), "nothing registered anew")
-                    starts = wait_until(self.demo_starts, what="the installed client's start")
-                    self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
+                # Installed or found current, the client is started once.
+                starts = wait_until(self.demo_starts, what="the client's start")
+                self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
                 self.wait_for_demo_programs_to_end()
                 if os.path.exists(self.demo_log):
                     os.remove(self.demo_log)
