@@ -17,7 +17,7 @@ esac
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "$exe: not a GUI program"; exit 1; }
 
 system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll version.dll
-comctl32.dll comdlg32.dll shlwapi.dll winhttp.dll windowscodecs.dll msimg32.dll msvcrt.dll ws2_32.dll uxtheme.dll"
+comctl32.dll comdlg32.dll oleacc.dll shlwapi.dll winhttp.dll windowscodecs.dll msimg32.dll msvcrt.dll ws2_32.dll uxtheme.dll"
 status=0
 while read -r dll; do
   lower="$(tr 'A-Z' 'a-z' <<<"$dll")"

@@ -46,3 +46,31 @@ void FillPixels(const PixelView& target, const PixelRect& rect, Rgb colour) {
 }
 
 }  // namespace zandor
+
+namespace zandor {
+
+void OutlinePixels(const PixelView& target, const PixelRect& rect, Rgb colour, std::uint8_t alpha,
+                   const PixelRect& clip) {
+  const PixelRect area = Intersect(clip, target.Bounds());
+  const auto blend = [&](int x, int y) {
+    if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+    std::uint8_t* p = target.Pixel(x, y);
+    const auto mix = [alpha](std::uint8_t under, std::uint8_t over) {
+      return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+    };
+    p[0] = mix(p[0], colour.b);
+    p[1] = mix(p[1], colour.g);
+    p[2] = mix(p[2], colour.r);
+  };
+  if (rect.right - rect.left < 3 || rect.bottom - rect.top < 3) return;
+  for (int x = rect.left + 1; x < rect.right - 1; ++x) {
+    blend(x, rect.top);
+    blend(x, rect.bottom - 1);
+  }
+  for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+    blend(rect.left, y);
+    blend(rect.right - 1, y);
+  }
+}
+
+}  // namespace zandor

@@ -47,4 +47,10 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
 // Sets the colour of every pixel of the rectangle (clipped to the buffer).
 void FillPixels(const PixelView& target, const PixelRect& rect, Rgb colour);
 
+// Blends colour at alpha over the one-pixel border of rect, its four corner
+// pixels left out (a softly rounded outline), inside clip and the buffer.
+// A rectangle narrower or lower than 3 pixels draws nothing.
+void OutlinePixels(const PixelView& target, const PixelRect& rect, Rgb colour, std::uint8_t alpha,
+                   const PixelRect& clip);
+
 }  // namespace zandor

@@ -95,4 +95,12 @@ inline constexpr char kStartOldCaption[] = "\xC6\xF4\xB6\xAF\xBE\xC9\xB0\xE6";
 inline constexpr char kClientRunningText[] =
     "Zandor \xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xB1\xBE";
 
+// Names a screen reader gives controls without a caption.
+
+// "关闭": the corner close buttons
+inline constexpr char kCloseName[] = "\xB9\xD8\xB1\xD5";
+
+// "安装路径": the folder box
+inline constexpr char kInstallPathName[] = "\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
+
 }  // namespace zandor::texts

@@ -1,16 +1,32 @@
 #include "ui/animated_image.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/canvas.h"
 #include "ui/win_control.h"
 
 namespace zandor::ui {
 
+namespace {
+
+// The animations of the UI thread, for the window-state notice.
+std::vector<TAnimatedImage*>& LiveAnimations() {
+  static std::vector<TAnimatedImage*> live;
+  return live;
+}
+
+}  // namespace
+
 TAnimatedImage::TAnimatedImage() {
   timer_.SetEnabled(false);
   timer_.OnTimer = [this](TObject*) { NextFrame(); };
+  LiveAnimations().push_back(this);
 }
 
-void TAnimatedImage::SetAnimation(std::unique_ptr<win::GifAnimation> animation) {
+TAnimatedImage::~TAnimatedImage() { std::erase(LiveAnimations(), this); }
+
+void TAnimatedImage::SetAnimation(std::unique_ptr<GifAnimation> animation) {
   animation_ = std::move(animation);
   SetBounds(Left(), Top(), animation_->Canvas().width, animation_->Canvas().height);
   Invalidate();
@@ -18,14 +34,35 @@ void TAnimatedImage::SetAnimation(std::unique_ptr<win::GifAnimation> animation) 
   SetPlaying(animation_->FrameCount() > 1);
 }
 
-void TAnimatedImage::SetPlaying(bool value) { timer_.SetEnabled(value && animation_ != nullptr); }
+void TAnimatedImage::SetPlaying(bool value) {
+  playing_ = value;
+  Update();
+}
+
+void TAnimatedImage::WindowStateChanged(HWND root) {
+  for (TAnimatedImage* image : LiveAnimations())
+    if (image->Parent() != nullptr && ::GetAncestor(image->Parent()->Handle(), GA_ROOT) == root) image->Update();
+}
+
+bool TAnimatedImage::OnScreen() const {
+  if (Parent() == nullptr || Parent()->Handle() == nullptr) return false;
+  HWND root = ::GetAncestor(Parent()->Handle(), GA_ROOT);
+  return ::IsWindowVisible(root) && !::IsIconic(root);
+}
+
+void TAnimatedImage::Update() { timer_.SetEnabled(playing_ && animation_ != nullptr && OnScreen()); }
 
 void TAnimatedImage::NextFrame() {
-  const PixelRect changed = animation_->Advance();
+  if (!OnScreen()) {
+    // Minimised or hidden without a notice: wait for one.
+    timer_.SetEnabled(false);
+    return;
+  }
+  const std::vector<PixelRect>& changed = animation_->Advance();
   timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
-  if (changed.Empty() || !Visible() || Parent() == nullptr) return;
-  Parent()->InvalidateRect(
-      PixelRect{Left() + changed.left, Top() + changed.top, Left() + changed.right, Top() + changed.bottom});
+  if (!Visible()) return;
+  for (const PixelRect& r : changed)
+    Parent()->InvalidateRect(PixelRect{Left() + r.left, Top() + r.top, Left() + r.right, Top() + r.bottom});
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {

@@ -1,36 +1,51 @@
 // An animated picture on the parent's surface: a GIF played by a timer of the
-// message loop, each frame shown for its own delay, looping. Only the part of
-// the picture a frame changes is painted again.
+// message loop, each frame shown for its own delay, looping. Only the tiles a
+// frame changes are painted again, and nothing runs while the picture cannot
+// be seen: a hidden page, a minimised or hidden window.
 #pragma once
+
+#include <windows.h>
 
 #include <memory>
 
+#include "core/gif_animation.h"
 #include "ui/control.h"
 #include "ui/timer.h"
-#include "win/gif_animation.h"
 
 namespace zandor::ui {
 
 class TAnimatedImage : public TControl {
  public:
   TAnimatedImage();
+  ~TAnimatedImage() override;
 
   // Takes the animation, sizes the control to it and starts playing.
-  void SetAnimation(std::unique_ptr<win::GifAnimation> animation);
-  const win::GifAnimation* Animation() const { return animation_.get(); }
+  void SetAnimation(std::unique_ptr<GifAnimation> animation);
+  const GifAnimation* Animation() const { return animation_.get(); }
 
-  // Off: the current frame stays.
-  bool Playing() const { return timer_.Enabled(); }
+  // Whether the animation is meant to play; off: the current frame stays.
+  // While the window is minimised or hidden it waits without a timer and
+  // goes on when the window is back (see WindowStateChanged).
+  bool Playing() const { return playing_; }
   void SetPlaying(bool value);
+  // Whether the timer runs now.
+  bool Running() const { return timer_.Enabled(); }
+
+  // Called by a form whose window was minimised, restored, shown or hidden:
+  // every animation inside it starts or stops its timer.
+  static void WindowStateChanged(HWND root);
 
  protected:
   void Paint(TCanvas& canvas) override;
 
  private:
   void NextFrame();
+  bool OnScreen() const;
+  void Update();
 
-  std::unique_ptr<win::GifAnimation> animation_;
+  std::unique_ptr<GifAnimation> animation_;
   TTimer timer_;
+  bool playing_ = false;
 };
 
 }  // namespace zandor::ui

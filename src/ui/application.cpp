@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ui/form.h"
+#include "ui/win_control.h"
 #include "win/message_box.h"
 #include "win/text.h"
 
@@ -132,14 +133,19 @@ bool TApplication::IsDialogKey(const MSG& msg) const {
   constexpr LPARAM kAltDown = LPARAM{1} << 29;
   constexpr LPARAM kRepeat = LPARAM{1} << 30;
   if (msg.message != WM_KEYDOWN && !(msg.message == WM_SYSKEYDOWN && (msg.lParam & kAltDown) == 0)) return false;
-  if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  const WPARAM key = msg.wParam;
+  if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB && key != VK_SPACE) return false;
   if (msg.hwnd == nullptr) return false;
   HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
   for (const auto& form : forms_) {
     if (form->Handle() != root) continue;
-    // A key held down presses the button once, not again with every repeat.
-    if ((msg.lParam & kRepeat) != 0) return true;
-    return form->DialogKey(static_cast<UINT>(msg.wParam));
+    // A key held down presses a button once, not again with every repeat;
+    // Tab held down goes on moving.
+    if ((msg.lParam & kRepeat) != 0 && key != VK_TAB) {
+      const TControl* focused = TWinControl::FocusedControl();
+      return key != VK_SPACE || (focused != nullptr && focused->Focused());
+    }
+    return form->HandleDialogKey(static_cast<UINT>(key));
   }
   return false;
 }

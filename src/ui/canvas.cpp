@@ -103,4 +103,10 @@ void TCanvas::Frame3D(const RECT& rect, TColor top_left, TColor bottom_right) {
   FillRect(RECT{rect.left, bottom, right + 1, bottom + 1}, bottom_right);
 }
 
+void TCanvas::FocusOutline(const RECT& rect) {
+  const PixelRect area{bounds_.left + rect.left, bounds_.top + rect.top, bounds_.left + rect.right,
+                       bounds_.top + rect.bottom};
+  OutlinePixels(buffer_.Pixels(), area, Rgb{255, 255, 255}, 210, clip_);
+}
+
 }  // namespace zandor::ui

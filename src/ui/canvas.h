@@ -48,6 +48,9 @@ class TCanvas {
   // A one-pixel 3D frame on the inside of rect: top and left edges in
   // top_left, right and bottom edges (with both far corners) in bottom_right.
   void Frame3D(const RECT& rect, TColor top_left, TColor bottom_right);
+  // The keyboard focus in the skin's style: a soft light outline with
+  // rounded corners on the inside of rect.
+  void FocusOutline(const RECT& rect);
 
  private:
   void ApplyFont();

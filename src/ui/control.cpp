@@ -53,6 +53,22 @@ void TControl::Repaint() {
   if (parent_ != nullptr && visible_) parent_->RepaintRect(BoundsRect());
 }
 
+bool TControl::Focused() const {
+  return parent_ != nullptr && TWinControl::FocusedControl() == this && ::GetFocus() == parent_->Handle() &&
+         parent_->Handle() != nullptr;
+}
+
+bool TControl::CanFocus() const {
+  return TabStop && visible_ && enabled_ && parent_ != nullptr && parent_->Handle() != nullptr &&
+         ::IsWindowVisible(parent_->Handle()) && ::IsWindowEnabled(parent_->Handle());
+}
+
+bool TControl::SetFocus() {
+  if (!CanFocus()) return false;
+  TWinControl::SetFocusedControl(this);
+  return true;
+}
+
 void TControl::Click() {
   if (OnClick) OnClick(this);
 }

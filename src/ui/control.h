@@ -49,6 +49,29 @@ class TControl : public TObject {
 
   int Tag = 0;
 
+  // Keyboard: a control with TabStop takes the focus on Tab and Shift+Tab
+  // while it is visible and enabled; Space and Enter then press it (Click).
+  // Tab goes by TabOrder, then top to bottom and left to right.
+  bool TabStop = false;
+  int TabOrder = 0;
+  // The control holds the keyboard focus: it is the focused control of its
+  // window, and that window has the system's focus.
+  bool Focused() const;
+  // Gives the control the keyboard focus (false when it cannot take it).
+  bool SetFocus();
+  bool CanFocus() const;
+
+  // What a screen reader is told about the control. The name is the caption
+  // unless AccessibleName is set (code page 936); a role of 0 (an MSAA
+  // ROLE_SYSTEM_* value) leaves the control out, as the pictures are.
+  std::string AccessibleName;
+  virtual long AccessibleRole() const { return 0; }
+  // STATE_SYSTEM_* flags of the control's own (checked, pressed); the
+  // framework adds focus and availability.
+  virtual long AccessibleState() const { return 0; }
+  // The value text (UTF-8), such as a progress bar's percentage.
+  virtual std::string AccessibleValue() const { return {}; }
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;

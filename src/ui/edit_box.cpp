@@ -7,14 +7,28 @@
 
 namespace zandor::ui {
 
+namespace {
+
+constexpr wchar_t kInstanceProperty[] = L"zandor.TEdit";
+
+}  // namespace
+
 TEdit::~TEdit() {
-  if (handle_ != nullptr) ::DestroyWindow(handle_);
+  if (handle_ != nullptr) {
+    ::RemovePropW(handle_, kInstanceProperty);
+    ::DestroyWindow(handle_);
+  }
+}
+
+TEdit* TEdit::FromHandle(HWND window) {
+  return window == nullptr ? nullptr : static_cast<TEdit*>(::GetPropW(window, kInstanceProperty));
 }
 
 void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) {
   handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, left, top,
                               width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
+  ::SetPropW(handle_, kInstanceProperty, this);
   // As long a folder as the system can name, not the old 260 characters.
   ::SendMessageW(handle_, EM_SETLIMITTEXT, 32767, 0);
 }

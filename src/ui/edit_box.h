@@ -21,6 +21,11 @@ class TEdit : public TObject {
 
   void CreateHandle(HWND parent, int left, int top, int width, int height);
   HWND Handle() const { return handle_; }
+  // The box behind a window handle, or null.
+  static TEdit* FromHandle(HWND window);
+
+  // What a screen reader calls the box (code page 936).
+  std::string AccessibleName;
 
   std::string Text() const;  // UTF-8
   void SetText(const std::string& text);

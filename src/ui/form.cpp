@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include "ui/animated_image.h"
 #include "ui/application.h"
 #include "win/text.h"
 
@@ -36,7 +37,60 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Close();
     return 0;
   }
-  return TWinControl::HandleMessage(message, wparam, lparam);
+  // As a dialog does: the focus a window of the form had when the form was
+  // left comes back with it, instead of falling to the form itself.
+  if (message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) {
+    HWND focus = ::GetFocus();
+    if (focus != nullptr && ::IsChild(Handle(), focus)) last_focus_ = focus;
+  }
+  if (message == WM_SETFOCUS && last_focus_ != nullptr && ::IsWindow(last_focus_) && ::IsChild(Handle(), last_focus_) &&
+      ::IsWindowVisible(last_focus_)) {
+    ::SetFocus(last_focus_);
+    return 0;
+  }
+  const LRESULT result = TWinControl::HandleMessage(message, wparam, lparam);
+  // Animations stop while the window is minimised or hidden and go on when
+  // it is back; WM_SHOWWINDOW comes before the change, so the state is looked
+  // at again once the window is shown.
+  if (message == WM_SIZE || message == WM_WINDOWPOSCHANGED) TAnimatedImage::WindowStateChanged(Handle());
+  return result;
+}
+
+bool TForm::HandleDialogKey(UINT key) {
+  if (key == VK_TAB) {
+    SelectNext((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
+    return true;
+  }
+  TControl* focused = FocusedControl();
+  if ((key == VK_SPACE || key == VK_RETURN) && focused != nullptr && focused->Focused() && focused->CanFocus() &&
+      ::GetAncestor(focused->Parent()->Handle(), GA_ROOT) == Handle()) {
+    focused->Click();
+    return true;
+  }
+  if (key == VK_SPACE) return false;  // typed into the box that has the focus
+  return DialogKey(key);
+}
+
+void TForm::SelectNext(bool forward) {
+  const std::vector<TFocusItem> items = Items(true);
+  if (items.empty()) return;
+  const int count = static_cast<int>(items.size());
+  HWND focus = ::GetFocus();
+  int at = -1;
+  for (int i = 0; i < count; ++i) {
+    const TFocusItem& item = items[static_cast<std::size_t>(i)];
+    if (item.control != nullptr ? item.control->Focused() : item.window == focus) at = i;
+  }
+  const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+  const TFocusItem& item = items[static_cast<std::size_t>(next)];
+  if (item.control != nullptr) {
+    item.control->SetFocus();
+    return;
+  }
+  SetFocusedControl(nullptr);
+  ::SetFocus(item.window);
+  // As in a dialog: the whole text is selected, so typing replaces it.
+  ::SendMessageW(item.window, EM_SETSEL, 0, -1);
 }
 
 void TForm::Show() {

@@ -38,10 +38,19 @@ class TForm : public TWinControl {
 
   // Enter and Escape pressed in the form or one of its child windows, before
   // they reach the window with the focus; true when the form acted on it.
+  // Called when no control of the form has the keyboard focus.
   virtual bool DialogKey(UINT key) {
     (void)key;
     return false;
   }
+
+  // The keys of the keyboard interface, before they reach the window with the
+  // focus: Tab and Shift+Tab move the focus through what is shown; Space and
+  // Enter press the focused control; Enter without one, and Escape, go to
+  // DialogKey. True when the key was used.
+  bool HandleDialogKey(UINT key);
+  // Moves the focus to the next (or previous) stop, round the end.
+  void SelectNext(bool forward);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -57,6 +66,7 @@ class TForm : public TWinControl {
   virtual const wchar_t* WindowClassName() const { return L"TForm"; }
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  HWND last_focus_ = nullptr;
   int width_ = 320;
   int height_ = 240;
   std::string caption_;

@@ -4,6 +4,8 @@
 // text. '&' is drawn as it is.
 #pragma once
 
+#include <oleacc.h>
+
 #include <optional>
 #include <string>
 
@@ -28,6 +30,8 @@ class TLabel : public TControl {
   };
 
   TLabel();
+
+  long AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
 
   void Load(const Properties& properties);
 

@@ -123,6 +123,9 @@ TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent o
                 .Down = false,
                 .OneImage = true});
   button->OnClick = std::move(on_click);
+  // Tab reaches the corner close button after the page's other controls.
+  button->TabOrder = 1;
+  button->AccessibleName = texts::kCloseName;
   return button;
 }
 
@@ -188,6 +191,7 @@ void TMain_Frm::CreatePage1() {
   SetupPath_edt->CreateHandle(TabSheet1->Handle(), 168, 346, 206, 24);
   SetupPath_edt->SetFont(TFont{});
   SetupPath_edt->SetText(DefaultInstallFolder());
+  SetupPath_edt->AccessibleName = texts::kInstallPathName;
   QzButton3 = TabSheet1->CreateControl<TQzButton>();
   QzButton3->Load({.Left = 382,
                    .Top = 346,
@@ -206,6 +210,7 @@ void TMain_Frm::CreatePage1() {
   // The installing layout.
   RzProgressBar1 = TabSheet1->CreateControl<TProgressBar>();
   RzProgressBar1->SetBounds(120, 412, 440, 12);
+  RzProgressBar1->AccessibleName = texts::kInstallingText;
 
   // The corner close button cancels, so it also stops an install under way.
   QzButton8 = CreateCloseButton(TabSheet1, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
@@ -220,6 +225,7 @@ void TMain_Frm::CreatePage3() {
       {.Left = 122, .Top = 242, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
   RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
   RzProgressBar2->SetBounds(122, 278, 440, 12);
+  RzProgressBar2->AccessibleName = texts::kInstallingText;
   QzButton6 = CreateMediumButton(TabSheet3, 282, 402, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
   QzButton9 = CreateCloseButton(TabSheet3, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
 }
@@ -319,7 +325,7 @@ void TMain_Frm::ApplySkin() {
   Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
   Image7->SetPicture(LoadSkin("PAGE5_BACKGROUND"));
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
-  Image2->SetAnimation(std::make_unique<win::GifAnimation>(gif.data, gif.size));
+  Image2->SetAnimation(std::make_unique<GifAnimation>(gif.data, gif.size));
   Image2->SetPlaying(PageIndex() == 0);
 }
 

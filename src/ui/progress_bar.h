@@ -2,6 +2,10 @@
 // it from the left, as wide as the percentage says.
 #pragma once
 
+#include <oleacc.h>
+
+#include <string>
+
 #include "core/picture.h"
 #include "ui/control.h"
 
@@ -15,6 +19,9 @@ class TProgressBar : public TControl {
   // Clamped to 0..100; repaints at once, so progress shows while the caller
   // keeps the thread busy.
   void SetPercent(int percent);
+
+  long AccessibleRole() const override { return ROLE_SYSTEM_PROGRESSBAR; }
+  std::string AccessibleValue() const override { return std::to_string(percent_) + "%"; }
 
  protected:
   void Paint(TCanvas& canvas) override;

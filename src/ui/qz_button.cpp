@@ -22,7 +22,10 @@ TQzButton::TQzButton(HMODULE resources)
     : badge_(
           win::LoadPictureResource(resources != nullptr ? resources : ::GetModuleHandleW(nullptr), "Qz_Btn_Number")) {
   SetBounds(Left(), Top(), 75, 25);
+  TabStop = true;
 }
+
+long TQzButton::AccessibleState() const { return state_ == psDown || down_ ? STATE_SYSTEM_PRESSED : 0; }
 
 void TQzButton::Load(const Properties& p) {
   LoadBounds(p.Left, p.Top, p.Width, p.Height);

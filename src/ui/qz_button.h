@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,9 @@ class TQzButton : public TControl {
   // Loads the badge picture "Qz_Btn_Number" from the module (the running
   // program when none is given); a module without it is a construction error.
   explicit TQzButton(HMODULE resources = nullptr);
+
+  long AccessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+  long AccessibleState() const override;
 
   void Load(const Properties& properties);
 

@@ -11,7 +11,14 @@ constexpr int kPictureTop = 2;
 
 }  // namespace
 
-TQzCheckBox::TQzCheckBox() { SetBounds(Left(), Top(), 100, 24); }
+TQzCheckBox::TQzCheckBox() {
+  SetBounds(Left(), Top(), 100, 24);
+  TabStop = true;
+}
+
+long TQzCheckBox::AccessibleState() const {
+  return (checked_ ? STATE_SYSTEM_CHECKED : 0) | (state_ == psDown ? STATE_SYSTEM_PRESSED : 0);
+}
 
 void TQzCheckBox::Load(const Properties& p) {
   LoadBounds(p.Left, p.Top, p.Width, p.Height);

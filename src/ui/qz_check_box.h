@@ -3,6 +3,8 @@
 // Frames, left to right: normal, pressed, mouse over, disabled.
 #pragma once
 
+#include <oleacc.h>
+
 #include <optional>
 #include <string>
 
@@ -37,6 +39,9 @@ class TQzCheckBox : public TControl {
   };
 
   TQzCheckBox();
+
+  long AccessibleRole() const override { return ROLE_SYSTEM_CHECKBUTTON; }
+  long AccessibleState() const override;
 
   void Load(const Properties& properties);
 

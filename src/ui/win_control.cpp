@@ -1,9 +1,15 @@
 #include "ui/win_control.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
+#include <vector>
 
+#include "ui/accessible.h"
 #include "ui/application.h"
 #include "ui/canvas.h"
 #include "ui/mouse_router.h"
@@ -33,12 +39,23 @@ class PaintScope {
   HDC dc_ = nullptr;
 };
 
+constexpr wchar_t kInstanceProperty[] = L"zandor.TWinControl";
+
 }  // namespace
+
+TControl* TWinControl::focused_control_ = nullptr;
 
 TWinControl::TWinControl() : mouse_(std::make_unique<MouseRouter>(*this)) {}
 
 TWinControl::~TWinControl() {
+  if (focused_control_ != nullptr && focused_control_->parent_ == this) focused_control_ = nullptr;
+  if (accessible_ != nullptr) {
+    // A screen reader may hold the object longer: it answers no more.
+    accessible_->Disconnect();
+    accessible_->Release();
+  }
   if (handle_ != nullptr) {
+    ::RemovePropW(handle_, kInstanceProperty);
     // The window's last messages go to the default procedure: this object is
     // already half gone.
     ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
@@ -72,6 +89,7 @@ LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM
     auto* created = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     created->handle_ = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    ::SetPropW(window, kInstanceProperty, created);
   }
   auto* control = reinterpret_cast<TWinControl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (control == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
@@ -84,16 +102,34 @@ LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM
   return 0;
 }
 
+UINT TWinControl::PressMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"zandor.press");
+  return message;
+}
+
 LRESULT TWinControl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (HandleMouse(message, wparam, lparam)) return 0;
+  if (message == PressMessage()) {
+    // Only a control of this window that can still be pressed.
+    for (TControl* c : controls_)
+      if (reinterpret_cast<LPARAM>(c) == lparam && c->Visible() && c->Enabled()) c->Click();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       OnPaint();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (focused_control_ != nullptr && focused_control_->parent_ == this) focused_control_->Invalidate();
+      return 0;
+    case WM_GETOBJECT:
+      return GetObject(wparam, lparam);
     case WM_NCDESTROY: {
       HWND window = handle_;
+      ::RemovePropW(window, kInstanceProperty);
       ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       handle_ = nullptr;
       return ::DefWindowProcW(window, message, wparam, lparam);
@@ -211,10 +247,35 @@ void TWinControl::RepaintRect(const PixelRect& rect) {
 }
 
 void TWinControl::OnPaint() {
+  // A few small areas (an animation's changed tiles) are painted one by one:
+  // their bounding box can be most of the window.
+  std::vector<PixelRect> areas = UpdateAreas();
   PaintScope paint(handle_);
   if (paint.dc() == nullptr) return;
-  const PixelRect painted = Render(ToPixelRect(paint.area()));
-  if (!painted.Empty()) Present(paint.dc(), painted);
+  if (areas.empty()) areas.push_back(ToPixelRect(paint.area()));
+  for (const PixelRect& area : areas) {
+    const PixelRect painted = Render(area);
+    if (!painted.Empty()) Present(paint.dc(), painted);
+  }
+}
+
+std::vector<PixelRect> TWinControl::UpdateAreas() const {
+  constexpr DWORD kMostAreas = 64;
+  std::vector<PixelRect> areas;
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  if (region == nullptr) return areas;
+  if (::GetUpdateRgn(handle_, region, FALSE) == COMPLEXREGION) {
+    const DWORD size = ::GetRegionData(region, 0, nullptr);
+    std::vector<std::uint8_t> bytes(size);
+    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+    if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, data) == size &&
+        data->rdh.nCount <= kMostAreas) {
+      const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; ++i) areas.push_back(ToPixelRect(rects[i]));
+    }
+  }
+  ::DeleteObject(region);
+  return areas;
 }
 
 PixelRect TWinControl::Render(const PixelRect& area) {
@@ -234,8 +295,84 @@ PixelRect TWinControl::Render(const PixelRect& area) {
     if (!control->Visible() || Intersect(control->BoundsRect(), todo).Empty()) continue;
     TCanvas canvas(*buffer_, control->BoundsRect(), todo);
     control->Paint(canvas);
+    if (control->Focused()) canvas.FocusOutline(RECT{0, 0, control->Width(), control->Height()});
   }
   return todo;
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+  return window == nullptr ? nullptr : static_cast<TWinControl*>(::GetPropW(window, kInstanceProperty));
+}
+
+void TWinControl::SetFocusedControl(TControl* control) {
+  TControl* old = focused_control_;
+  focused_control_ = control;
+  if (old != nullptr && old != control) old->Invalidate();
+  if (control == nullptr) return;
+  HWND host = control->Parent()->Handle();
+  if (::GetFocus() != host) ::SetFocus(host);  // its WM_SETFOCUS paints the outline
+  control->Invalidate();
+}
+
+namespace {
+
+struct FoundItem {
+  TFocusItem item;
+  int order;
+  POINT at;
+};
+
+struct ItemWalk {
+  std::function<void(const TWinControl&)> add_controls;
+  std::vector<FoundItem>* found;
+  bool for_tab;
+};
+
+BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
+  auto& walk = *reinterpret_cast<ItemWalk*>(data);
+  if (TWinControl* ours = TWinControl::FromHandle(window)) {
+    walk.add_controls(*ours);
+  } else if (::IsWindowVisible(window) && (::GetWindowLongPtrW(window, GWL_STYLE) & WS_TABSTOP) != 0 &&
+             (!walk.for_tab || ::IsWindowEnabled(window))) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    walk.found->push_back(FoundItem{TFocusItem{nullptr, window}, 0, POINT{r.left, r.top}});
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<TFocusItem> TWinControl::Items(bool for_tab) const {
+  std::vector<FoundItem> found;
+  ItemWalk walk{[&found, for_tab](const TWinControl& host) {
+                  if (host.Handle() == nullptr || !::IsWindowVisible(host.Handle())) return;
+                  for (TControl* c : host.Controls()) {
+                    if (for_tab ? !c->CanFocus() : (!c->Visible() || c->AccessibleRole() == 0)) continue;
+                    POINT at{c->Left(), c->Top()};
+                    ::MapWindowPoints(host.Handle(), HWND_DESKTOP, &at, 1);
+                    found.push_back(FoundItem{TFocusItem{c, nullptr}, c->TabOrder, at});
+                  }
+                },
+                &found, for_tab};
+  walk.add_controls(*this);
+  if (handle_ != nullptr) ::EnumChildWindows(handle_, &VisitChild, reinterpret_cast<LPARAM>(&walk));
+  std::stable_sort(found.begin(), found.end(), [for_tab](const FoundItem& a, const FoundItem& b) {
+    if (for_tab && a.order != b.order) return a.order < b.order;
+    if (a.at.y != b.at.y) return a.at.y < b.at.y;
+    return a.at.x < b.at.x;
+  });
+  std::vector<TFocusItem> items;
+  items.reserve(found.size());
+  for (const FoundItem& f : found) items.push_back(f.item);
+  return items;
+}
+
+LRESULT TWinControl::GetObject(WPARAM wparam, LPARAM lparam) {
+  if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT))
+    return ::DefWindowProcW(handle_, WM_GETOBJECT, wparam, lparam);
+  if (accessible_ == nullptr) accessible_ = new TAccessible(*this);
+  return ::LresultFromObject(IID_IAccessible, wparam, accessible_);
 }
 
 void TWinControl::PaintBackground(TCanvas& canvas, int width, int height) {

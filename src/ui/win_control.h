@@ -19,8 +19,17 @@
 namespace zandor::ui {
 
 class MouseRouter;
+class TAccessible;
 class TCanvas;
 class TSurface;
+
+// One stop of the keyboard and one element for a screen reader: a windowless
+// control, or a child window of another kind (the folder box).
+struct TFocusItem {
+  TControl* control = nullptr;
+  HWND window = nullptr;
+  bool operator==(const TFocusItem&) const = default;
+};
 
 class TWinControl : public TObject {
  public:
@@ -67,6 +76,25 @@ class TWinControl : public TObject {
   TControl* MouseControl() const;
   TControl* CaptureControl() const;
 
+  // The window of ours behind a handle, or null.
+  static TWinControl* FromHandle(HWND window);
+
+  // The keyboard focus among windowless controls: one for the thread, as the
+  // system's focus is. Setting it gives the control's window the system's
+  // focus; null only forgets the control.
+  static TControl* FocusedControl() { return focused_control_; }
+  // Posted to a window of ours to press one of its controls (lparam) from the
+  // message loop: a screen reader's default action.
+  static UINT PressMessage();
+  static void SetFocusedControl(TControl* control);
+
+  // What is on screen inside this window, in reading order (top to bottom,
+  // then left to right; by TabOrder first when for_tab): the controls of
+  // every visible window of ours in it, this one included, and its visible
+  // child windows of other kinds. For Tab: only what can take the focus; for
+  // a screen reader: every control with a role.
+  std::vector<TFocusItem> Items(bool for_tab) const;
+
  protected:
   static void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
   static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -85,6 +113,10 @@ class TWinControl : public TObject {
   PixelRect Render(const PixelRect& area);
   void Present(HDC dc, const PixelRect& area) const;
   void OnPaint();
+  LRESULT GetObject(WPARAM wparam, LPARAM lparam);
+  // The rectangles of a complex update region, or none (then the paint's
+  // bounding box is painted).
+  std::vector<PixelRect> UpdateAreas() const;
   bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND handle_ = nullptr;
@@ -95,6 +127,9 @@ class TWinControl : public TObject {
   std::unique_ptr<MouseRouter> mouse_;
   TColor color_ = clBtnFace;
   bool tracking_leave_ = false;
+  TAccessible* accessible_ = nullptr;  // one reference held while the window lives
+
+  static TControl* focused_control_;
 };
 
 }  // namespace zandor::ui

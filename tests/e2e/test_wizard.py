@@ -296,6 +296,23 @@ class Keyboard(WizardTestCase):
         wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
                    what="the client and its helper")
 
+    def test_tab_shift_tab_and_space_install_into_the_custom_folder_without_the_mouse(self):
+        self.open_wizard()
+        # Tab reaches "一键安装", then "自定义"; Space there opens the custom layout.
+        press("Tab Tab space")
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        # The focus stays on that button, now "返回"; Shift+Tab goes back to
+        # "开始安装", which checks the folder and installs.
+        press("shift+Tab space")
+        self.assertEqual(self.wait_for_state(FINISH_PAGE).phase, "done")
+        self.assert_package_installed(self.install_dir)
+        # The finish page: the start-with-Windows box first, then the start button.
+        press("Tab space Tab space")
+        self.assertEqual(self.installer.wait(), 0)
+        wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
+                   what="the client and its helper")
+        self.assertIsNotNone(reg_query(RUN_KEY, "Zandor"), "the box was checked with Space")
+
     def test_escape_is_the_close_button_of_each_page(self):
         for moment in ("start page", "install under way", "finish page"):
             with self.subTest(moment=moment):

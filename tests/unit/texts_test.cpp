@@ -48,6 +48,8 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kCustomCaption, "自定义"},
       {kStartInstallCaption, "开始安装"},
       {kBackCaption, "返回"},
+      {kCloseName, "关闭"},
+      {kInstallPathName, "安装路径"},
       {kBrowseCaption, "浏览"},
       {kCancelCaption, "取消"},
       {kInstallingText, "正在安装，请稍候..."},

@@ -1,12 +1,15 @@
-// The first page's animation played frame by frame, each frame decoded on its
-// own, against WIC decoding the whole file: the same pixels where a frame
-// draws, the changed part covering the frame, and a loop back to frame 0.
-#include "win/gif_animation.h"
+// The first page's animation played by our own decoder, against WIC decoding
+// the whole file: the same pixels where a frame draws, the changed tiles
+// covering every pixel that changed, a loop back to frame 0 and a second pass
+// from the frames decoded in the first.
+#include "core/gif_animation.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ui_harness.h"
@@ -42,39 +45,59 @@ void DecodeWhole(const win::ResourceBytes& gif, UINT index, UINT& width, UINT& h
   Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data()), "pixels");
 }
 
+bool Covered(const std::vector<PixelRect>& rects, int x, int y) {
+  for (const PixelRect& r : rects)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
 TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
   test::EnsureCom();
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
-  win::GifAnimation animation(gif.data, gif.size);
+  GifAnimation animation(gif.data, gif.size);
   ASSERT_EQ(animation.FrameCount(), 104);
   EXPECT_EQ(animation.DelayMs(0), 70u);
   EXPECT_EQ(animation.DelayMs(103), 60u);
   const Picture first = animation.Canvas();
+  const int width = first.width, height = first.height;
+  std::vector<Picture> first_pass;
 
   for (int i = 0; i < animation.FrameCount(); ++i) {
     SCOPED_TRACE(i);
-    PixelRect changed{0, 0, first.width, first.height};
+    const Picture before = animation.Canvas();
+    std::vector<PixelRect> changed{PixelRect{0, 0, width, height}};
     if (i > 0) changed = animation.Advance();
     ASSERT_EQ(animation.CurrentFrame(), i);
-    // Every eighth frame, and the last, pixel by pixel: enough to catch a
-    // frame cut at the wrong bytes, without decoding the file 104 times.
+    const Picture& now = animation.Canvas();
+    // The changed tiles cover every pixel that changed, and are far smaller
+    // than the frame's rectangle.
+    int uncovered = 0;
+    long long area = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (std::memcmp(before.Pixel(x, y), now.Pixel(x, y), 4) != 0 && !Covered(changed, x, y)) ++uncovered;
+    for (const PixelRect& r : changed) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    EXPECT_EQ(uncovered, 0);
+    if (i > 0) {
+      EXPECT_LT(area, 120000) << "tiles, not the frame's rectangle";
+    }
+    if (i % 8 == 0 || i == 103) first_pass.push_back(now);
+    // Every eighth frame, and the last, pixel by pixel against WIC.
     if (i % 8 != 0 && i != 103) continue;
-    UINT width = 0, height = 0;
+    UINT frame_width = 0, frame_height = 0;
     std::vector<BYTE> bgra;
-    DecodeWhole(gif, static_cast<UINT>(i), width, height, bgra);
-    ASSERT_GT(width, 0u);
+    DecodeWhole(gif, static_cast<UINT>(i), frame_width, frame_height, bgra);
+    ASSERT_GT(frame_width, 0u);
+    // WIC gives the frame's own rectangle: find where it lies from the file.
+    const GifLayout layout = ScanGif(gif.data, gif.size);
+    const int left = layout.frames[i].left, top = layout.frames[i].top;
     int drawn = 0, differ = 0;
-    // Each frame stays for the next to draw over, so the part that changed is
-    // exactly the frame's rectangle, WIC's frame size.
-    ASSERT_EQ(static_cast<UINT>(changed.right - changed.left), width);
-    ASSERT_EQ(static_cast<UINT>(changed.bottom - changed.top), height);
-    const int left = changed.left, top = changed.top;
-    for (UINT y = 0; y < height; ++y)
-      for (UINT x = 0; x < width; ++x) {
-        const BYTE* s = &bgra[(static_cast<std::size_t>(y) * width + x) * 4];
+    for (UINT y = 0; y < frame_height; ++y)
+      for (UINT x = 0; x < frame_width; ++x) {
+        const BYTE* s = &bgra[(static_cast<std::size_t>(y) * frame_width + x) * 4];
         if (s[3] == 0) continue;
         ++drawn;
-        const std::uint8_t* d = animation.Canvas().Pixel(left + static_cast<int>(x), top + static_cast<int>(y));
+        const std::uint8_t* d = now.Pixel(left + static_cast<int>(x), top + static_cast<int>(y));
         if (d[0] != s[2] || d[1] != s[1] || d[2] != s[0] || d[3] != 255) ++differ;
       }
     EXPECT_GT(drawn, 0);
@@ -83,6 +106,17 @@ TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
   animation.Advance();
   EXPECT_EQ(animation.CurrentFrame(), 0);
   EXPECT_TRUE(animation.Canvas().rgba == first.rgba) << "the loop starts again from the first frame";
+  // The second pass draws from what the first decoded, to the same pixels.
+  const std::size_t kept = animation.DecodedBytes();
+  for (int i = 1, checked = 1; i < animation.FrameCount(); ++i) {
+    animation.Advance();
+    if (i % 8 == 0 || i == 103) {
+      EXPECT_TRUE(animation.Canvas().rgba == first_pass[checked].rgba) << i;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(animation.DecodedBytes(), kept) << "nothing decoded again";
+  EXPECT_LT(kept, std::size_t{4} << 20) << "decoded frames stay small";
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "core/texts.h"
+#include "win/text.h"
+#include "win/unique.h"
 
 #include "ui/application.h"
 #include "ui/main_frm.h"
@@ -117,6 +124,262 @@ TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
   };
   for (const auto& p : pictures)
     EXPECT_EQ(Describe(ControlRectInWindow(*p.picture, window)), Describe(p.in_window)) << p.name;
+}
+
+// One element of the wizard as a screen reader reads it.
+struct Element {
+  std::string name;  // UTF-8
+  long role = 0;
+  long state = 0;
+  std::string value;
+  RECT place{};
+};
+
+std::string Utf8(BSTR text) {
+  std::string out = text != nullptr ? win::Narrow(std::wstring_view(text, ::SysStringLen(text))) : std::string{};
+  ::SysFreeString(text);
+  return out;
+}
+
+VARIANT Child(long id) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+// The wizard's client object, asked for as a screen reader asks.
+win::ComPtr<IAccessible> ClientObject(HWND window) {
+  win::ComPtr<IAccessible> object;
+  EXPECT_EQ(::AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, object.put_void()), S_OK);
+  return object;
+}
+
+std::vector<Element> Elements(IAccessible& object) {
+  long count = 0;
+  EXPECT_EQ(object.get_accChildCount(&count), S_OK);
+  std::vector<Element> out;
+  for (long id = 1; id <= count; ++id) {
+    const VARIANT child = Child(id);
+    Element e;
+    BSTR text = nullptr;
+    object.get_accName(child, &text);
+    e.name = Utf8(text);
+    text = nullptr;
+    object.get_accValue(child, &text);
+    e.value = Utf8(text);
+    VARIANT v;
+    ::VariantInit(&v);
+    EXPECT_EQ(object.get_accRole(child, &v), S_OK);
+    e.role = v.lVal;
+    EXPECT_EQ(object.get_accState(child, &v), S_OK);
+    e.state = v.lVal;
+    long left = 0, top = 0, width = 0, height = 0;
+    EXPECT_EQ(object.accLocation(&left, &top, &width, &height, child), S_OK);
+    e.place = RECT{left, top, left + width, top + height};
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(object.get_accChild(child, &dispatch), S_FALSE) << "a simple element";
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::string RoleWord(long role) {
+  switch (role) {
+    case ROLE_SYSTEM_PUSHBUTTON:
+      return "button";
+    case ROLE_SYSTEM_CHECKBUTTON:
+      return "check box";
+    case ROLE_SYSTEM_TEXT:
+      return "edit";
+    case ROLE_SYSTEM_PROGRESSBAR:
+      return "progress";
+    case ROLE_SYSTEM_STATICTEXT:
+      return "text";
+    default:
+      return std::to_string(role);
+  }
+}
+
+std::string Describe(const std::vector<Element>& elements) {
+  std::string out;
+  for (const Element& e : elements) out += (out.empty() ? "" : " | ") + e.name + " (" + RoleWord(e.role) + ")";
+  return out;
+}
+
+RECT ScreenRect(const ui::TControl& control) {
+  RECT r{control.Left(), control.Top(), control.Left() + control.Width(), control.Top() + control.Height()};
+  ::MapWindowPoints(control.Parent()->Handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void ShowPage(ui::TMain_Frm& form, int page, int layout = ui::lmOneClick) {
+  form.SetLayoutMode(layout);
+  form.PageControl1->SetActivePageIndex(page);
+  ui::Application().ProcessMessages();
+}
+
+TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace) {
+  test::EnsureCom();
+  ui::TMain_Frm& form = Wizard();
+  form.Label1->SetCaption("2.0.0.1");
+  form.Label2->SetCaption("1.0.0.9");
+  win::ComPtr<IAccessible> object = ClientObject(form.Handle());
+  ASSERT_TRUE(object);
+  BSTR title = nullptr;
+  ASSERT_EQ(object->get_accName(Child(CHILDID_SELF), &title), S_OK);
+  EXPECT_EQ(Utf8(title), "Zandor  安装向导");
+
+  // Each page in reading order: top to bottom, then left to right.
+  const struct {
+    int page, layout;
+    const char* expected;
+  } pages[] = {
+      {0, ui::lmOneClick, "关闭 (button) | 一键安装 (button) | 自定义 (button)"},
+      {0, ui::lmCustom, "关闭 (button) | 安装路径 (edit) | 浏览 (button) | 开始安装 (button) | 返回 (button)"},
+      {0, ui::lmInstalling, "关闭 (button) | 正在安装，请稍候... (progress)"},
+      {2, ui::lmOneClick,
+       "关闭 (button) | 正在安装，请稍候... (text) | 正在安装，请稍候... (progress) | 取消 (button)"},
+      {3, ui::lmOneClick, "关闭 (button) | 开机时自动启动 (check box) | 开始游戏 (button)"},
+      {4, ui::lmOneClick,
+       "关闭 (button) | Zandor 正在运行，发现新版本 (text) | 新版本： (text) | 2.0.0.1 (text) | 当前版本： (text) | "
+       "1.0.0.9 (text) | 立即更新 (button) | 启动旧版 (button)"},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page * 10 + p.layout);
+    ShowPage(form, p.page, p.layout);
+    const std::vector<Element> elements = Elements(*object.get());
+    EXPECT_EQ(Describe(elements), p.expected);
+    for (const Element& e : elements) {
+      EXPECT_EQ(e.state & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_CHECKED), 0) << e.name;
+      EXPECT_GT(e.place.right - e.place.left, 0) << e.name;
+    }
+  }
+
+  // Values, places and states follow the controls.
+  ShowPage(form, 0, ui::lmCustom);
+  std::vector<Element> custom = Elements(*object.get());
+  EXPECT_EQ(custom[1].value, form.SetupPathText());
+  EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(*form.QzButton1)));
+  ASSERT_TRUE(form.QzButton3->SetFocus());
+  custom = Elements(*object.get());
+  EXPECT_EQ(custom[2].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
+  VARIANT focus;
+  ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+  EXPECT_EQ(focus.lVal, 3);
+
+  ShowPage(form, 0, ui::lmInstalling);
+  form.RzProgressBar1->SetPercent(40);
+  EXPECT_EQ(Elements(*object.get())[1].value, "40%");
+
+  ShowPage(form, 3);
+  form.RzCheckBox1->Click();
+  EXPECT_EQ(Elements(*object.get())[1].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+  form.RzCheckBox1->Click();
+
+  ShowPage(form, 4);
+  form.QzButton13->SetEnabled(false);
+  EXPECT_EQ(Elements(*object.get())[6].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+  form.QzButton13->SetEnabled(true);
+
+  // The default action presses the element, once the message loop runs.
+  ShowPage(form, 0, ui::lmOneClick);
+  ASSERT_EQ(object->accDoDefaultAction(Child(3)), S_OK);  // 自定义
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(form.LayoutMode(), ui::lmCustom);
+  EXPECT_EQ(object->get_accChildCount(nullptr), E_POINTER);
+  BSTR none = nullptr;
+  EXPECT_EQ(object->get_accName(Child(99), &none), E_INVALIDARG);
+  ShowPage(form, 0, ui::lmOneClick);
+}
+
+// The controls Tab reaches, as names of the form's components.
+std::string FocusName(ui::TMain_Frm& form) {
+  const struct {
+    const char* name;
+    const ui::TControl* control;
+  } known[] = {{"QzButton1", form.QzButton1},    {"QzButton2", form.QzButton2}, {"QzButton3", form.QzButton3},
+               {"QzButton8", form.QzButton8},    {"QzButton5", form.QzButton5}, {"QzButton10", form.QzButton10},
+               {"RzCheckBox1", form.RzCheckBox1}};
+  for (const auto& k : known)
+    if (k.control->Focused()) return k.name;
+  if (::GetFocus() == form.SetupPath_edt->Handle()) return "SetupPath_edt";
+  return "none";
+}
+
+std::vector<std::uint8_t> PixelsOf(const ui::TControl& control) {
+  const PixelView& view = control.Parent()->BackBuffer()->Pixels();
+  std::vector<std::uint8_t> out;
+  for (int y = control.Top(); y < control.Top() + control.Height(); ++y)
+    for (int x = control.Left(); x < control.Left() + control.Width(); ++x)
+      out.insert(out.end(), view.Pixel(x, y), view.Pixel(x, y) + 3);
+  return out;
+}
+
+TEST(WizardForm, TabMovesAVisibleFocusThroughThePageAndSpaceOrEnterPressesIt) {
+  ui::TMain_Frm& form = Wizard();
+  ShowPage(form, 0, ui::lmOneClick);
+  ::SetForegroundWindow(form.Handle());
+  ::SetFocus(form.Handle());
+  form.QzButton1->Repaint();
+  const std::vector<std::uint8_t> unfocused = PixelsOf(*form.QzButton1);
+
+  // Round the page: the buttons, then the corner close button, and back.
+  std::string order;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(form.HandleDialogKey(VK_TAB));
+    order += FocusName(form) + " ";
+  }
+  EXPECT_EQ(order, "QzButton1 QzButton2 QzButton8 QzButton1 ");
+  form.SelectNext(false);
+  EXPECT_EQ(FocusName(form), "QzButton8") << "backwards, round the start";
+  form.SelectNext(true);
+
+  // The focus is drawn on the button, and only while it is there.
+  ui::Application().ProcessMessages();
+  form.TabSheet1->Repaint();
+  EXPECT_NE(PixelsOf(*form.QzButton1), unfocused);
+  form.SelectNext(true);
+  ui::Application().ProcessMessages();
+  form.TabSheet1->Repaint();
+  EXPECT_EQ(PixelsOf(*form.QzButton1), unfocused);
+
+  // Space presses the focused button; Tab through a message, as the loop
+  // delivers it, reaches the folder box, where Space is typed, not a press.
+  ASSERT_EQ(FocusName(form), "QzButton2");
+  ASSERT_TRUE(form.HandleDialogKey(VK_SPACE));
+  EXPECT_EQ(form.LayoutMode(), ui::lmCustom);
+  ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(FocusName(form), "SetupPath_edt") << "after the corner button, round to the first in the page";
+  EXPECT_FALSE(form.HandleDialogKey(VK_SPACE));
+  order.clear();
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(form.HandleDialogKey(VK_TAB));
+    order += FocusName(form) + " ";
+  }
+  EXPECT_EQ(order, "QzButton3 QzButton1 QzButton2 QzButton8 ");
+  // Enter presses the focused "返回" rather than the page's main button.
+  form.SelectNext(false);
+  ASSERT_TRUE(form.HandleDialogKey(VK_RETURN));
+  EXPECT_EQ(form.LayoutMode(), ui::lmOneClick);
+
+  // A control that is hidden or disabled is passed by.
+  ShowPage(form, 3);
+  form.QzButton5->SetEnabled(false);
+  order.clear();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(form.HandleDialogKey(VK_TAB));
+    order += FocusName(form) + " ";
+  }
+  EXPECT_EQ(order, "RzCheckBox1 QzButton10 RzCheckBox1 ");
+  form.QzButton5->SetEnabled(true);
+  ASSERT_TRUE(form.HandleDialogKey(VK_SPACE));
+  EXPECT_TRUE(form.RzCheckBox1->Checked());
+  form.RzCheckBox1->Click();
+  ShowPage(form, 0, ui::lmOneClick);
 }
 
 }  // namespace

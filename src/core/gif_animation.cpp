@@ -1,0 +1,145 @@
+#include "core/gif_animation.h"
+
+#include <algorithm>
+
+#include "core/gif_decode.h"
+
+namespace zandor {
+
+namespace {
+
+PixelRect RectOf(const GifFrameInfo& frame) {
+  return PixelRect{frame.left, frame.top, frame.left + frame.width, frame.top + frame.height};
+}
+
+// The tiles a set of runs touches, each tile row's neighbours joined into one
+// rectangle, clipped to the canvas.
+template <typename RunList>
+std::vector<PixelRect> TilesOf(const RunList& runs, int width, int height) {
+  constexpr int kTile = GifAnimation::kTile;
+  const int columns = (width + kTile - 1) / kTile;
+  const int rows = (height + kTile - 1) / kTile;
+  std::vector<bool> marked(static_cast<std::size_t>(columns) * rows, false);
+  for (const auto& run : runs) {
+    const int ty = run.y / kTile;
+    for (int tx = run.x / kTile; tx <= (run.x + run.length - 1) / kTile && tx < columns; ++tx)
+      marked[static_cast<std::size_t>(ty) * columns + tx] = true;
+  }
+  std::vector<PixelRect> tiles;
+  for (int ty = 0; ty < rows; ++ty) {
+    for (int tx = 0; tx < columns;) {
+      if (!marked[static_cast<std::size_t>(ty) * columns + tx]) {
+        ++tx;
+        continue;
+      }
+      const int from = tx;
+      while (tx < columns && marked[static_cast<std::size_t>(ty) * columns + tx]) ++tx;
+      tiles.push_back(
+          Intersect(PixelRect{from * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile}, PixelRect{0, 0, width, height}));
+    }
+  }
+  return tiles;
+}
+
+}  // namespace
+
+GifAnimation::GifAnimation(const void* bytes, std::size_t size)
+    : bytes_(static_cast<const std::uint8_t*>(bytes)), size_(size) {
+  layout_ = ScanGif(bytes_, size_);
+  if (layout_.width == 0 || layout_.height == 0 || layout_.width > 32767 || layout_.height > 32767)
+    throw GifFormatError("GIF: unusable size");
+  if (layout_.frames.empty()) throw GifFormatError("GIF: no frames");
+  frames_.resize(layout_.frames.size());
+  canvas_ = Picture::Blank(layout_.width, layout_.height);
+  DrawFrame(0);
+}
+
+std::size_t GifAnimation::DecodedBytes() const {
+  std::size_t total = 0;
+  for (const Frame& f : frames_)
+    total += f.runs.capacity() * sizeof(Run) + f.indices.capacity() + f.tiles.capacity() * sizeof(PixelRect) +
+             (f.decoded ? sizeof f.palette : 0);
+  return total;
+}
+
+void GifAnimation::Decode(int index) {
+  Frame& frame = frames_[static_cast<std::size_t>(index)];
+  const GifFramePixels pixels = DecodeGifFrame(bytes_, size_, layout_, static_cast<std::size_t>(index));
+  frame.palette = pixels.palette;
+  for (int y = 0; y < pixels.height; ++y) {
+    const int cy = pixels.top + y;
+    if (cy < 0 || cy >= canvas_.height) continue;
+    const std::uint8_t* row = &pixels.indices[static_cast<std::size_t>(y) * pixels.width];
+    for (int x = 0; x < pixels.width;) {
+      const int cx = pixels.left + x;
+      if (row[x] == pixels.transparent || cx >= canvas_.width) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < pixels.width && row[x] != pixels.transparent && pixels.left + x < canvas_.width && x - from < 0xFFFF)
+        ++x;
+      frame.runs.push_back(Run{static_cast<std::uint16_t>(pixels.left + from), static_cast<std::uint16_t>(cy),
+                               static_cast<std::uint16_t>(x - from)});
+      frame.indices.insert(frame.indices.end(), row + from, row + x);
+    }
+  }
+  frame.runs.shrink_to_fit();
+  frame.indices.shrink_to_fit();
+  frame.tiles = TilesOf(frame.runs, canvas_.width, canvas_.height);
+  frame.decoded = true;
+}
+
+void GifAnimation::DrawFrame(int index) {
+  const GifFrameInfo& info = layout_.frames[static_cast<std::size_t>(index)];
+  if (info.disposal == 3) {
+    const PixelRect rect = RectOf(info);
+    saved_ = Picture::Blank(rect.right - rect.left, rect.bottom - rect.top);
+    CopyFrame(canvas_, saved_, rect.left, rect.top, 0, 0, saved_.width, saved_.height);
+  }
+  Frame& frame = frames_[static_cast<std::size_t>(index)];
+  if (!frame.decoded) Decode(index);
+  const std::uint8_t* source = frame.indices.data();
+  for (const Run& run : frame.runs) {
+    std::uint8_t* d = canvas_.Pixel(run.x, run.y);
+    for (int i = 0; i < run.length; ++i, d += 4) {
+      const Rgb& c = frame.palette[*source++];
+      d[0] = c.r;
+      d[1] = c.g;
+      d[2] = c.b;
+      d[3] = 255;
+    }
+  }
+}
+
+const std::vector<PixelRect>& GifAnimation::Advance() {
+  const GifFrameInfo& done = layout_.frames[static_cast<std::size_t>(current_)];
+  const PixelRect canvas_rect{0, 0, canvas_.width, canvas_.height};
+  changed_.clear();
+  if (current_ + 1 == FrameCount()) {
+    // A new pass starts from an empty canvas, as the first one did.
+    std::fill(canvas_.rgba.begin(), canvas_.rgba.end(), std::uint8_t{0});
+    changed_.push_back(canvas_rect);
+  } else if (done.disposal == 2) {
+    const PixelRect rect = Intersect(RectOf(done), canvas_rect);
+    const int w = rect.right - rect.left;
+    const int h = rect.bottom - rect.top;
+    if (w > 0 && h > 0) CopyFrame(Picture::Blank(w, h), canvas_, 0, 0, rect.left, rect.top, w, h);
+    changed_.push_back(rect);
+  } else if (done.disposal == 3 && !saved_.Empty()) {
+    const PixelRect rect = RectOf(done);
+    CopyFrame(saved_, canvas_, 0, 0, rect.left, rect.top, saved_.width, saved_.height);
+    changed_.push_back(Intersect(rect, canvas_rect));
+  }
+  current_ = (current_ + 1) % FrameCount();
+  DrawFrame(current_);
+  if (!(changed_.size() == 1 && changed_[0].left == 0 && changed_[0].top == 0 && changed_[0].right == canvas_.width &&
+        changed_[0].bottom == canvas_.height)) {
+    const std::vector<PixelRect>& tiles = frames_[static_cast<std::size_t>(current_)].tiles;
+    changed_.insert(changed_.end(), tiles.begin(), tiles.end());
+  }
+  std::erase_if(changed_, [](const PixelRect& r) { return r.Empty(); });
+  return changed_;
+}
+
+}  // namespace zandor
