@@ -256,11 +256,12 @@ run_once() {
 # Files below an installed folder, and their bytes: "count bytes".
 installed() { find "$1" -type f -printf '%s\n' | awk '{ n++; b += $1 } END { print n + 0, b + 0 }'; }
 
-# Our installer in setup mode 2 carrying package $1, written to $2.
+# Our installer carrying package $1, written to $2, with the settings text $3
+# (default: setup mode 2). The settings go in first, the package last.
 make_ours() {
-  local tool=build/win64/e2e-tools/wintool.exe
+  local tool=build/win64/e2e-tools/wintool.exe config=${3:-$work/silent.ini}
   cp build/win64/zandor_setup.exe "$2"
-  wine "$tool" setres "Z:${2//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\silent.ini" >/dev/null 2>&1 </dev/null
+  wine "$tool" setres "Z:${2//\//\\}" SETUP_CONFIG "Z:${config//\//\\}" >/dev/null 2>&1 </dev/null
   wine "$tool" setres "Z:${2//\//\\}" SETUP_DATA "Z:${1//\//\\}" >/dev/null 2>&1 </dev/null
 }
 
@@ -421,9 +422,7 @@ measure_wizard() {
   local ours="$dir/zandor_setup_silent.exe" wizard="$dir/zandor_setup_wizard.exe"
   make_ours "$dir/package.bin" "$ours"
   printf '[config]\r\nsetupmode=1\r\nareaid=160\r\n' >"$work/wizard.ini"
-  cp "$ours" "$wizard"
-  wine build/win64/e2e-tools/wintool.exe setres "Z:${wizard//\//\\}" SETUP_CONFIG "Z:${work//\//\\}\\wizard.ini" \
-    >/dev/null 2>&1 </dev/null
+  make_ours "$dir/package.bin" "$wizard" "$work/wizard.ini"
   reset_machine
   wizard_once "$wizard" >/dev/null
   local -A wall cpu peak

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ zlib1g-dev googletest python3
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 libz-mingw-w64-dev
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
-  clang libclang-rt-14-dev clang-format osslsigncode openssl
+  clang libclang-rt-14-dev clang-format osslsigncode openssl iproute2
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The 32-bit test machine: a Debian bookworm i386 chroot in build/i686/root
-# with 32-bit Wine, whose programs run through qemu's user-mode emulator
-# (this kernel cannot execute 32-bit code). The host's own Wine and its
+# The 32-bit test machine: a Debian bookworm i386 chroot with 32-bit Wine,
+# whose programs run through qemu's user-mode emulator (this kernel cannot
+# execute 32-bit code). The host's own Wine and its
 # architectures are left alone.
 #
 #   machine32.sh setup        make the chroot (first time: needs the network)
@@ -10,21 +10,28 @@
 #                             i386 programs, the chroot's mounts, a fresh copy
 #                             of the prefix at build/wineprefix32 and a Wine
 #                             server of its own; a display from $DISPLAY, or a
-#                             private Xvfb when there is none. Everything is
-#                             taken down when CMD ends, whatever happens.
+#                             private Xvfb when there is none; all in a
+#                             network namespace of its own with only a
+#                             loopback (scripts/private-net), unless the
+#                             caller is in one. Everything is taken down
+#                             when CMD ends, whatever happens.
+#
+# The chroot and its prefix templates are kept outside the checkout, in a
+# cache folder named for what the chroot is made from
+# ($ZANDOR_CACHE_DIR, default /var/cache/zandor-setup for root, else
+# $XDG_CACHE_HOME/zandor-setup): every clone on this machine shares them, and
+# build/ stays disposable. Making them holds a lock, so clones setting up at
+# once make them once; a run only reads them.
 #
 # The mounts live in a private mount namespace, so they vanish with it even
-# when this script is killed; the binfmt entry (zandor-setup-i386) is the
-# only thing outside the build folder, and it is removed on the way out (or,
-# after a hard kill, by the next run). Inside `run`, scripts/wine32-run runs a
-# Windows program in the machine.
+# when this script is killed; the binfmt entry (zandor-setup-i386-...) is, with
+# the cache, the only thing outside the build folder, and it is removed on the
+# way out (or, after a hard kill, by the next run). Inside `run`,
+# scripts/wine32-run runs a Windows program in the machine.
 set -euo pipefail
 ZANDOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export ZANDOR_ROOT
 
-machine_dir="$ZANDOR_ROOT/build/i686"
-chroot_dir="$machine_dir/root"
-template="$machine_dir/prefix-template"
 binfmt=/proc/sys/fs/binfmt_misc
 # One entry per checkout: several checkouts may run their machines at once.
 entry="zandor-setup-i386-$(printf '%s' "$ZANDOR_ROOT" | sha256sum | cut -c1-8)"
@@ -35,6 +42,18 @@ packages=(wine wine32 fonts-wine fonts-wqy-microhei
   libx11-6 libx11-xcb1 libxext6 libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1
   libxinerama1 libxfixes3 libxxf86vm1 libfreetype6 libfontconfig1 libgnutls30)
 chroot_stamp="bookworm i386 minbase: ${packages[*]}"
+
+if ((EUID == 0)); then
+  cache_root="${ZANDOR_CACHE_DIR:-/var/cache/zandor-setup}"
+else
+  cache_root="${ZANDOR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zandor-setup}"
+fi
+machine_dir="$cache_root/i686-$(printf '%s' "$chroot_stamp" | sha256sum | cut -c1-12)"
+chroot_dir="$machine_dir/root"
+lock_file="$machine_dir.lock"
+# This checkout's own: the prefix each run copies from the template, and the
+# temporary folder of the tests (seen at the same path inside the chroot).
+run_dir="$ZANDOR_ROOT/build/i686"
 
 log() { echo "machine32: $*" >&2; }
 
@@ -104,6 +123,10 @@ mounts_up() {
   bind_into /dev /dev
   mount -t tmpfs -o mode=1777 tmpfs "$chroot_dir/dev/shm"
   mounted+=("$chroot_dir/dev/shm")
+  # A /tmp of this run's own (the Wine server's socket folder is there): the
+  # chroot is shared with other checkouts' runs.
+  mount -t tmpfs -o mode=1777 tmpfs "$chroot_dir/tmp"
+  mounted+=("$chroot_dir/tmp")
   # The project at the same path inside, so build paths and Z: paths agree.
   bind_into "$ZANDOR_ROOT" "$ZANDOR_ROOT"
   if [[ -d /tmp/.X11-unix ]]; then
@@ -131,11 +154,11 @@ make_chroot() {
   local url
   url="$(mirror)"
   [[ -n "$url" ]] || { log "no Debian mirror in apt's sources"; return 1; }
-  rm -f "$machine_dir/root.stamp" "$template/.zandor-key"
+  rm -f "$machine_dir/root.stamp"
   if [[ ! -x "$chroot_dir/usr/bin/apt-get" ]]; then
     rm -rf "$chroot_dir"
-    mkdir -p "$machine_dir/debs"
-    debootstrap --arch=i386 --variant=minbase --cache-dir="$machine_dir/debs" bookworm "$chroot_dir" "$url" \
+    mkdir -p "$cache_root/i386-debs"
+    debootstrap --arch=i386 --variant=minbase --cache-dir="$cache_root/i386-debs" bookworm "$chroot_dir" "$url" \
       >"$machine_dir/debootstrap.log" 2>&1 || {
       tail -20 "$machine_dir/debootstrap.log" >&2
       return 1
@@ -143,9 +166,9 @@ make_chroot() {
   fi
   cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
   mounts_up
-  # The downloaded packages stay in the build folder for the next chroot.
-  mkdir -p "$machine_dir/apt-archives/partial"
-  mount --bind "$machine_dir/apt-archives" "$chroot_dir/var/cache/apt/archives"
+  # The downloaded packages stay in the cache for the next chroot.
+  mkdir -p "$cache_root/i386-apt-archives/partial"
+  mount --bind "$cache_root/i386-apt-archives" "$chroot_dir/var/cache/apt/archives"
   mounted+=("$chroot_dir/var/cache/apt/archives")
   in_chroot env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}" \
@@ -164,29 +187,49 @@ wine_env32() {
   export WINEDLLOVERRIDES
 }
 
-# The project's prefix script, run by the chroot's Wine, makes the template;
-# it is made again when that script or the chroot changes.
+# The project's prefix script, run by the chroot's Wine, makes the template,
+# one per chroot and prefix scripts: a checkout whose scripts differ gets its
+# own, and none is changed while another checkout copies it.
+template_key() {
+  cat "$machine_dir/root.stamp" "$ZANDOR_ROOT/scripts/wine-prefix.sh" "$ZANDOR_ROOT/scripts/wine-env.sh" |
+    sha256sum | cut -c1-16
+}
+
 make_template() {
-  local key
-  key="$(cat "$machine_dir/root.stamp" "$ZANDOR_ROOT/scripts/wine-prefix.sh" "$ZANDOR_ROOT/scripts/wine-env.sh" |
-    sha256sum | cut -c1-16)"
-  [[ -f "$template/.zandor-key" && "$(cat "$template/.zandor-key")" == "$key" ]] && return 0
+  local template="$1"
+  [[ -d "$template" ]] && return 0
   log "making the 32-bit Wine prefix"
+  local partial="$template.partial"
+  rm -rf "$partial"
   mounts_up
+  # The cache at its own path inside too: the prefix is made there.
+  bind_into "$machine_dir" "$machine_dir"
   (
     wine_env32
-    export WINEPREFIX="$template"
+    export WINEPREFIX="$partial"
     in_chroot bash "$ZANDOR_ROOT/scripts/wine-prefix.sh" >/dev/null
   )
   mounts_down
-  echo "$key" >"$template/.zandor-key"
+  mv "$partial" "$template"
+}
+
+machine_made() {
+  [[ -f "$machine_dir/root.stamp" && "$(cat "$machine_dir/root.stamp")" == "$chroot_stamp" &&
+    -d "$machine_dir/prefix-$(template_key)" ]]
 }
 
 setup_inside() {
   trap 'mounts_down; binfmt_down' EXIT
+  machine_made && return 0
+  mkdir -p "$cache_root"
+  exec 9>"$lock_file"
+  if ! flock -n 9; then
+    log "waiting for another checkout that is making the machine in $machine_dir"
+    flock 9
+  fi
   binfmt_up
   make_chroot
-  make_template
+  make_template "$machine_dir/prefix-$(template_key)"
 }
 
 # --- running with the machine up ----------------------------------------------
@@ -197,7 +240,7 @@ server_pid=""
 machine_up() {
   export WINEPREFIX="$ZANDOR_ROOT/build/wineprefix32"
   rm -rf "$WINEPREFIX"
-  cp -a "$template" "$WINEPREFIX"
+  cp -a "$machine_dir/prefix-$(template_key)" "$WINEPREFIX"
   if [[ -z "${DISPLAY:-}" ]]; then
     source "$ZANDOR_ROOT/scripts/wine-machine.sh"
     wine_machine_display 190 229
@@ -206,7 +249,7 @@ machine_up() {
   mounts_up
   wine_env32
   # Temporary folders of the tests must be seen at the same path inside.
-  export TMPDIR="$machine_dir/tmp"
+  export TMPDIR="$run_dir/tmp"
   # Where a test that mounts something below the project mounts it again,
   # and how it runs Wine's Unix-side programs (wineserver, the prefix script).
   export ZANDOR_MACHINE32_ROOT="$chroot_dir" ZANDOR_WINE_UNIX="$ZANDOR_ROOT/scripts/machine32-exec"
@@ -231,14 +274,14 @@ machine_down() {
     wait "$xvfb_pid" 2>/dev/null || true
   fi
   binfmt_down
-  rm -rf "$machine_dir/tmp"
+  rm -rf "$run_dir/tmp"
 }
 
 run_inside() {
   trap machine_down EXIT
   binfmt_up
-  [[ -f "$machine_dir/root.stamp" && -f "$template/.zandor-key" ]] || {
-    log "the machine is not made: run scripts/machine32.sh setup first"
+  machine_made || {
+    log "the machine is not made in $machine_dir for this checkout's prefix scripts: run scripts/machine32.sh setup first"
     return 1
   }
   machine_up
@@ -255,7 +298,9 @@ case "${1:-}" in
   run)
     shift
     (($#)) || { echo "usage: machine32.sh run CMD..." >&2; exit 2; }
-    exec unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
+    # In a network of its own too (the caller's, when it has one already):
+    # the machine's Wine server makes the sockets of its programs.
+    exec bash "$ZANDOR_ROOT/scripts/private-net" unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
     ;;
   _setup) setup_inside ;;
   _run)

@@ -6,9 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j "$(nproc)"
+if [[ "${1:-}" != --silent ]]; then
+  bash scripts/deps.sh
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 -j "$(nproc)"
+fi
 
 source scripts/wine-env.sh
 bash scripts/wine-prefix.sh --reuse
@@ -24,6 +26,12 @@ if [[ -n "${DISPLAY:-}" ]]; then
   wine "$installer" >/dev/null 2>&1 || status=$?
   echo "The installer ended with exit code $status."
   exit 0
+fi
+
+# The silent run, its Wine server and its report server in a network of their
+# own: its reports reach its own server, not some other program's.
+if [[ "${1:-}" != --silent ]]; then
+  exec bash scripts/private-net bash "$PWD/scripts/run-demo.sh" --silent
 fi
 
 display_number=$((200 + RANDOM % 100))

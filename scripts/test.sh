@@ -2,23 +2,28 @@
 # The whole test suite, from a fresh clone: builds every preset (warnings are
 # errors in all of them), then runs each build tree's tests with its own CTest
 # run: native unit tests and the format check, the same under AddressSanitizer
-# and UBSan, short fuzz runs, the Windows tests and end-to-end runs under Wine
+# and UBSan and under ThreadSanitizer, short fuzz runs, the Windows tests and end-to-end runs under Wine
 # and Xvfb (with a signed installer) for the x86_64 tree, and the same for the
 # i686 tree under 32-bit Wine in the i686 machine (scripts/machine32.sh).
-# Every run goes on after a failed one; a summary of the runs closes the
-# output; non-zero on failure.
+# The test runs are in a network namespace of their own
+# (scripts/private-net). Every run goes on after a failed one; a summary of
+# the runs closes the output; non-zero on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-bash scripts/machine32.sh setup
-
 jobs="$(nproc)"
-presets=(native native-asan fuzz win64 win32)
-for preset in "${presets[@]}"; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
+presets=(native native-asan native-tsan fuzz win64 win32)
+if [[ "${1:-}" != --run ]]; then
+  bash scripts/deps.sh
+  bash scripts/machine32.sh setup
+  for preset in "${presets[@]}"; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+  done
+  # The runs, with their Wine servers, in a network of their own: only the
+  # tests' own programs reach their report servers' port.
+  exec bash scripts/private-net bash "$PWD/scripts/test.sh" --run
+fi
 
 # Temporary files of the tests stay in the build folder too.
 export TMPDIR="$PWD/build/tmp"
@@ -45,6 +50,7 @@ run() {  # run NAME ctest-arguments...: one CTest run, its failure noted
 }
 run native --preset native -j "$jobs"
 run native-asan --preset native-asan -j "$jobs"
+run native-tsan --preset native-tsan -j "$jobs"
 run fuzz --preset fuzz
 run win64 --preset win64 -j "$jobs"
 run win32 --preset win32 -j "$jobs"

@@ -61,8 +61,10 @@ void TAnimatedImage::NextFrame() {
   const std::vector<PixelRect>& changed = animation_->Advance();
   timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
   if (!Visible()) return;
+  areas_.clear();
   for (const PixelRect& r : changed)
-    Parent()->InvalidateRect(PixelRect{Left() + r.left, Top() + r.top, Left() + r.right, Top() + r.bottom});
+    areas_.push_back(PixelRect{Left() + r.left, Top() + r.top, Left() + r.right, Top() + r.bottom});
+  Parent()->InvalidateRects(areas_);
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/gif_animation.h"
 #include "ui/control.h"
@@ -46,6 +47,7 @@ class TAnimatedImage : public TControl {
   std::unique_ptr<GifAnimation> animation_;
   TTimer timer_;
   bool playing_ = false;
+  std::vector<PixelRect> areas_;  // kept: no allocation a frame
 };
 
 }  // namespace zandor::ui

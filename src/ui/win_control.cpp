@@ -226,6 +226,36 @@ void TWinControl::InvalidateRect(const PixelRect& rect) {
   ::InvalidateRect(handle_, &r, FALSE);
 }
 
+void TWinControl::InvalidateRects(const std::vector<PixelRect>& rects) {
+  if (handle_ == nullptr || rects.empty()) return;
+  if (rects.size() == 1) {
+    InvalidateRect(rects[0]);
+    return;
+  }
+  std::vector<std::uint8_t> bytes(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = static_cast<DWORD>(rects.size());
+  data->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+  RECT bounds{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom};
+  auto* out = reinterpret_cast<RECT*>(data->Buffer);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    out[i] = ToRect(rects[i]);
+    bounds = RECT{std::min(bounds.left, out[i].left), std::min(bounds.top, out[i].top),
+                  std::max(bounds.right, out[i].right), std::max(bounds.bottom, out[i].bottom)};
+  }
+  data->rdh.rcBound = bounds;
+  HRGN region = ::ExtCreateRegion(nullptr, static_cast<DWORD>(bytes.size()), data);
+  if (region == nullptr) {
+    // No region: the areas one by one.
+    for (const PixelRect& r : rects) InvalidateRect(r);
+    return;
+  }
+  ::InvalidateRgn(handle_, region, FALSE);
+  ::DeleteObject(region);
+}
+
 void TWinControl::Repaint() {
   RECT client{};
   if (handle_ != nullptr && ::GetClientRect(handle_, &client)) RepaintRect(ToPixelRect(client));
@@ -252,15 +282,18 @@ void TWinControl::OnPaint() {
   std::vector<PixelRect> areas = UpdateAreas();
   PaintScope paint(handle_);
   if (paint.dc() == nullptr) return;
-  if (areas.empty()) areas.push_back(ToPixelRect(paint.area()));
-  for (const PixelRect& area : areas) {
-    const PixelRect painted = Render(area);
-    if (!painted.Empty()) Present(paint.dc(), painted);
-  }
+  const PixelRect whole = ToPixelRect(paint.area());
+  if (areas.empty()) areas.push_back(whole);
+  for (const PixelRect& area : areas) Render(area);
+  // One copy to the screen: the paint's device context is clipped to the
+  // update region, so only the areas just rendered reach it.
+  if (!buffer_) return;  // an empty client area: nothing was rendered
+  const PixelRect shown = Intersect(whole, PixelRect{0, 0, buffer_->width(), buffer_->height()});
+  if (!shown.Empty()) Present(paint.dc(), shown);
 }
 
 std::vector<PixelRect> TWinControl::UpdateAreas() const {
-  constexpr DWORD kMostAreas = 64;
+  constexpr DWORD kMostAreas = 512;
   std::vector<PixelRect> areas;
   HRGN region = ::CreateRectRgn(0, 0, 0, 0);
   if (region == nullptr) return areas;

@@ -63,6 +63,9 @@ class TWinControl : public TObject {
 
   void Invalidate();
   void InvalidateRect(const PixelRect& rect);
+  // Many small areas at once, in one request to the system (each
+  // InvalidateRect is a round trip to it).
+  void InvalidateRects(const std::vector<PixelRect>& rects);
   // Paints now: the buffer and, when the window is visible, the screen.
   void Repaint();
   void RepaintRect(const PixelRect& rect);

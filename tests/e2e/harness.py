@@ -7,12 +7,20 @@ ZANDOR_WINE, the program that runs a Windows program of that build (plain
 see wine_unix for Wine's Unix-side programs). Every
 Windows program here is started with its output going to a file or nowhere,
 never to a pipe: Wine programs that stay behind would hold a pipe open.
+
+The tests run in a network namespace of their own, with their Wine server
+(scripts/test.sh and scripts/machine32.sh run do this with
+scripts/private-net): Wine's server makes every Wine program's sockets, so
+the report server here and the installers share its loopback, which nothing
+outside reaches; no other program on the machine can send a test reports or
+take the report port, and no report of a test leaves.
 """
 
 import http.server
 import os
 import shutil
 import socket
+import sys
 import threading
 import subprocess
 import tempfile
@@ -21,11 +29,29 @@ import unittest
 
 BUILD_DIR = os.environ["ZANDOR_BUILD_DIR"]
 SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
+
+
+def _in_private_network():
+    """True when this process's network has no interface but the loopback,
+    as in a namespace made by scripts/private-net: where the machine's own
+    network is, any program could reach or hold the report port."""
+    with open("/proc/self/net/dev") as f:
+        interfaces = {line.split(":", 1)[0].strip() for line in f.readlines()[2:]}
+    return interfaces == {"lo"}
+
+
+if not _in_private_network():
+    sys.exit("the end-to-end tests run in a private network with their Wine server: start them with "
+             "scripts/test.sh, or with the Wine server inside scripts/private-net (see README, Tests)")
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
+# Every Wine program of the i686 tree runs under emulation, several times
+# slower than on the host, and on a machine other work shares: the bounds of
+# the waits there are this many times the x86_64 ones.
+WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 1
 
 
 def wine_unix(*args):
@@ -82,7 +108,7 @@ def wine(*args, timeout=120, check=True, env=None):
     """Runs a Windows console program to its end; returns (code, stdout)."""
     with tempfile.TemporaryFile() as out:
         code = subprocess.run([WINE, *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                              env=wine_env(env), timeout=timeout).returncode
+                              env=wine_env(env), timeout=timeout * WAIT_FACTOR).returncode
         out.seek(0)
         text = out.read().decode("utf-8", "replace")
     if check and code != 0:
@@ -94,14 +120,20 @@ def wintool(*args, check=True):
     return wine(WINTOOL, *args, check=check)
 
 
-def wait_until(predicate, timeout=30.0, interval=0.2, what="condition"):
-    deadline = time.monotonic() + timeout
+def wait_until(predicate, timeout=30.0, interval=0.2, what="condition", seen=None):
+    """Looks at predicate() until it gives a true value and returns that. The
+    bound is timeout seconds (WAIT_FACTOR times that in the i686 machine);
+    when it runs out, the error says what was awaited and what was seen last:
+    seen() when given, else the predicate's last value."""
+    bound = timeout * WAIT_FACTOR
+    deadline = time.monotonic() + bound
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+            last = seen() if seen is not None else value
+            raise AssertionError(f"timed out after {bound:g} s waiting for {what}; last seen: {last!r}")
         time.sleep(interval)
 
 
@@ -230,15 +262,9 @@ class ReportServer:
                 with server.lock:
                     server.finished += 1
 
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.5)
+        # The test's network namespace has a loopback of its own: the port is
+        # free unless this test still holds it.
+        self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
@@ -278,10 +304,11 @@ class Installer:
         return self.process.poll() is None
 
     def wait(self, timeout=60):
+        bound = timeout * WAIT_FACTOR
         try:
-            return self.process.wait(timeout=timeout)
+            return self.process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the installer did not end within {timeout} s")
+            raise AssertionError(f"the installer did not end within {bound:g} s: {self.describe()}") from None
 
     def kill(self):
         if self.running():

@@ -110,7 +110,10 @@ class HiddenRunCase(InstallTestCase):
                 self.assertNotEqual(state and state[0], "visible")
             if time.monotonic() > deadline:
                 self.fail(f"the run did not end within {RUN_BOUND_S} s")
-            time.sleep(0.2)
+            try:
+                installer.process.wait(timeout=0.2)  # the next look, or at once when the run ends
+            except subprocess.TimeoutExpired:
+                pass
         code = installer.wait()
         after = tree_state(DRIVE_C, self.allowed)
         changed = sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p))

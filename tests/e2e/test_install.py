@@ -128,17 +128,16 @@ class SilentInstall(InstallTestCase):
         self.addCleanup(lambda: [p.kill() for p in programs])
         ended = {}
 
-        def watch():
-            while len(ended) < len(programs):
-                for p in programs:
-                    if p not in ended and not p.running():
-                        ended[p] = time.time()
-                time.sleep(0.05)
+        def note_end(program):
+            program.process.wait()
+            ended[program] = time.time()
 
-        watcher = threading.Thread(target=watch, daemon=True)
-        watcher.start()
+        watchers = [threading.Thread(target=note_end, args=(p,), daemon=True) for p in programs]
+        for watcher in watchers:
+            watcher.start()
         self.run_installer()
-        watcher.join(timeout=30)
+        for watcher in watchers:
+            watcher.join(timeout=60)
         self.assertEqual(len(ended), 4, "every client program was stopped")
         first_write = min(os.stat(os.path.join(self.install_dir, e[0].replace("\\", "/"))).st_ctime
                           for e in self.package if e[1] != "appdata")

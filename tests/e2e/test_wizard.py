@@ -10,7 +10,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -273,7 +272,10 @@ class CancelAndFailures(WizardTestCase):
         _, y, _, height = harness.window_geometry(WIZARD_TITLE)
         harness.wintool("move", SYSTEM_PROMPT, "0", str(y + height + 8))
         harness.wintool("redraw", harness.WIZARD_CLASS)
-        time.sleep(0.5)  # for the screenshot only: Wine copies the painted window to X a moment later
+        # Wine copies what the wizard painted to the X window when the
+        # wizard's thread next waits for messages: once it has answered one
+        # sent after the repaint, it has been back there.
+        wait_until(lambda: isinstance(wizard(), tuple), what="the wizard to answer after its repaint")
         harness.screenshot("wizard-installing", WIZARD_TITLE)
         harness.answer_message_box(SYSTEM_PROMPT)
         self.wait_for_state(FINISH_PAGE)
@@ -341,25 +343,40 @@ class WindowDrag(WizardTestCase):
     def test_dragging_the_background_moves_the_window_and_hovering_does_not(self):
         self.open_wizard()
         x, y = window_origin()
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0]), str(y + BACKGROUND[1])], check=True)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0] + 40), str(y + BACKGROUND[1] + 30)],
-                       check=True)
-        time.sleep(0.5)
-        self.assertEqual(window_origin(), (x, y), "a hover must not move the window")
-
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0]), str(y + BACKGROUND[1]),
-                        "mousedown", "1"], check=True)
-        for step in range(1, 6):
-            subprocess.run(["xdotool", "mousemove", "--sync", str(x + BACKGROUND[0] + 20 * step),
-                            str(y + BACKGROUND[1] + 12 * step)], check=True)
-            time.sleep(0.1)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
-        moved = wait_until(lambda: (o := window_origin()) != (x, y) and o, what="the window to move")
-        self.assertGreater(moved[0], x)
-        self.assertGreater(moved[1], y)
-        # The wizard still takes clicks after the drag.
+        spot_x, spot_y = x + BACKGROUND[0], y + BACKGROUND[1]
+        # A hover across the background, then a click on the custom button:
+        # the wizard takes its input in order, so once the click has changed
+        # the layout the hover has been handled.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x), str(spot_y),
+                        "mousemove", "--sync", str(spot_x + 40), str(spot_y + 30)], check=True, timeout=30)
         click(CUSTOM)
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        self.assertEqual(window_origin(), (x, y), "a hover must not move the window")
+
+        # Pressed on the background and moved in small steps with the button
+        # held, each step looked at, until the window follows the pointer
+        # (Wine's move loop begins a moment after the press, from wherever
+        # the pointer is then); then released.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x), str(spot_y), "mousedown", "1"], check=True,
+                       timeout=30)
+        followed = None
+        for step in range(1, 101):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x + 2 * step), str(spot_y + step)], check=True,
+                           timeout=30)
+            if window_origin() != (x, y):
+                followed = step
+                break
+        subprocess.run(["xdotool", "mousemove", "--sync", str(spot_x + 2 * (step + 5)), str(spot_y + step + 5),
+                        "mouseup", "1"], check=True, timeout=30)
+        self.assertIsNotNone(followed, "the window follows the pointer while the button is held")
+        moved = wait_until(lambda: (o := window_origin()) != (x, y) and o, what=f"the window to move from {(x, y)}",
+                           seen=window_origin)
+        self.assertGreater(moved[0], x)
+        self.assertGreater(moved[1], y)
+        # The wizard still takes clicks after the drag: back to the one-click
+        # layout.
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, ONE_CLICK_LAYOUT)
 
 
 if __name__ == "__main__":

@@ -166,6 +166,25 @@ TEST(FormPainting, InvalidatePaintsWithTheNextPaintRepaintAtOnce) {
   EXPECT_TRUE(SameColour(shown(), Rgb{2, 2, 2}));
 }
 
+TEST(FormPainting, SeveralSmallAreasArePaintedAloneAndReachTheScreen) {
+  Probes p;
+  p.h.Painted();
+  const PixelView& buffer = p.h.form().BackBuffer()->Pixels();
+  p.a->colour_ = Rgb{3, 3, 3};
+  // Two corners of A, as an animation's changed tiles are invalidated.
+  p.h.form().InvalidateRects({PixelRect{20, 20, 24, 24}, PixelRect{40, 30, 44, 34}});
+  ::UpdateWindow(p.h.window());
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 21, 21), Rgb{3, 3, 3}));
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 41, 31), Rgb{3, 3, 3}));
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 30, 25), Rgb{200, 0, 0})) << "between them nothing was painted";
+  HDC dc = ::GetDC(p.h.window());
+  const COLORREF on_screen = ::GetPixel(dc, 41, 31);
+  const COLORREF between = ::GetPixel(dc, 30, 25);
+  ::ReleaseDC(p.h.window(), dc);
+  EXPECT_EQ(on_screen, RGB(3, 3, 3));
+  EXPECT_EQ(between, RGB(200, 0, 0));
+}
+
 TEST(Surface, IsAPageWithControlsMouseAndBufferOfItsOwn) {
   FormHarness h;
   test::EventLog log;

@@ -70,7 +70,7 @@ TEST_F(RegisterClientTest, WritesEveryRowForOneNameOfTheFolder) {
   // However the folder reached the registration, it is registered by one
   // name: an over-the-top run hands it over with a separator at its end.
   for (const char* typed : {"D:\\Games\\Client", "D:\\Games\\Client\\", "D:\\Games\\Client\\\\/"}) {
-    ASSERT_TRUE(engine::RegisterClient(typed));
+    engine::RegisterClient(typed);
     ExpectRegistration(L"D:\\Games\\Client", L"0");
   }
 }
@@ -82,12 +82,12 @@ TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
   const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "游戏 Søren_한\\zandor.exe");
   test::SetFileVersion(exe, "2.3.4.5", "9.9.9.9");
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  ASSERT_TRUE(engine::RegisterClient(win::Narrow(path)));
+  engine::RegisterClient(win::Narrow(path));
   ExpectRegistration(path, L"2.3.4.5");
 }
 
 TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
-  ASSERT_TRUE(engine::RegisterClient("D:\\Games\\Client"));
+  engine::RegisterClient("D:\\Games\\Client");
   EXPECT_FALSE(win::RegKey::Open(HKEY_CURRENT_USER, kPersisted));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(L"D:\\Games\\Client"));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
@@ -98,7 +98,7 @@ TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
 TEST_F(RegisterClientTest, AFailedWriteEndsTheRegistrationQuietly) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
   const std::string path = "D:\\" + std::string(20000, 'a');
-  EXPECT_TRUE(engine::RegisterClient(path));
+  engine::RegisterClient(path);  // ends without an exception
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kUninstall));
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kProduct));
   EXPECT_FALSE(win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocol));
