@@ -48,19 +48,18 @@ int RunHiddenInstall() {
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.install_path = [folder] { return folder; };
-  job.area_id = GameInfo.AreaId;
+  job.request = {.folder = folder, .area_id = GameInfo.AreaId, .hidden = true};
   job.user_name = engine::BeginInstallRun(GameInfo.AreaId);
-  job.hidden = true;
   return engine::ExitCodeOf(engine::RunInstallSequence(job).outcome);
 }
 
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
-  ui::Main_Frm = application.CreateForm<ui::TMain_Frm>();
+  ui::TMain_Frm* wizard =
+      application.CreateForm<ui::TMain_Frm>(ui::WizardInputs{DefaultInstallFolder(), GameInfo.AreaId});
   // Decoded here rather than inside a window message, so a picture that does
   // not decode is a start failure with its message and code.
-  ui::Main_Frm->ApplySkin();
+  wizard->ApplySkin();
   return application.Run();
 }
 
@@ -81,9 +80,6 @@ int RunSetupSteps(ui::TApplication& application) {
   if (RunInstalledCopy()) return kExitInstalled;
 
   if (HiddenRun()) return RunHiddenInstall();
-  // What the player left running, before anything is stopped: the wizard
-  // opens on the page that says so. A run without a window shows no page.
-  ClientWasRunning = IsProcessRunning("zandor.exe");
   try {
     return RunWizard(application);
   } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
-// The registry keys by which a later run finds the installed client: written
-// by the registration, read back by the installed-copy probe.
+// The registry keys and values of an install: written by the registration
+// and the autorun, read back by the installed-copy probe, removed by the
+// uninstaller.
 #pragma once
 
 namespace zandor::keys {
@@ -16,5 +17,23 @@ inline constexpr char kProtocol[] = "\\zdtd";
 // after a run that left some of them out: the probe then takes the client for
 // older than any package, so running the installer again completes it.
 inline constexpr char kIncompleteMark[] = "Install.incomplete";
+
+// Under HKEY_LOCAL_MACHINE: the entry of the system's list of installed
+// programs.
+inline constexpr char kUninstallEntry[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";
+
+// Under HKEY_CURRENT_USER: the compatibility assistant's values, one per
+// program path.
+inline constexpr char kCompatibilityPersisted[] =
+    "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility Assistant\\Persisted";
+
+// The client's programs that the compatibility assistant is to leave alone,
+// each appended to the install folder.
+inline constexpr const char* kClientPrograms[] = {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe",
+                                                  "\\Zdupd.exe",  "\\Zdrpc.exe",    "\\zdtip.exe"};
+
+// Under HKEY_CURRENT_USER: the value that starts the client with Windows.
+inline constexpr char kRun[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char kRunValueName[] = "Zandor";
 
 }  // namespace zandor::keys

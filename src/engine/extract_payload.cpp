@@ -21,6 +21,7 @@
 #include "win/module.h"
 #include "win/text.h"
 #include "win/unique.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -29,6 +30,9 @@ namespace {
 // A file of one entry that cannot be written: reported, and the next entry
 // goes on.
 struct EntryFailure {};
+
+// The stop flag found set inside a file: the extraction ends there.
+struct Stopped {};
 
 bool IsLeftOutForArea(std::string_view area_id, std::string_view path) {
   return (area_id == "106" || area_id == "112") &&
@@ -91,6 +95,10 @@ class Extraction {
   void Fail(const std::string& target);
   void MarkIncomplete();
   void SaveLog(const std::string& base);
+  bool StopAsked() const { return job_.aborted && job_.aborted(); }
+  void Advanced(std::uint64_t done) const {
+    if (job_.advanced) job_.advanced(done, layout_.inflated_size);
+  }
 
   const ExtractionJob& job_;
   const PackageLayout& layout_;
@@ -105,25 +113,33 @@ class Extraction {
   std::size_t install_staged_ = 0;
   std::vector<std::string> log_;
   ExtractionResult result_;
+  // The blob's bytes before the entry being worked on.
+  std::uint64_t entry_start_ = 0;
 };
 
 ExtractionResult Extraction::Run() {
   const std::vector<ListEntry>& entries = layout_.entries;
   std::string log_base;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (job_.aborted && job_.aborted()) return {};
-    if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
-    if (job_.process_messages) job_.process_messages();
-    const ListEntry& entry = entries[i];
-    const bool to_user_data = entry.source == kAppDataSource;
-    const std::string install_path = to_user_data || !job_.install_path ? std::string() : job_.install_path();
-    if (!to_user_data && utf8::WithoutTrailingSeparators(install_path).empty())
-      throw std::runtime_error("no install folder for " + win::Utf8From936(entry.path));
-    // One folder has one name, however the player typed or chose it.
-    const std::string base(utf8::WithoutTrailingSeparators(to_user_data ? user_data_ : install_path));
-    log_.push_back(entry.path);
-    log_base = base.empty() ? log_base : base;
-    Stage(entry, base, to_user_data);
+  try {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (StopAsked()) return {};
+      if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
+      if (job_.process_messages) job_.process_messages();
+      const ListEntry& entry = entries[i];
+      const bool to_user_data = entry.source == kAppDataSource;
+      const std::string install_path = to_user_data || !job_.install_path ? std::string() : job_.install_path();
+      if (!to_user_data && utf8::WithoutTrailingSeparators(install_path).empty())
+        throw std::runtime_error("no install folder for " + win::Utf8From936(entry.path));
+      // One folder has one name, however the player typed or chose it.
+      const std::string base(utf8::WithoutTrailingSeparators(to_user_data ? user_data_ : install_path));
+      log_.push_back(entry.path);
+      log_base = base.empty() ? log_base : base;
+      Stage(entry, base, to_user_data);
+      entry_start_ += entry.size;
+      Advanced(entry_start_);
+    }
+  } catch (const Stopped&) {
+    return {};  // the temporaries go with staged_
   }
   inflater_.Finish();
   // Not one file could go to the install folder (it cannot be made or
@@ -194,6 +210,10 @@ void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_
     consumed += bytes.size();
     if (!WriteAll(file, bytes.data(), static_cast<DWORD>(bytes.size())))
       throw ExtractionWriteError("cannot write " + target, ::GetLastError());
+    if (consumed < size) {
+      if (StopAsked()) throw Stopped{};
+      Advanced(entry_start_ + consumed);
+    }
   }
 }
 
@@ -254,6 +274,10 @@ PackageLayout VerifyPayload(const ExtractionJob& job) {
 
 ExtractionResult ExtractPayload(const ExtractionJob& job) {
   if (job.process_messages) job.process_messages();
+  // The package's files go where their paths say, the native system folder
+  // included, and nothing in here loads code: redirection is off for this
+  // thread until the extraction returns.
+  const win::FileRedirectionOff redirection_off;
   std::optional<MemoryPackageSource> memory;
   PackageSource& source = SourceOf(job, memory);
   std::optional<PackageLayout> opened;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,10 +33,15 @@ struct ExtractionJob {
   std::function<std::string()> install_path;
   // "106" and "112" leave out the entries zdCtl.dll and ZdWebget.exe.
   std::string area_id;
-  // The stop flag, looked at once per entry before its progress is shown.
+  // The stop flag, looked at once per entry before its progress is shown and
+  // between the pieces of a file, so a stop inside a large file ends the
+  // extraction at once.
   std::function<bool()> aborted;
   // The percent shown for each entry.
   std::function<void(int)> progress;
+  // The package's bytes dealt with so far (written or passed over) out of
+  // all of them, told after each entry and each piece of a file.
+  std::function<void(std::uint64_t done, std::uint64_t total)> advanced;
   // Lets pending window messages run: once at the start and once per entry.
   std::function<void()> process_messages;
   // Told of each file that cannot be written, with the text base folder +

@@ -4,7 +4,9 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "core/log_line.h"
@@ -17,13 +19,13 @@
 #include "engine/shortcuts.h"
 #include "engine/user_config.h"
 #include "engine/user_data_folder.h"
-#include "engine/wow64.h"
 #include "report/report_thread.h"
 #include "setup/exit_codes.h"
 #include "setup/process_control.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -47,8 +49,38 @@ void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_parameters = win::Wide(parameters);
   const std::wstring folder = win::Wide(utf8::FolderPart(file));
   // A program that cannot be started leaves no trace: the run goes on.
+  win::ExpectRedirectionOn("ShellExecute");
   ::ShellExecuteW(owner, L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
 }
+
+// The stop found set while the package is read: the run ends where it is.
+struct RunStopped {};
+
+// A package source that ends the reading of a stopped run: every read looks
+// at the stop first, so verifying a package of any size stops within one
+// piece.
+class StoppableSource final : public PackageSource {
+ public:
+  StoppableSource(PackageSource& inner, const StopSignal& stop) : inner_(inner), stop_(stop) {}
+  StoppableSource(std::unique_ptr<PackageSource> owned, const StopSignal& stop)
+      : owned_(std::move(owned)), inner_(*owned_), stop_(stop) {}
+
+  std::uint64_t size() const override { return inner_.size(); }
+  std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
+    if (stop_.IsSet()) throw RunStopped{};
+    return inner_.Read(offset, length);
+  }
+  std::unique_ptr<PackageSource> OpenAnother() const override {
+    std::unique_ptr<PackageSource> other = inner_.OpenAnother();
+    if (!other) return nullptr;
+    return std::make_unique<StoppableSource>(std::move(other), stop_);
+  }
+
+ private:
+  std::unique_ptr<PackageSource> owned_;
+  PackageSource& inner_;
+  const StopSignal& stop_;
+};
 
 class Sequence {
  public:
@@ -59,6 +91,9 @@ class Sequence {
  private:
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
+  bool StopAsked() const { return job_.stop != nullptr && job_.stop->IsSet(); }
+  // The settle wait; false when the stop ended it.
+  bool Settle(DWORD ms) const;
   ExtractionJob ExtractionOf();
   void Verify();
   bool Unpack();
@@ -84,10 +119,13 @@ InstallResult Sequence::Run() {
     // time. When none had to be asked, nothing holds a file on their account,
     // and the time since the run began (the verifying, above all) counts
     // toward it.
-    ::Sleep(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, Clock::now() - began));
+    if (!Settle(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, Clock::now() - began))) {
+      result_.outcome = InstallOutcome::kCancelled;
+      return result_;
+    }
     if (!Enter(InstallPhase::kExtracting) || !Unpack()) return result_;
     // Linked, registered and started by one name: no trailing separator.
-    const std::string path(utf8::WithoutTrailingSeparators(job_.install_path()));
+    const std::string path(utf8::WithoutTrailingSeparators(job_.request.folder));
     if (!Enter(InstallPhase::kLinking)) return result_;
     Link(path);
     // Read once: registered and reported alike.
@@ -95,18 +133,19 @@ InstallResult Sequence::Run() {
     if (!Enter(InstallPhase::kRegistering)) return result_;
     RegisterClient(path, version);
     if (!Enter(InstallPhase::kReporting)) return result_;
-    report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.area_id);
+    report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.request.area_id);
     if (!Enter(InstallPhase::kLaunching)) return result_;
     Launch(path);
     if (!Enter(InstallPhase::kConfiguring)) return result_;
     Configure();
-    // A hidden run is decided here: nothing after it changes its outcome.
-    if (!job_.hidden) {
-      if (!Enter(InstallPhase::kPinning)) return result_;
-      Pin(path);
-    }
+    // Hidden or not: the notice, the quick-launch link and the pin change
+    // nothing of the run's outcome.
+    if (!Enter(InstallPhase::kPinning)) return result_;
+    Pin(path);
     result_.outcome = result_.failed_files.empty() ? InstallOutcome::kInstalled : InstallOutcome::kFilesNotWritten;
     Enter(InstallPhase::kDone);
+  } catch (const RunStopped&) {
+    result_.outcome = InstallOutcome::kCancelled;
   } catch (const PackageError& error) {
     Fail(InstallOutcome::kPackageDamaged, error);
   } catch (const std::exception& error) {
@@ -116,7 +155,7 @@ InstallResult Sequence::Run() {
 }
 
 bool Sequence::Enter(InstallPhase phase) {
-  if (job_.aborted && job_.aborted()) {
+  if (StopAsked()) {
     result_.outcome = InstallOutcome::kCancelled;
     return false;
   }
@@ -125,21 +164,28 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
+bool Sequence::Settle(DWORD ms) const {
+  if (job_.stop == nullptr) {
+    ::Sleep(ms);
+    return true;
+  }
+  return !job_.stop->WaitFor(std::chrono::milliseconds(ms));
+}
+
 ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
   extraction.source = job_.source;
   extraction.package = job_.package;
   extraction.package_size = job_.package_size;
-  extraction.install_path = job_.install_path;
-  extraction.area_id = job_.area_id;
-  extraction.aborted = job_.aborted;
-  extraction.progress = job_.progress;
-  extraction.process_messages = job_.process_messages;
+  extraction.install_path = [this] { return job_.request.folder; };
+  extraction.area_id = job_.request.area_id;
+  if (job_.stop != nullptr) extraction.aborted = [this] { return StopAsked(); };
+  extraction.advanced = job_.progress;
   extraction.show_failure = [this](const std::string& text) {
     result_.failed_files.push_back(text);
     // A hidden run asks no one: the file is skipped, as the visible answer
     // would have it.
-    if (!job_.hidden && job_.show_failure) job_.show_failure(text);
+    if (!job_.request.hidden && job_.show_failure) job_.show_failure(text);
   };
   return extraction;
 }
@@ -148,7 +194,14 @@ ExtractionJob Sequence::ExtractionOf() {
 // is touched: digest, list, sizes, and the stream inflated to its end.
 void Sequence::Verify() {
   if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
-  verified_ = VerifyPayload(ExtractionOf());
+  std::optional<MemoryPackageSource> memory;
+  PackageSource& source = job_.source != nullptr ? *job_.source : memory.emplace(job_.package, job_.package_size);
+  if (job_.stop == nullptr) {
+    verified_ = VerifyPackage(source);
+    return;
+  }
+  StoppableSource stoppable(source, *job_.stop);
+  verified_ = VerifyPackage(stoppable);
 }
 
 bool Sequence::Unpack() {
@@ -176,7 +229,7 @@ void Sequence::Link(const std::string& path) const {
 }
 
 void Sequence::Launch(const std::string& path) const {
-  if (job_.hidden)
+  if (job_.request.hidden)
     StartProgram(job_.owner, path + "\\zandor.exe", "");
   else
     StartProgram(job_.owner, path + "\\zdtip.exe", "Zandor");
@@ -190,7 +243,7 @@ void Sequence::Configure() const {
     LogLine("no per-user data folder: config.ini not written");
     return;
   }
-  std::string area_id = job_.area_id;
+  std::string area_id = job_.request.area_id;
   SaveUserConfig(folder, job_.user_name, area_id);
 }
 
@@ -255,7 +308,6 @@ int ExitCodeOf(InstallOutcome outcome) {
 InstallResult RunInstallSequence(const InstallJob& job) { return Sequence(job).Run(); }
 
 std::string BeginInstallRun(std::string_view area_id) {
-  DisableWow64Redirection();  // its result is not needed
   std::string user_name = LoadTempUserName(UserDataFolderPath());
   report::TReportDataThd::Start(kReportStart, user_name, win::ReadVersionTextOf(win::ModulePath()),
                                 std::string(area_id));

@@ -1,20 +1,22 @@
 // The install sequence: verify the package, stop the client's programs,
 // unpack, link, register, report, start the client or the tip program, write
-// the user configuration and, in a run with a window, pin. It runs without a
-// window of its own: whoever runs it hands over the install folder, the stop
-// flag, a progress sink and where messages go, and maps the outcome to what
+// the user configuration and pin. It runs without a window of its own, on
+// whatever thread calls it: whoever runs it hands over the request, the stop
+// signal, a progress sink and where messages go, and maps the outcome to what
 // the player or a deployment tool sees.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/package_source.h"
+#include "core/stop_signal.h"
 
 namespace zandor::engine {
 
@@ -61,29 +63,36 @@ struct InstallResult {
 // The exit code of a run that ended with this outcome.
 int ExitCodeOf(InstallOutcome outcome);
 
+// What a run installs, as the player or the settings chose it.
+struct InstallRequest {
+  // The install folder.
+  std::string folder;
+  std::string area_id;
+  // A run without a window: the client itself is started and nothing is
+  // shown or asked.
+  bool hidden = false;
+};
+
 struct InstallJob {
   // The package: source when set (the installer reads its SETUP_DATA from
   // its own file, OwnPackageFile); otherwise the bytes at package.
   PackageSource* source = nullptr;
   const unsigned char* package = nullptr;
   std::size_t package_size = 0;
-  // The install folder as typed, read afresh by every step.
-  std::function<std::string()> install_path;
-  std::string area_id;
+  InstallRequest request;
   // The anonymous user id sent with the install report and kept in config.ini.
   std::string user_name;
-  // A run without a window: the client itself is started, nothing is shown,
-  // and the sequence ends once the run's outcome is decided (no pin).
-  bool hidden = false;
   // Owner of the programs started; may be null.
   HWND owner = nullptr;
-  // The stop flag, looked at between steps and before every package entry.
-  std::function<bool()> aborted;
-  std::function<void(int)> progress;
-  // Lets pending window messages run during the unpacking.
-  std::function<void()> process_messages;
+  // Set from another thread to end the run: looked at before every step,
+  // while the package is verified, through the settle wait and between the
+  // pieces of every file. May be null.
+  const StopSignal* stop = nullptr;
+  // The callbacks below run on the thread that runs the sequence.
   // Told of every step as it begins.
   std::function<void(InstallPhase)> phase;
+  // The package's bytes unpacked so far out of all of them.
+  std::function<void(std::uint64_t done, std::uint64_t total)> progress;
   // A visible run's message for a file that could not be written (the run
   // goes on once it returns). Never called in a hidden run.
   std::function<void(const std::string& text)> show_failure;
@@ -95,10 +104,9 @@ struct InstallJob {
 // machine or a step: each ends in the result.
 InstallResult RunInstallSequence(const InstallJob& job);
 
-// The start of a run, with a window or without: WOW64 file-system redirection
-// off for this thread, the anonymous user id read from config.ini (a new one
-// when there is none; no folder is made) and the start report sent with the
-// installer's own version. Returns the user id.
+// The start of a run, with a window or without: the anonymous user id read
+// from config.ini (a new one when there is none; no folder is made) and the
+// start report sent with the installer's own version. Returns the user id.
 std::string BeginInstallRun(std::string_view area_id);
 
 // The finish action of a run with a window: the autorun value when asked for,

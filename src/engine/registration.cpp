@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "win/file_version.h"
+#include "win/files.h"
 #include "win/module.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -16,33 +17,34 @@ namespace zandor::engine {
 
 namespace {
 
-constexpr char kPersistedKey[] =
-    "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility Assistant\\Persisted";
-constexpr char kUninstallKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";
 constexpr char kProtocolIconKey[] = "\\zdtd\\DefaultIcon";
 constexpr char kProtocolCommandKey[] = "\\zdtd\\Shell\\Open\\command";
-
-// The client's programs that the compatibility assistant is to leave alone.
-constexpr const char* kClientPrograms[] = {"\\zandor.exe", "\\ZdUninst.exe", "\\ZdHelper.exe", "\\ZdWebget.exe",
-                                           "\\Zdupd.exe",  "\\Zdrpc.exe",    "\\zdtip.exe"};
 
 // Only a key the system already made is written to: the installer does not
 // make one up for a user who never needed compatibility help.
 void WriteCompatibilityFlags(const std::string& path) {
-  const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, kPersistedKey);
+  const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, keys::kCompatibilityPersisted);
   if (!key) return;
-  for (const char* program : kClientPrograms) key.WriteDword(path + program, 1);
+  for (const char* program : keys::kClientPrograms) key.WriteDword(path + program, 1);
   key.WriteDword(win::ModulePath(), 1);
 }
 
 void WriteUninstallEntry(const std::string& path, const std::string& version) {
-  const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, kUninstallKey);
+  const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kUninstallEntry);
   if (!key) return;
+  const std::string uninstaller = path + "\\ZdUninst.exe";
   key.WriteString("DisplayName", "Zandor");
-  key.WriteString("UninstallString", path + "\\ZdUninst.exe");
+  key.WriteString("UninstallString", uninstaller);
   key.WriteString("DisplayIcon", path + "\\zandor.exe");
   key.WriteString("Publisher", kPublisher);
   key.WriteString("DisplayVersion", version);
+  // For deployment tools and the system's list: the uninstaller's silent
+  // switch, the folder, its size, and no change or repair offered.
+  key.WriteString("QuietUninstallString", "\"" + uninstaller + "\" /S");
+  key.WriteString("InstallLocation", path);
+  key.WriteDword("EstimatedSize", win::FolderSizeKiB(path));
+  key.WriteDword("NoModify", 1);
+  key.WriteDword("NoRepair", 1);
 }
 
 void WriteProductKey(const std::string& path, const std::string& version) {

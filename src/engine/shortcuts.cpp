@@ -14,6 +14,7 @@
 #include "win/shell_folders.h"
 #include "win/shell_link.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -41,6 +42,7 @@ void DeleteIfPresent(const std::string& file) { ::DeleteFileW(win::Wide(file).c_
 void ShellVerb(const wchar_t* verb, const std::string& file) {
   // The verb's result is not looked at: a shell without pin verbs, or no pin
   // to remove, leaves everything as it was.
+  win::ExpectRedirectionOn("ShellExecute");
   ::ShellExecuteW(nullptr, verb, win::Wide(file).c_str(), nullptr, nullptr, SW_SHOW);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/utf8_text.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::engine {
 
@@ -83,6 +84,7 @@ bool StagedFiles::IsTemporaryName(std::wstring_view name) {
 }
 
 StagedFiles::Folder StagedFiles::PrepareFolder(const std::string& base, std::string_view relative) {
+  win::ExpectRedirectionOff("making a folder of the package");
   Folder folder = Base(base);
   while (folder != kNoFolder && !relative.empty()) {
     const std::size_t end = relative.find_first_of("\\/");
@@ -166,6 +168,7 @@ std::wstring StagedFiles::TemporaryPath(const Staged& s) const {
 }
 
 win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name) {
+  win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
     Staged staged{folder, next_number_++, name};
     const std::wstring temporary = TemporaryPath(staged);
@@ -181,6 +184,7 @@ win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name) {
 
 void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& failed,
                          const std::function<void(std::size_t renamed)>& before_each) {
+  win::ExpectRedirectionOff("putting the package's files in place");
   std::size_t renamed = 0;
   for (const Staged& s : staged_) {
     if (before_each) before_each(renamed++);

@@ -15,6 +15,7 @@
 #include "win/process_list.h"
 #include "win/registry.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor {
 
@@ -75,6 +76,7 @@ bool RunInstalledCopy() {
   if (!ProbeInstalledCopy()) return false;
   const std::wstring exe = win::Wide(InstalledExePath());
   // A failed start is not detected: the installer ends all the same.
+  win::ExpectRedirectionOn("ShellExecute");
   ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
   return true;
 }

@@ -14,7 +14,6 @@ bool OverwriteMode = false;
 std::string InstalledDir;
 std::string PackageVersion;
 std::string InstalledVersion;
-bool ClientWasRunning = false;
 HANDLE InstanceMutex = nullptr;
 
 void ReadSetupConfig() {

@@ -21,7 +21,6 @@ extern bool OverwriteMode;
 extern std::string InstalledDir;
 extern std::string PackageVersion;
 extern std::string InstalledVersion;
-extern bool ClientWasRunning;
 
 // Held for the life of the process: never closed, so the guard lasts as long
 // as the process does.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/log_line.h"
 #include "ui/form.h"
 #include "ui/win_control.h"
 #include "win/message_box.h"
@@ -82,6 +83,17 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
+  // One report at a time: an error raised while a report's box is open (its
+  // modal loop runs timers and paints) is written down, not stacked on it.
+  if (reporting_) {
+    LogLine(std::string("while an error was reported: ") + error.what());
+    return;
+  }
+  reporting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{reporting_};
   if (OnException) {
     OnException(error);
     return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zandor::ui {
@@ -33,9 +34,9 @@ class TApplication {
 
   // Takes ownership of the form; the first form made becomes the main form,
   // whose closing ends the message loop.
-  template <typename Form>
-  Form* CreateForm() {
-    auto form = std::make_unique<Form>();
+  template <typename Form, typename... Args>
+  Form* CreateForm(Args&&... args) {
+    auto form = std::make_unique<Form>(std::forward<Args>(args)...);
     Form* raw = form.get();
     Adopt(std::move(form));
     raw->CreateHandle();
@@ -61,6 +62,7 @@ class TApplication {
 
   // The report of an error that escaped an event handler: a message box with
   // the error's text under the application's title, or OnException when set.
+  // One at a time: an error met while one is reported is only logged.
   void HandleException(const std::exception& error);
   std::function<void(const std::exception&)> OnException;
 
@@ -92,6 +94,7 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   int exit_code_ = 0;
+  bool reporting_ = false;  // an error's report is being shown
   std::unordered_map<UINT_PTR, TTimer*> timers_;
 };
 

@@ -4,37 +4,28 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <optional>
+#include <exception>
 
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
-#include "setup/default_install_folder.h"
-#include "setup/exit_codes.h"
-#include "setup/settings.h"
 #include "ui/application.h"
-#include "win/file_version.h"
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
 #include "win/wic_picture.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::ui {
 
-TMain_Frm* Main_Frm = nullptr;
-
 namespace {
-
-constexpr UINT_PTR kTimer1 = 1;
-// Short, so a silent install starts as soon as the message loop runs.
-constexpr UINT kTimer1IntervalMs = 10;
 
 // Controls lie in the coordinates of their page. The page's display area is
 // the tab control's, widened by 6 pixels: it starts 2 pixels above and left of
 // the window's corner. Page 1 follows the form's description; the pictures of
-// pages 3 to 5 lie at (2, 2), so they cover the window exactly.
+// pages 3 and 4 lie at (2, 2), so they cover the window exactly.
 constexpr int kPageWidth = 680;
 constexpr int kPageHeight = 480;
 constexpr int kCloseButtonSize = 15;
@@ -72,6 +63,7 @@ std::string BrowseForFolder(const std::string& title, TForm& owner) {
   BROWSEINFOW info{};
   info.hwndOwner = owner.Handle();
   info.lpszTitle = wide_title.c_str();
+  win::ExpectRedirectionOn("SHBrowseForFolder");
   PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
   if (item == nullptr) return {};
   std::wstring path(32768, L'\0');  // the longest path the system names
@@ -80,7 +72,7 @@ std::string BrowseForFolder(const std::string& title, TForm& owner) {
   return has_path ? win::Narrow(path.c_str()) : std::string{};
 }
 
-TMain_Frm::TMain_Frm() {
+TMain_Frm::TMain_Frm(WizardInputs inputs) : inputs_(std::move(inputs)) {
   width_ = kPageWidth;
   height_ = kPageHeight;
   caption_ = texts::kAppTitle;
@@ -88,13 +80,11 @@ TMain_Frm::TMain_Frm() {
   BorderIcons = biSystemMenu | biMinimize;
 }
 
-TMain_Frm::~TMain_Frm() = default;
-
-std::string TMain_Frm::DefaultInstallFolder() { return zandor::DefaultInstallFolder(); }
-
-std::string TMain_Frm::SetupPathText() const { return SetupPath_edt->Text(); }
-
-void TMain_Frm::SetSetupPathText(const std::string& text) { SetupPath_edt->SetText(text); }
+TMain_Frm::~TMain_Frm() {
+  // While the controls are whole: a run waiting for an answer gets it here.
+  worker_.Stop();
+  worker_.Wait();
+}
 
 void TMain_Frm::CreateComponents() {
   // The page control is one pixel wider and taller than the client area.
@@ -104,12 +94,10 @@ void TMain_Frm::CreateComponents() {
   TabSheet2 = PageControl1->AddPage();
   TabSheet3 = PageControl1->AddPage();
   TabSheet4 = PageControl1->AddPage();
-  TabSheet5 = PageControl1->AddPage();
   for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Page(i)->SetColor(kPageGround);
   CreatePage1();
   CreatePage3();
   CreatePage4();
-  CreatePage5();
 }
 
 TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click) {
@@ -190,7 +178,7 @@ void TMain_Frm::CreatePage1() {
   SetupPath_edt = std::make_unique<TEdit>();
   SetupPath_edt->CreateHandle(TabSheet1->Handle(), 168, 346, 206, 24);
   SetupPath_edt->SetFont(TFont{});
-  SetupPath_edt->SetText(DefaultInstallFolder());
+  SetupPath_edt->SetText(inputs_.default_folder);
   SetupPath_edt->AccessibleName = texts::kInstallPathName;
   QzButton3 = TabSheet1->CreateControl<TQzButton>();
   QzButton3->Load({.Left = 382,
@@ -258,50 +246,13 @@ void TMain_Frm::CreatePage4() {
   QzButton10 = CreateCloseButton(TabSheet4, kCloseButtonLeft, [this](TObject* s) { btncloseClick(s); });
 }
 
-void TMain_Frm::CreatePage5() {
-  // The over-the-top page fills the top-left 462 x 319 of the page.
-  Image7 = TabSheet5->CreateControl<TImage>();
-  Image7->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
-  const TFont text = CaptionFont(-14, 0);
-  Label6 = TabSheet5->CreateControl<TLabel>();
-  // The texts lie on the background's plate, the buttons below it.
-  Label6->Load({.Left = 82,
-                .Top = 124,
-                .Font = CaptionFont(-16, fsBold),
-                .Caption = texts::kClientRunningText,
-                .Transparent = true});
-  Label11 = TabSheet5->CreateControl<TLabel>();
-  Label11->Load({.Left = 82, .Top = 156, .Font = text, .Caption = texts::kNewVersionCaption, .Transparent = true});
-  Label1 = TabSheet5->CreateControl<TLabel>();
-  Label1->Load({.Left = 172, .Top = 156, .Font = text, .Transparent = true});
-  Label12 = TabSheet5->CreateControl<TLabel>();
-  Label12->Load(
-      {.Left = 82, .Top = 182, .Font = text, .Caption = texts::kInstalledVersionCaption, .Transparent = true});
-  Label2 = TabSheet5->CreateControl<TLabel>();
-  Label2->Load({.Left = 172, .Top = 182, .Font = text, .Transparent = true});
-  QzButton13 =
-      CreateMediumButton(TabSheet5, 82, 248, texts::kUpdateNowCaption, [this](TObject* s) { U8Button5Click(s); });
-  QzButton15 =
-      CreateMediumButton(TabSheet5, 264, 248, texts::kStartOldCaption, [this](TObject* s) { QzButton15Click(s); });
-  QzButton14 = CreateCloseButton(TabSheet5, 440, [this](TObject* s) { btncloseClick(s); });
-}
-
-bool TMain_Frm::DirectLaunch() { return GameInfo.SetupMode == "2" || OverwriteMode; }
-
 void TMain_Frm::FormCreate() {
   CreateComponents();
   SetLayoutMode(lmOneClick);
-  // WOW64 redirection off, the user id read and the start report sent.
-  TempUserName = engine::BeginInstallRun(GameInfo.AreaId);
+  // The user id read and the start report sent.
+  user_name_ = engine::BeginInstallRun(inputs_.area_id);
   // Every window of the framework paints through an off-screen buffer already.
   PreparePageControl();
-  if (OverwriteMode && ClientWasRunning) {
-    SetSize(462, 319);
-    SelectPage(4);
-  }
-  Label1->SetCaption(PackageVersion);
-  Label2->SetCaption(InstalledVersion);
-  ::SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
 }
 
 void TMain_Frm::ApplySkin() {
@@ -313,8 +264,8 @@ void TMain_Frm::ApplySkin() {
   const Picture close = LoadSkin("BUTTON_CLOSE");
   for (TQzButton* button : {QzButton1, QzButton5}) button->SetImage(main);
   for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
-  for (TQzButton* button : {QzButton6, QzButton13, QzButton15}) button->SetImage(medium);
-  for (TQzButton* button : {QzButton8, QzButton9, QzButton10, QzButton14}) button->SetImage(close);
+  QzButton6->SetImage(medium);
+  for (TQzButton* button : {QzButton8, QzButton9, QzButton10}) button->SetImage(close);
   RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
   RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
   const Picture track = LoadSkin("PROGRESS_TRACK");
@@ -323,7 +274,6 @@ void TMain_Frm::ApplySkin() {
   RzProgressBar2->SetPictures(track, fill);
   Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
   Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
-  Image7->SetPicture(LoadSkin("PAGE5_BACKGROUND"));
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
   Image2->SetAnimation(std::make_unique<GifAnimation>(gif.data, gif.size));
   Image2->SetPlaying(PageIndex() == 0);
@@ -363,9 +313,23 @@ void TMain_Frm::SetLayoutMode(int mode) {
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_TIMER && wparam == kTimer1) {
-    Timer1Timer();
-    return 0;
+  switch (message) {
+    case InstallWorker::kPhaseMessage:
+      phase_ = static_cast<engine::InstallPhase>(wparam);
+      sequence_started_ = true;
+      return 0;
+    case InstallWorker::kProgressMessage:
+      ShowProgress(static_cast<int>(wparam));
+      return 0;
+    case InstallWorker::kFailureMessage:
+      ShowFileNotWritten(*reinterpret_cast<const std::string*>(lparam));
+      return 0;
+    case InstallWorker::kEndMessage:
+      worker_.Wait();  // ended already: the result is whole
+      ShowOutcome(worker_.Result());
+      return 0;
+    default:
+      break;
   }
   // The skin is decoded as the window is about to be seen for the first
   // time, so the window is never seen half made, and a run that never shows
@@ -384,8 +348,6 @@ TQzButton* TMain_Frm::MainButton() const {
       return QzButton1;  // hidden while page 1 shows the install's progress
     case 3:
       return QzButton5;
-    case 4:
-      return QzButton13;
     default:
       return nullptr;  // the installing page's only button cancels: not on Enter
   }
@@ -399,8 +361,6 @@ TQzButton* TMain_Frm::PageCloseButton() const {
       return QzButton9;
     case 3:
       return QzButton10;
-    case 4:
-      return QzButton14;
     default:
       return nullptr;
   }
@@ -429,22 +389,15 @@ void TMain_Frm::QzButton1Click(TObject* sender) {
     return;
   }
   SetLayoutMode(lmInstalling);
-  // The sequence holds the thread for its first second: show the progress
-  // bar now rather than at the extraction's first message pump.
-  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RunInstallSequence();
 }
 
-void TMain_Frm::QzButton2Click(TObject*) {
-  SetLayoutMode(QzButton2->Caption() == texts::kCustomCaption ? lmCustom : lmOneClick);
-}
+void TMain_Frm::QzButton2Click(TObject*) { SetLayoutMode(layout_mode_ == lmCustom ? lmOneClick : lmCustom); }
 
 void TMain_Frm::QzButton3Click(TObject*) {
   const std::string folder = BrowseForFolder("", *this);
-  if (!folder.empty()) SetSetupPathText(folder);
+  if (!folder.empty()) SetupPath_edt->SetText(folder);
 }
-
-void TMain_Frm::U8WinButton5Click(TObject* sender) { QzButton3Click(sender); }
 
 void TMain_Frm::ShowPathError() {
   win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
@@ -452,7 +405,7 @@ void TMain_Frm::ShowPathError() {
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
-  const std::string folder = NormalizeInstallFolder(SetupPathText());
+  const std::string folder = NormalizeInstallFolder(SetupPath_edt->Text());
   // Only an absolute folder with a drive, named as Windows keeps it, is made:
   // a relative one would land below the installer's working folder. A tree
   // that cannot be made whole leaves no empty folders behind.
@@ -460,29 +413,18 @@ void TMain_Frm::QzButton4Click(TObject*) {
     ShowPathError();
     return;
   }
-  SetSetupPathText(folder);
+  SetupPath_edt->SetText(folder);
   SelectPage(2);
-  Application().ProcessMessages();
   RunInstallSequence();
 }
 
 void TMain_Frm::QzButton5Click(TObject*) { FinishAndLaunch(); }
 
-void TMain_Frm::U8WinButton1Click(TObject*) { FinishAndLaunch(); }
-
 void TMain_Frm::QzButton6Click(TObject*) {
-  Aborted = true;
+  // The run stops within a piece of a file and removes what it staged; the
+  // program ends once it has.
+  worker_.Stop();
   Close();
-}
-
-void TMain_Frm::QzButton7Click(TObject*) { SelectPage(0); }
-
-void TMain_Frm::U8Button5Click(TObject*) {
-  QzButton13->SetEnabled(false);
-  QzButton13->Repaint();
-  Application().ProcessMessages();
-  SetSetupPathText(InstalledDir);
-  RunInstallSequence();
 }
 
 void TMain_Frm::btncloseClick(TObject*) { Close(); }
@@ -492,44 +434,25 @@ void TMain_Frm::ShowProgress(int percent) {
   RzProgressBar2->SetPercent(percent);
 }
 
-std::string TMain_Frm::ReadVersionText(std::string_view file_name) { return win::ReadVersionTextOf(file_name); }
-
-void TMain_Frm::Timer1Timer() {
-  ::KillTimer(Handle(), kTimer1);
-  if (GameInfo.SetupMode == "2") {
-    // A silent run installs into the initial folder, even over an older copy.
-  } else if (OverwriteMode) {
-    SetSetupPathText(InstalledDir);
-  } else {
-    return;
-  }
-  RunInstallSequence();
-}
-
 void TMain_Frm::RunInstallSequence() {
+  if (worker_.Started()) return;  // one run per wizard
   engine::InstallJob job;
-  std::optional<engine::OwnPackageFile> package;
+  job.request = {.folder = SetupPath_edt->Text(), .area_id = inputs_.area_id, .hidden = false};
+  job.user_name = user_name_;
+  job.owner = Handle();
+  std::unique_ptr<PackageSource> package;
   try {
-    job.source = &package.emplace(::GetModuleHandleW(nullptr));
+    package = std::make_unique<engine::OwnPackageFile>(::GetModuleHandleW(nullptr));
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.install_path = [this] { return SetupPathText(); };
-  job.area_id = GameInfo.AreaId;
-  job.user_name = TempUserName;
-  job.hidden = DirectLaunch();
-  job.owner = Handle();
-  job.aborted = [this] { return Aborted; };
-  job.progress = [this](int percent) { ShowProgress(percent); };
-  job.process_messages = [] { Application().ProcessMessages(); };
-  job.phase = [this](engine::InstallPhase phase) {
-    phase_ = phase;
-    sequence_started_ = true;
-  };
-  job.show_failure = [this](const std::string& text) {
-    win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
-  };
-  ShowOutcome(engine::RunInstallSequence(job));
+  worker_.Start(Handle(), std::move(job), std::move(package));
+}
+
+void TMain_Frm::ShowFileNotWritten(const std::string& text) {
+  // After a cancel nobody is asked any more.
+  if (worker_.StopAsked()) return;
+  win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
@@ -538,26 +461,18 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
     case engine::InstallOutcome::kCancelled:
       return;  // the cancel closed the window already
     case engine::InstallOutcome::kPackageDamaged:
-      if (!DirectLaunch())
-        win::ShowMessageBox(Handle(), win::Utf8From936(texts::kDamagedPackageText),
-                            win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
-      EndRunWith(exit_code);
+      win::ShowMessageBox(Handle(), win::Utf8From936(texts::kDamagedPackageText),
+                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+      Application().SetExitCode(exit_code);
+      Close();
       return;
     case engine::InstallOutcome::kStepFailed:
-      if (DirectLaunch()) {
-        EndRunWith(exit_code);
-        return;
-      }
       // The wizard stays; a close from here on ends with the step's code.
       Application().SetExitCode(exit_code);
       win::ShowMessageBox(Handle(), result.error, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       return;
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
-      if (DirectLaunch()) {
-        EndRunWith(exit_code);
-        return;
-      }
       Application().SetExitCode(exit_code);
       SelectPage(3);
       return;
@@ -565,20 +480,19 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
 }
 
 void TMain_Frm::FinishAndLaunch() {
-  engine::FinishAndLaunch(SetupPathText(), RzCheckBox1->Checked(), Handle());
+  engine::FinishAndLaunch(SetupPath_edt->Text(), RzCheckBox1->Checked(), Handle());
   Close();
 }
 
-void TMain_Frm::QzButton15Click(TObject*) {
-  const std::wstring exe = win::Wide(InstalledDir + "zandor.exe");
-  // The result is not looked at: the installer ends either way.
-  ::ShellExecuteW(Handle(), L"Open", exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  Close();
-}
-
-void TMain_Frm::EndRunWith(int exit_code) {
-  Application().SetExitCode(exit_code);
-  Close();
+const TControl* TMain_Frm::ControlNamed(std::string_view name) const {
+  const struct {
+    const char* name;
+    const TControl* control;
+  } controls[] = {{"Image2", Image2},       {"Image3", Image3},       {"Image4", Image4},
+                  {"QzButton1", QzButton1}, {"QzButton2", QzButton2}, {"QzButton8", QzButton8}};
+  for (const auto& c : controls)
+    if (name == c.name) return c.control;
+  return nullptr;
 }
 
 }  // namespace zandor::ui

@@ -5,6 +5,7 @@
 #include "ui/canvas.h"
 #include "ui/halo_text.h"
 #include "ui/win_control.h"
+#include "win/module.h"
 #include "win/wic_picture.h"
 
 namespace zandor::ui {
@@ -19,8 +20,7 @@ constexpr int kBadgeFontPoints = 9;
 }  // namespace
 
 TQzButton::TQzButton(HMODULE resources)
-    : badge_(
-          win::LoadPictureResource(resources != nullptr ? resources : ::GetModuleHandleW(nullptr), "Qz_Btn_Number")) {
+    : badge_bytes_(win::LoadRcData(resources != nullptr ? resources : ::GetModuleHandleW(nullptr), "Qz_Btn_Number")) {
   SetBounds(Left(), Top(), 75, 25);
   TabStop = true;
 }
@@ -213,6 +213,7 @@ void TQzButton::PaintCaption(TCanvas& canvas) {
 }
 
 void TQzButton::PaintBadge(TCanvas& canvas) {
+  if (badge_.Empty()) badge_ = win::DecodePicture(badge_bytes_.data, badge_bytes_.size);
   canvas.Font().SetSize(kBadgeFontPoints);
   const int left = Width() - badge_.width - kBadgeMargin;
   canvas.Draw(left, 1, badge_);

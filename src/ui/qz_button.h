@@ -15,6 +15,7 @@
 #include "core/picture.h"
 #include "ui/control.h"
 #include "ui/paint_state.h"
+#include "win/module.h"
 
 namespace zandor::ui {
 
@@ -60,8 +61,10 @@ class TQzButton : public TControl {
     std::optional<bool> ShowNumber{};
   };
 
-  // Loads the badge picture "Qz_Btn_Number" from the module (the running
+  // Finds the badge picture "Qz_Btn_Number" in the module (the running
   // program when none is given); a module without it is a construction error.
+  // The picture is decoded when a badge is first painted: a button that never
+  // shows one decodes nothing.
   explicit TQzButton(HMODULE resources = nullptr);
 
   long AccessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
@@ -145,7 +148,8 @@ class TQzButton : public TControl {
   std::int32_t number_ = 0;
   bool one_image_ = false;
   bool show_number_ = false;
-  Picture badge_;
+  win::ResourceBytes badge_bytes_;
+  Picture badge_;  // decoded on first use
   PaintState state_ = psNormal;
 };
 

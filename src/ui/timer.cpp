@@ -45,6 +45,9 @@ void CALLBACK TTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
   try {
     timer->OnTimer(timer);
   } catch (...) {
+    // A timer that failed once would fail again on every tick: it stops
+    // (if the handler left it there), and the error is reported once.
+    if (TTimer* failed = Application().FindTimer(id)) failed->SetEnabled(false);
     HandleCallbackException();
   }
 }

@@ -1,6 +1,9 @@
 // File and folder helpers over paths of the text model (UTF-8).
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +24,14 @@ std::string ReadFileBytes(std::string_view path);
 // Replaces a file's content with bytes, creating the file when missing;
 // throws a Win32Error when it cannot be written.
 void WriteFileBytes(std::string_view path, std::string_view bytes);
+
+// Calls visit for every file and folder below folder, a folder's content
+// before the folder itself, with its full path and attributes. A folder that
+// is a link or junction is visited but never entered.
+void ForEachBelow(std::string_view folder, const std::function<void(const std::string&, DWORD attributes)>& visit);
+
+// The size of the files below folder in KiB, rounded up (links to folders are
+// not entered), at most 0xFFFFFFFF.
+DWORD FolderSizeKiB(std::string_view folder);
 
 }  // namespace zandor::win

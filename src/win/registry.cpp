@@ -75,4 +75,31 @@ void RegKey::WriteBinary(std::string_view name, const void* data, DWORD size) co
   if (status != ERROR_SUCCESS) throw Win32Error("cannot write registry value " + std::string(name), status);
 }
 
+std::vector<std::string> RegKey::ValueNames() const {
+  std::vector<std::string> names;
+  DWORD longest = 0;
+  if (::RegQueryInfoKeyW(get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+    return names;
+  std::wstring name(longest + 1, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    if (::RegEnumValueW(get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(Narrow(std::wstring_view(name.data(), length)));
+  }
+  return names;
+}
+
+bool RegKey::DeleteValue(std::string_view name) const {
+  const LSTATUS status = ::RegDeleteValueW(get(), Wide(name).c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool DeleteKeyTree(HKEY root, std::string_view path) {
+  const std::wstring key = RegistryPath(path);
+  if (key.empty()) return false;  // never the root itself
+  const LSTATUS status = ::RegDeleteTreeW(root, key.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace zandor::win

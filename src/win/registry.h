@@ -34,10 +34,19 @@ class RegKey {
   void WriteDword(std::string_view name, DWORD value) const;
   void WriteBinary(std::string_view name, const void* data, DWORD size) const;
 
+  // The names of the key's values, in the registry's order.
+  std::vector<std::string> ValueNames() const;
+  // True when the value is gone afterwards (also when it was never there).
+  bool DeleteValue(std::string_view name) const;
+
  private:
   explicit RegKey(HKEY key) : key_(key) {}
   UniqueRegKey key_;
 };
+
+// Deletes a key with everything below it; true when it is gone afterwards
+// (also when it was never there).
+bool DeleteKeyTree(HKEY root, std::string_view path);
 
 // A key path with any leading backslash removed: the registry takes paths
 // relative to the root it is given.

@@ -2,15 +2,18 @@
 
 #include <shlwapi.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "win/error.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::win {
 
 ShellLink::ShellLink() {
+  ExpectRedirectionOn("CoCreateInstance(ShellLink)");
   HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkW,
                                   link_.put_void());
   ThrowIfFailed(hr, "cannot create the shell link object");
@@ -61,6 +64,22 @@ bool ShellLink::Save(std::string_view link_file) const {
 
 bool ShellLink::SaveThroughShell(std::string_view link_file) const {
   return SUCCEEDED(file_->Save(Wide(link_file).c_str(), FALSE));
+}
+
+std::optional<std::string> ReadLinkTarget(std::string_view link_file) {
+  ComPtr<IShellLinkW> link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IShellLinkW,
+                                link.put_void())))
+    return std::nullopt;
+  ComPtr<IPersistFile> file;
+  if (FAILED(link.As(file)) || FAILED(file->Load(Wide(link_file).c_str(), STGM_READ))) return std::nullopt;
+  // A raw path: the link as it was written, environment variables unexpanded
+  // and no search for a target that moved.
+  std::wstring path(32768, L'\0');
+  if (link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH) != S_OK) return std::nullopt;
+  path.resize(std::wcslen(path.c_str()));
+  if (path.empty()) return std::nullopt;
+  return Narrow(path);
 }
 
 }  // namespace zandor::win

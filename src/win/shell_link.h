@@ -5,6 +5,8 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "win/unique.h"
@@ -32,5 +34,9 @@ class ShellLink {
   ComPtr<IPersistFile> file_;
   ComPtr<IPersistStream> stream_;
 };
+
+// The target path of an existing link file; nullopt when the file cannot be
+// read as a link or names no path. Needs COM initialised on the calling thread.
+std::optional<std::string> ReadLinkTarget(std::string_view link_file);
 
 }  // namespace zandor::win

@@ -7,6 +7,7 @@
 #include "win/error.h"
 #include "win/module.h"
 #include "win/unique.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor::win {
 
@@ -18,6 +19,7 @@ void Check(HRESULT hr, const char* step) { ThrowIfFailed(hr, std::string("pictur
 
 Picture DecodePicture(const void* bytes, std::size_t size) {
   if (size > MAXDWORD) throw Win32Error("picture: too large", ERROR_INVALID_DATA);
+  ExpectRedirectionOn("CoCreateInstance(WICImagingFactory)");
   ComPtr<IWICImagingFactory> factory;
   Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            factory.put_void()),

@@ -294,10 +294,10 @@ class ReportServer:
 class Installer:
     """One started copy of an installer; ended at cleanup if still running."""
 
-    def __init__(self, exe, env=None):
-        self.log_path = exe + ".out"
+    def __init__(self, exe, env=None, args=(), log_path=None):
+        self.log_path = log_path or exe + ".out"
         self._out = open(self.log_path, "wb")
-        self.process = subprocess.Popen([WINE, exe], stdout=self._out, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen([WINE, exe, *args], stdout=self._out, stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL, env=wine_env(env))
 
     def running(self):

@@ -78,6 +78,12 @@ class InstallTestCase(harness.InstallerTestCase):
 
 class SilentInstall(InstallTestCase):
     def test_installs_registers_reports_and_starts_the_client_without_a_window(self):
+        quick_launch = os.path.join(harness.shell_folder("appdata"), "Microsoft", "Internet Explorer", "Quick Launch")
+        os.makedirs(quick_launch, exist_ok=True)
+        quick_link = os.path.join(quick_launch, "Zandor.lnk")
+        if os.path.exists(quick_link):
+            os.remove(quick_link)
+        self.addCleanup(lambda: os.path.exists(quick_link) and os.remove(quick_link))
         seen = self.run_installer()
         self.assertNotIn("visible", seen)
 
@@ -117,6 +123,8 @@ class SilentInstall(InstallTestCase):
 
         with open(os.path.join(self.user_data, "config.ini"), "rb") as f:
             self.assertIn(user.encode(), f.read())
+        # A hidden run makes the quick-launch link as a visible one does.
+        self.assertEqual(read_link(quick_link)["target"].lower(), (windows_dir + "\\zandor.exe").lower())
 
     def test_running_client_programs_are_stopped_before_any_file_is_written(self):
         folder = os.path.join(self.sandbox, "running")

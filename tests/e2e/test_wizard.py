@@ -205,9 +205,8 @@ class CustomInstall(WizardTestCase):
 class CancelAndFailures(WizardTestCase):
     def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
         self.open_wizard()
-        # The click on the close button waits in the queue while the sequence
-        # holds the thread (its wait after stopping the client's programs),
-        # and is handled before the first package entry.
+        # The close button right after the start: the run stops in its first
+        # steps (verifying or the settle wait), before anything is written.
         click(ONE_CLICK, CLOSE)
         self.assertEqual(self.installer.wait(), 0)
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))

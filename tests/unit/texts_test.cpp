@@ -60,6 +60,18 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kUpdateNowCaption, "立即更新"},
       {kStartOldCaption, "启动旧版"},
       {kClientRunningText, "Zandor 正在运行，发现新版本"},
+      {kUninstallCaption, "Zandor 卸载"},
+      {kUninstallConfirmText, "确定要卸载 Zandor 吗？"},
+      {kUninstallDoneText, "Zandor 已从您的电脑中卸载。"},
+      {kUninstallNothingText, "没有找到已安装的 Zandor，无需卸载。"},
+      {kUninstallFailedText, "卸载未能完成："},
+      {kUninstallNoLogText, "找不到 Install.log，无法确定哪些文件属于安装，程序文件已保留："},
+      {kUninstallInUseText, "以下文件正在使用，无法删除："},
+      {kUninstallAtRestartText, "以下内容将在电脑重新启动后删除："},
+      {kUninstallKeptFilesText, "以下不属于安装的文件已保留："},
+      {kUninstallKeptUserDataText, "您的个人设置已保留："},
+      {kUninstallRefusedText, "Install.log 中以下指向安装文件夹之外的行已忽略："},
+      {kUninstallMoreText, "……"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::string(c.encoded), ToCp936(c.utf8)) << c.utf8;
 }

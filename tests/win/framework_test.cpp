@@ -279,6 +279,36 @@ TEST(Application, ReportsAnErrorThatEscapesAHandlerAndKeepsTheWindowGoing) {
   EXPECT_EQ(p.log.Take(), "A enter, A down L, A click, A up L") << "the window goes on";
 }
 
+// A timer whose handler fails would fail on every tick: it stops and is
+// reported once, and an error met while that report is open (its box's loop
+// runs timers and handlers) is not stacked on it.
+TEST(Application, AFailingTimerStopsAndReportsDoNotStack) {
+  int ticks = 0;
+  int reports = 0;
+  ui::TTimer timer;
+  timer.OnTimer = [&](ui::TObject*) {
+    ++ticks;
+    throw std::runtime_error("tick failed");
+  };
+  ui::Application().OnException = [&](const std::exception&) {
+    ++reports;
+    try {
+      throw std::runtime_error("failed while reported");
+    } catch (...) {
+      ui::HandleCallbackException();
+    }
+  };
+  timer.SetInterval(10);
+  PumpUntil([&] { return ticks >= 1; });
+  // Another hundred intervals: no tick, no report.
+  const DWORD start = ::GetTickCount();
+  PumpUntil([&] { return ::GetTickCount() - start > 1000; });
+  ui::Application().OnException = nullptr;
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(reports, 1);
+}
+
 TEST(Application, AMainFormClosedDuringLongWorkStaysAsItIsUntilTheLoopHasItBack) {
   ui::TApplication& application = ui::Application();
   ui::TForm* form = application.CreateForm<ui::TForm>();

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/package_writer.h"
+#include "core/shortcut_paths.h"
+#include "core/stop_signal.h"
 #include "environment_override.h"
 #include "report_server.h"
 #include "setup/exit_codes.h"
@@ -21,6 +25,7 @@
 #include "win/files.h"
 #include "win/shell_folders.h"
 #include "win/text.h"
+#include "win/wow64_redirection.h"
 
 namespace zandor {
 namespace {
@@ -80,10 +85,21 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-const std::vector<InstallPhase> kHiddenPhases = {
-    InstallPhase::kVerifying, InstallPhase::kStopping,    InstallPhase::kExtracting,
-    InstallPhase::kLinking,   InstallPhase::kRegistering, InstallPhase::kReporting,
-    InstallPhase::kLaunching, InstallPhase::kConfiguring, InstallPhase::kDone};
+const std::vector<InstallPhase> kPhases = {
+    InstallPhase::kVerifying,   InstallPhase::kStopping,  InstallPhase::kExtracting, InstallPhase::kLinking,
+    InstallPhase::kRegistering, InstallPhase::kReporting, InstallPhase::kLaunching,  InstallPhase::kConfiguring,
+    InstallPhase::kPinning,     InstallPhase::kDone};
+
+std::vector<std::string> TemporariesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileW(win::Wide(folder + "\\~zd*.tmp").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(win::Narrow(data.cFileName));
+  while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return found;
+}
 
 class InstallSequence : public ::testing::Test {
  protected:
@@ -117,16 +133,19 @@ class InstallSequence : public ::testing::Test {
     engine::InstallJob job;
     job.package = package.empty() ? nullptr : reinterpret_cast<const unsigned char*>(package.data());
     job.package_size = package.size();
-    job.install_path = [this] { return install_; };
-    job.area_id = "160";
+    job.request = {.folder = install_, .area_id = "160", .hidden = hidden};
     job.user_name = "0123456789abcdef0123456789abcdef";
-    job.hidden = hidden;
-    job.aborted = [this] { return stop_; };
+    job.stop = stop_.get();
     job.phase = [this](InstallPhase phase) {
       phases_.push_back(phase);
       entered_[phase] = std::chrono::steady_clock::now();
       if (slow_phase_.first == phase) ::Sleep(slow_phase_.second);
-      if (stop_at_ && *stop_at_ == phase) stop_ = true;
+      if (stop_at_ && *stop_at_ == phase) stop_->Set();
+      if (on_phase_) on_phase_(phase);
+    };
+    job.progress = [this](std::uint64_t done, std::uint64_t total) {
+      progress_.emplace_back(done, total);
+      if (on_progress_) on_progress_(done, total);
     };
     job.show_failure = [this](const std::string& text) { shown_.push_back(text); };
     job.settle_ms = settle_ms_;
@@ -170,33 +189,47 @@ class InstallSequence : public ::testing::Test {
   std::vector<InstallPhase> phases_;
   std::vector<std::string> shown_;
   std::optional<InstallPhase> stop_at_;
-  bool stop_ = false;
+  std::unique_ptr<StopSignal> stop_ = std::make_unique<StopSignal>();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_;
+  std::function<void(std::uint64_t, std::uint64_t)> on_progress_;
+  std::function<void(InstallPhase)> on_phase_;
   DWORD settle_ms_ = 0;
   std::map<InstallPhase, std::chrono::steady_clock::time_point> entered_;
   std::pair<InstallPhase, DWORD> slow_phase_{InstallPhase::kDone, 0};
 };
 
+// Hidden runs pin too: the shell notice, the quick-launch link and the pin
+// come after the outcome is decided, in every run. The package's own file
+// work runs with file-system redirection off; nothing that loads code does.
 TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
   struct Row {
     bool hidden;
-    std::vector<InstallPhase> phases;
     std::pair<std::string, std::string> started;
   };
-  std::vector<InstallPhase> visible = kHiddenPhases;
-  visible.insert(visible.end() - 1, InstallPhase::kPinning);
-  for (const Row& row : {Row{true, kHiddenPhases, {"zandor.exe", ""}}, Row{false, visible, {"zdtip.exe", "Zandor"}}}) {
+  const std::string quick_launch = QuickLaunchFolder(win::KnownFolder(FOLDERID_RoamingAppData));
+  ASSERT_TRUE(win::ForceDirectories(quick_launch));
+  const std::string quick_link = quick_launch + kClientLinkName;
+  for (const Row& row : {Row{true, {"zandor.exe", ""}}, Row{false, {"zdtip.exe", "Zandor"}}}) {
     SCOPED_TRACE(row.hidden ? "hidden" : "visible");
     phases_.clear();
     ::DeleteFileW(win::Wide(demo_log_).c_str());
     test::ReportServer server;
     // A client program still running from the install folder's last run.
     test::RunningProgram old_tip = StartStaying("zdtip.exe");
+    ::DeleteFileW(win::Wide(quick_link).c_str());
+    const win::RedirectionChecks before = win::CountedRedirectionChecks();
 
     const engine::InstallResult result = Run(PackageOf(ClientEntries()), row.hidden);
 
+    const win::RedirectionChecks after = win::CountedRedirectionChecks();
     EXPECT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
     EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitInstalled);
-    EXPECT_EQ(phases_, row.phases);
+    EXPECT_EQ(phases_, kPhases);
+    EXPECT_TRUE(win::FileExists(quick_link));
+    // Links made, programs started; folders made, files staged and committed.
+    EXPECT_GE(after.code_loads - before.code_loads, 5u);
+    EXPECT_GE(after.file_operations - before.file_operations, 5u);
+    EXPECT_EQ(after.misplaced, before.misplaced) << "a call on the wrong side of the redirection scope";
     EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the running tip program was stopped";
     EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
     EXPECT_TRUE(win::FileExists(desktop_link_));
@@ -246,11 +279,11 @@ TEST_F(InstallSequence, TheFirstWriteWaitsTheSettleTimeAfterAStop) {
 }
 
 TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
-  const std::vector<InstallPhase> steps(kHiddenPhases.begin(), kHiddenPhases.end() - 1);
+  const std::vector<InstallPhase> steps(kPhases.begin(), kPhases.end() - 1);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(engine::PhaseText(steps[i]));
     phases_.clear();
-    stop_ = false;
+    stop_ = std::make_unique<StopSignal>();
     stop_at_ = steps[i];
     Reset();
     test::RemoveTree(install_);
@@ -270,6 +303,69 @@ TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path").has_value(),
               ran(InstallPhase::kRegistering));
     EXPECT_EQ(win::FileExists(appdata_ + "\\zandor\\config.ini"), ran(InstallPhase::kConfiguring));
+  }
+}
+
+// A stop from another thread ends the settle wait at once, and one inside a
+// large file ends its writing there: the temporaries go, and the earlier
+// install keeps every byte. The bar moves inside the file.
+TEST_F(InstallSequence, AStopEndsTheSettleWaitAndALargeFileAtOnce) {
+  {
+    SCOPED_TRACE("settle wait");
+    settle_ms_ = 600000;  // ten minutes: only the stop can end it in a test
+    // The stop comes from another thread once the run is in the stopping
+    // step (a client program had to be stopped: the whole wait is due).
+    test::RunningProgram old_tip = StartStaying("zdtip.exe");
+    std::atomic<bool> stopping{false};
+    slow_phase_ = {InstallPhase::kDone, 0};
+    stop_at_.reset();
+    StopSignal* stop = stop_.get();
+    std::thread stopper([&] {
+      while (!stopping.load()) ::Sleep(1);
+      stop->Set();
+    });
+    on_phase_ = [&](InstallPhase phase) {
+      if (phase == InstallPhase::kStopping) stopping = true;
+    };
+    const engine::InstallResult result = Run(PackageOf(ClientEntries()), true);
+    on_phase_ = nullptr;
+    stopping = true;  // never left waiting, whatever the run did
+    stopper.join();
+    EXPECT_EQ(result.outcome, InstallOutcome::kCancelled);
+    EXPECT_EQ(result.phase, InstallPhase::kStopping);
+    EXPECT_FALSE(win::DirectoryExists(install_)) << "nothing written";
+  }
+  {
+    SCOPED_TRACE("large file");
+    settle_ms_ = 0;
+    stop_ = std::make_unique<StopSignal>();
+    // The earlier install.
+    ASSERT_TRUE(win::ForceDirectories(install_));
+    win::WriteFileBytes(install_ + "\\big.dat", "the earlier install");
+    std::vector<Entry> entries = ClientEntries();
+    std::string big(32u << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+    entries.push_back({"big.dat", big});
+    entries.push_back({"after.txt", "after"});
+    const std::uint64_t big_starts = entries[0].bytes.size() + entries[1].bytes.size() + entries[2].bytes.size();
+    // Stopped a quarter into the large file.
+    on_progress_ = [&](std::uint64_t done, std::uint64_t) {
+      if (done > big_starts + big.size() / 4) stop_->Set();
+    };
+    progress_.clear();
+    const engine::InstallResult result = Run(PackageOf(entries), true);
+    on_progress_ = nullptr;
+    EXPECT_EQ(result.outcome, InstallOutcome::kCancelled);
+    EXPECT_EQ(result.phase, InstallPhase::kExtracting);
+    ASSERT_FALSE(progress_.empty());
+    const auto [last_done, total] = progress_.back();
+    EXPECT_GT(last_done, big_starts) << "progress told inside the large file";
+    EXPECT_LT(last_done, big_starts + big.size() / 2) << "the writing went on after the stop";
+    EXPECT_EQ(total, big_starts + big.size() + 5);
+    EXPECT_EQ(test::ReadFile(install_ + "\\big.dat"), "the earlier install");
+    EXPECT_EQ(TemporariesIn(install_), std::vector<std::string>{});
+    EXPECT_FALSE(win::FileExists(install_ + "\\zandor.exe"));
+    test::RemoveTree(install_);
   }
 }
 

@@ -51,6 +51,14 @@ void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon"), test::TextValue(path + L"\\zandor.exe"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "Publisher"), test::TextValue(L"Zandor Studio"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion"), test::TextValue(version));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "QuietUninstallString"),
+            test::TextValue(L"\"" + path + L"\\ZdUninst.exe\" /S"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "InstallLocation"), test::TextValue(path));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "NoModify"), Dword(1));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "NoRepair"), Dword(1));
+  const auto size = text(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->type, static_cast<DWORD>(REG_DWORD));
 
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(path));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kProduct, "Protocol"), test::TextValue(L"zdtd"));
@@ -84,6 +92,9 @@ TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
   engine::RegisterClient(win::Narrow(path));
   ExpectRegistration(path, L"2.3.4.5");
+  // The folder's size in KiB, rounded up: here the one program in it.
+  const DWORD kib = static_cast<DWORD>((test::ReadFile(exe).size() + 1023) / 1024);
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"), Dword(kib));
 }
 
 TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {

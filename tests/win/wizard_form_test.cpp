@@ -87,43 +87,38 @@ TEST(WizardForm, IsBorderlessWithSystemMenuAndMinimiseAndTheTaskbarCanMinimiseIt
 TEST(WizardForm, PlacesEveryControlOfTheFirstPageWhereTheFormsDescriptionPutsIt) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  EXPECT_EQ(Describe(WindowRectIn(form.PageControl1->Handle(), window)), Describe(RECT{0, 0, 681, 481}));
+  EXPECT_EQ(Describe(WindowRectIn(form.Pages().Handle(), window)), Describe(RECT{0, 0, 681, 481}));
 
   // The description's coordinates are those of the page, whose display area
   // the widened tab control decides.
   const POINT origin = PageOrigin(window);
   const struct {
     const char* name;
-    const ui::TControl* control;
     RECT in_page;
   } controls[] = {
-      {"Image2", form.Image2, {2, 0, 2 + 680, 480}},
-      {"QzButton1", form.QzButton1, {168, 384, 168 + 270, 384 + 68}},
-      {"QzButton2", form.QzButton2, {441, 419, 441 + 56, 419 + 24}},
-      {"QzButton8", form.QzButton8, {661, 8, 661 + 15, 8 + 15}},
+      {"Image2", {2, 0, 2 + 680, 480}},
+      {"QzButton1", {168, 384, 168 + 270, 384 + 68}},
+      {"QzButton2", {441, 419, 441 + 56, 419 + 24}},
+      {"QzButton8", {661, 8, 661 + 15, 8 + 15}},
   };
   for (const auto& c : controls) {
-    ASSERT_EQ(c.control->Parent(), form.TabSheet1) << c.name;
+    const ui::TControl* control = form.ControlNamed(c.name);
+    ASSERT_NE(control, nullptr) << c.name;
+    ASSERT_EQ(control->Parent(), form.Pages().Page(0)) << c.name;
     RECT expected = c.in_page;
     ::OffsetRect(&expected, origin.x, origin.y);
-    EXPECT_EQ(Describe(ControlRectInWindow(*c.control, window)), Describe(expected)) << c.name;
+    EXPECT_EQ(Describe(ControlRectInWindow(*control, window)), Describe(expected)) << c.name;
   }
 }
 
 TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  const struct {
-    const char* name;
-    const ui::TControl* picture;
-    RECT in_window;
-  } pictures[] = {
-      {"Image3", form.Image3, {0, 0, 680, 480}},
-      {"Image4", form.Image4, {0, 0, 680, 480}},
-      {"Image7", form.Image7, {0, 0, 462, 319}},  // the over-the-top window's size
-  };
-  for (const auto& p : pictures)
-    EXPECT_EQ(Describe(ControlRectInWindow(*p.picture, window)), Describe(p.in_window)) << p.name;
+  for (const char* name : {"Image3", "Image4"}) {
+    const ui::TControl* picture = form.ControlNamed(name);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(Describe(ControlRectInWindow(*picture, window)), Describe(RECT{0, 0, 680, 480})) << name;
+  }
 }
 
 // One element of the wizard as a screen reader reads it.
@@ -223,8 +218,6 @@ void ShowPage(ui::TMain_Frm& form, int page, int layout = ui::lmOneClick) {
 TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace) {
   test::EnsureCom();
   ui::TMain_Frm& form = Wizard();
-  form.Label1->SetCaption("2.0.0.1");
-  form.Label2->SetCaption("1.0.0.9");
   win::ComPtr<IAccessible> object = ClientObject(form.Handle());
   ASSERT_TRUE(object);
   BSTR title = nullptr;
@@ -242,9 +235,6 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
       {2, ui::lmOneClick,
        "关闭 (button) | 正在安装，请稍候... (text) | 正在安装，请稍候... (progress) | 取消 (button)"},
       {3, ui::lmOneClick, "关闭 (button) | 开机时自动启动 (check box) | 开始游戏 (button)"},
-      {4, ui::lmOneClick,
-       "关闭 (button) | Zandor 正在运行，发现新版本 (text) | 新版本： (text) | 2.0.0.1 (text) | 当前版本： (text) | "
-       "1.0.0.9 (text) | 立即更新 (button) | 启动旧版 (button)"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page * 10 + p.layout);
@@ -260,7 +250,7 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   // Values, places and states follow the controls.
   ShowPage(form, 0, ui::lmCustom);
   std::vector<Element> custom = Elements(*object.get());
-  EXPECT_EQ(custom[1].value, form.SetupPathText());
+  EXPECT_EQ(custom[1].value, form.SetupPath_edt->Text());
   EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(*form.QzButton1)));
   ASSERT_TRUE(form.QzButton3->SetFocus());
   custom = Elements(*object.get());
@@ -278,10 +268,9 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   EXPECT_EQ(Elements(*object.get())[1].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
   form.RzCheckBox1->Click();
 
-  ShowPage(form, 4);
-  form.QzButton13->SetEnabled(false);
-  EXPECT_EQ(Elements(*object.get())[6].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
-  form.QzButton13->SetEnabled(true);
+  form.QzButton5->SetEnabled(false);
+  EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+  form.QzButton5->SetEnabled(true);
 
   // The default action presses the element, once the message loop runs.
   ShowPage(form, 0, ui::lmOneClick);

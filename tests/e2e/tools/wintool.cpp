@@ -36,10 +36,19 @@
 //                                       UTF-8, a DWORD in decimal; ROOT is
 //                                       HKLM, HKCU or HKCR; exits 1 when the
 //                                       key or value is absent
+//   wintool probe EVERY_MS LIMIT_MS     asks the wizard to answer, as the
+//                                       system's hang detection does
+//                                       (WM_NULL, then its install phase),
+//                                       every EVERY_MS until the install is
+//                                       done or the window gone; prints
+//                                       "ready", then per probe the time the
+//                                       answer took in ms (-1: none within
+//                                       LIMIT_MS) and the phase answered
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -118,6 +127,33 @@ HWND FindFolderBox(HWND wizard) {
   HWND found = nullptr;
   ::EnumChildWindows(wizard, KeepFirstEdit, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+int ProbeWizard(int every_ms, int limit_ms) {
+  HWND wizard = ::FindWindowW(L"TMain_Frm", nullptr);
+  if (wizard == nullptr) return 1;
+  const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
+  const DWORD_PTR done = static_cast<DWORD_PTR>(zandor::engine::InstallPhase::kDone) + 1;
+  std::puts("ready");
+  std::fflush(stdout);
+  while (::IsWindow(wizard)) {
+    const auto sent = std::chrono::steady_clock::now();
+    DWORD_PTR ignored = 0;
+    DWORD_PTR phase = 0;
+    const bool answered = ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, limit_ms, &ignored) &&
+                          ::SendMessageTimeoutW(wizard, message, 1, 0, SMTO_NORMAL, limit_ms, &phase);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    const std::string phase_text =
+        !answered || phase == 0
+            ? (answered ? "none" : "unanswered")
+            : std::string(zandor::engine::PhaseText(static_cast<zandor::engine::InstallPhase>(phase - 1)));
+    std::printf("%lld\t%s\n", answered ? static_cast<long long>(took) : -1LL, phase_text.c_str());
+    std::fflush(stdout);
+    if (answered && phase == done) break;
+    ::Sleep(static_cast<DWORD>(every_ms));  // the probe's own pace
+  }
+  return 0;
 }
 
 int DescribeWizard() {
@@ -270,6 +306,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"redraw" && argc == 3) return Redraw(argv[2]);
     if (command == L"processes" && argc == 2) return PrintProcesses();
     if (command == L"regvalue" && argc == 4) return PrintRegistryValue(Arg(argv, 2), Arg(argv, 3));
+    if (command == L"probe" && argc == 4) return ProbeWizard(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"close" && argc == 3) {
       HWND window = ::FindWindowW(argv[2], nullptr);
       if (window == nullptr) return 1;

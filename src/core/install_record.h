@@ -1,0 +1,46 @@
+// Install.log read back: the record the install leaves of the files it put
+// into the install folder, one relative path per line in code page 936,
+// followed by a line for each file it could not write (its full name and
+// "覆盖失败"). The uninstaller removes only what these lines name inside the
+// install folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/utf8_text.h"
+
+namespace zandor {
+
+enum class RecordLineKind {
+  kFile,           // a path inside the install folder
+  kFailureRecord,  // the install's note of a file it could not write
+  kOutside,        // climbs out, absolute, drive-relative, a stream or a device: never followed
+};
+
+struct RecordLine {
+  RecordLineKind kind = RecordLineKind::kOutside;
+  std::string path;  // kFile: the relative path with "\" between its parts; else the line as read
+};
+
+// The lines of an Install.log text (CR LF, LF or CR line ends), empty lines
+// left out, each classified.
+std::vector<RecordLine> ReadInstallRecord(std::string_view text);
+
+// The folders a relative code page 936 path passes through, outermost first:
+// "a\b\c.txt" gives "a" and "a\b"; a trail byte of value "\" separates
+// nothing.
+std::vector<std::string> FoldersOnTheWay(std::string_view relative);
+
+namespace utf8 {
+
+// True when path lies strictly below folder: folder, one "\", and at least
+// one more character, ASCII letters compared without regard to case (the
+// way Windows compares file names for these texts). A folder given with
+// trailing separators is taken without them.
+bool IsBelowFolder(std::string_view path, std::string_view folder);
+
+}  // namespace utf8
+
+}  // namespace zandor

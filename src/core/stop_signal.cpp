@@ -1,0 +1,18 @@
+#include "core/stop_signal.h"
+
+namespace zandor {
+
+void StopSignal::Set() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    set_.store(true, std::memory_order_release);
+  }
+  changed_.notify_all();
+}
+
+bool StopSignal::WaitFor(std::chrono::milliseconds duration) const {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, duration, [this] { return set_.load(std::memory_order_acquire); });
+}
+
+}  // namespace zandor

@@ -1,0 +1,30 @@
+// A stop asked for by one thread and seen by another: the work looks at it
+// between its pieces, and a wait that it interrupts ends at once.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace zandor {
+
+class StopSignal {
+ public:
+  StopSignal() = default;
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
+  // Asks for the stop; every wait under way ends. Stays set.
+  void Set();
+  bool IsSet() const { return set_.load(std::memory_order_acquire); }
+  // Waits up to duration or until the stop is asked for; true when it was.
+  bool WaitFor(std::chrono::milliseconds duration) const;
+
+ private:
+  std::atomic<bool> set_{false};
+  mutable std::mutex lock_;
+  mutable std::condition_variable changed_;
+};
+
+}  // namespace zandor

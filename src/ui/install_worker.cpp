@@ -1,0 +1,77 @@
+#include "ui/install_worker.h"
+
+#include <objbase.h>
+
+#include <exception>
+#include <utility>
+
+#include "win/error.h"
+
+namespace zandor::ui {
+
+InstallWorker::~InstallWorker() {
+  Stop();
+  Wait();
+}
+
+void InstallWorker::Start(HWND window, engine::InstallJob job, std::unique_ptr<PackageSource> package) {
+  if (Started()) throw win::Win32Error("an install is already under way", ERROR_BUSY);
+  window_ = window;
+  job_ = std::move(job);
+  package_ = std::move(package);
+  if (package_) job_.source = package_.get();
+  job_.stop = &stop_;
+  job_.phase = [this](engine::InstallPhase phase) {
+    ::PostMessageW(window_, kPhaseMessage, static_cast<WPARAM>(phase), 0);
+  };
+  job_.progress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); };
+  job_.show_failure = [this](const std::string& text) {
+    // The run goes on once the window has shown it.
+    ::SendMessageW(window_, kFailureMessage, 0, reinterpret_cast<LPARAM>(&text));
+  };
+  thread_.reset(::CreateThread(nullptr, 0, &ThreadProc, this, 0, nullptr));
+  if (!thread_) win::ThrowLastError("CreateThread");
+}
+
+void InstallWorker::Wait() {
+  if (!thread_) return;
+  HANDLE thread = thread_.get();
+  for (;;) {
+    // Peeking delivers the messages sent to this thread's windows; the wait
+    // then wakes for one already there as well as for a new one.
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_OBJECT_0 + 1) break;  // ended (or a wait that cannot be made)
+  }
+}
+
+void InstallWorker::Progress(std::uint64_t done, std::uint64_t total) {
+  if (const std::optional<int> percent = pacer_.Next(done, total, ProgressPacer::Clock::now()))
+    ::PostMessageW(window_, kProgressMessage, static_cast<WPARAM>(*percent), 0);
+}
+
+DWORD WINAPI InstallWorker::ThreadProc(void* self) {
+  static_cast<InstallWorker*>(self)->Run();
+  return 0;
+}
+
+void InstallWorker::Run() {
+  // The links are made by the shell's link object and programs are started
+  // through the shell: both want COM on the thread that uses them.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  try {
+    result_ = engine::RunInstallSequence(job_);
+  } catch (const std::exception& error) {
+    // Nothing leaves a thread procedure: the run ends as a failed step.
+    result_.outcome = engine::InstallOutcome::kStepFailed;
+    result_.error = error.what();
+  } catch (...) {
+    result_.outcome = engine::InstallOutcome::kStepFailed;
+    result_.error = "unknown error";
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  ::PostMessageW(window_, kEndMessage, 0, 0);
+}
+
+}  // namespace zandor::ui

@@ -1,0 +1,71 @@
+// The install sequence on a thread of its own, beside the window that shows
+// it: the window keeps answering, painting and moving through every step,
+// and learns of the run only through messages.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "core/package_source.h"
+#include "core/progress_pacer.h"
+#include "core/stop_signal.h"
+#include "engine/install_sequence.h"
+#include "win/unique.h"
+
+namespace zandor::ui {
+
+class InstallWorker {
+ public:
+  // Posted: the step begun (wparam: engine::InstallPhase).
+  static constexpr UINT kPhaseMessage = WM_APP + 40;
+  // Posted, at most every kProgressInterval: the percent to show (wparam).
+  static constexpr UINT kProgressMessage = WM_APP + 41;
+  // Sent, the run waiting for the answer: a file that could not be written
+  // (lparam: const std::string*, its message text).
+  static constexpr UINT kFailureMessage = WM_APP + 42;
+  // Posted once the run is over: its result is ready (Result).
+  static constexpr UINT kEndMessage = WM_APP + 43;
+
+  // A pace a person can follow, and never once per file.
+  static constexpr auto kProgressInterval = std::chrono::milliseconds(30);
+
+  InstallWorker() = default;
+  InstallWorker(const InstallWorker&) = delete;
+  InstallWorker& operator=(const InstallWorker&) = delete;
+  // Stops a run still under way and waits for its end.
+  ~InstallWorker();
+
+  // Runs job on a thread of its own, telling window of it by the messages
+  // above; the job's stop and callbacks are the worker's own. package, when
+  // given, is job's source and is kept until the run ends. One run per
+  // worker; throws a Win32Error when no thread can be made.
+  void Start(HWND window, engine::InstallJob job, std::unique_ptr<PackageSource> package);
+  bool Started() const { return static_cast<bool>(thread_); }
+
+  // Asks the run to stop; it ends within a piece of a file.
+  void Stop() { stop_.Set(); }
+  bool StopAsked() const { return stop_.IsSet(); }
+
+  // Waits for the run's thread to end, letting through the messages it
+  // sends meanwhile, so a run waiting for an answer is never left hanging.
+  void Wait();
+
+  // The run's result, once kEndMessage has arrived (or Wait returned).
+  const engine::InstallResult& Result() const { return result_; }
+
+ private:
+  static DWORD WINAPI ThreadProc(void* self);
+  void Run();
+  void Progress(std::uint64_t done, std::uint64_t total);
+
+  HWND window_ = nullptr;
+  engine::InstallJob job_;
+  std::unique_ptr<PackageSource> package_;
+  StopSignal stop_;
+  ProgressPacer pacer_{kProgressInterval};
+  engine::InstallResult result_;
+  win::UniqueHandle thread_;
+};
+
+}  // namespace zandor::ui

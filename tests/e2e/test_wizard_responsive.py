@@ -1,0 +1,78 @@
+"""The wizard keeps answering through the long phases of an install: a
+package with a 256 MB file, a client program to stop (so the whole settle
+wait is due), and a probe asking the window to answer every 50 ms as the
+system's hang detection does. A file of its own: the package takes a while
+to make."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+from harness import winpath  # noqa: E402
+from test_wizard import FINISH_PAGE, ONE_CLICK, WizardTestCase, click  # noqa: E402
+
+MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
+
+
+def large_package(folder, megabytes):
+    """A package of the demo client and one file of the given size, whose
+    bytes compress to about half (sixteen symbols, no repeat within zlib's
+    window); its path."""
+    import random
+    client = os.path.join(folder, "large_client")
+    os.makedirs(client)
+    for name in ("zandor.exe", "zdtip.exe"):
+        shutil.copyfile(os.path.join(harness.DEMO_DIR, name), os.path.join(client, name))
+    block = random.Random(7).randbytes(1 << 20).translate(bytes(65 + b % 16 for b in range(256)))
+    with open(os.path.join(client, "large.dat"), "wb") as f:
+        for _ in range(megabytes):
+            f.write(block)
+    package = os.path.join(folder, "large_package.bin")
+    subprocess.run([MKPAYLOAD, "-o", package, client], check=True, stdout=subprocess.DEVNULL, timeout=300)
+    return package
+
+
+class Responsiveness(WizardTestCase):
+    # Far beyond what a window that answers takes, and far below the whole
+    # phase a blocked one would keep it waiting.
+    PROBE_LIMIT_MS = 5000
+
+    def test_the_window_answers_through_every_long_phase(self):
+        exe = self.make_installer()
+        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(large_package(self.sandbox, 256)))
+        # A client program to be stopped: the whole settle wait follows.
+        running = os.path.join(self.sandbox, "running")
+        os.makedirs(running)
+        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zdtip.exe"), os.path.join(running, "zdtip.exe"))
+        tip = harness.Installer(os.path.join(running, "zdtip.exe"), {"ZANDOR_DEMO_STAY": "1"})
+        self.addCleanup(tip.kill)
+
+        self.open_wizard(exe)
+        # Asks as the system's hang detection does, every 50 ms, from the
+        # click to the end of the sequence.
+        probe = subprocess.Popen([harness.WINE, harness.WINTOOL, "probe", "50", str(self.PROBE_LIMIT_MS)],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                 env=harness.wine_env(), text=True)
+        self.addCleanup(lambda: probe.poll() is None and (probe.kill(), probe.wait()))
+        self.assertEqual(probe.stdout.readline().strip(), "ready")
+        click(ONE_CLICK)
+        out, _ = probe.communicate(timeout=500)
+        probes = [(int(took), phase) for took, phase in (line.split("\t") for line in out.splitlines())]
+
+        self.assertEqual([p for p in probes if p[0] < 0], [],
+                         f"probes not answered within {self.PROBE_LIMIT_MS} ms (longest answered wait "
+                         f"{max(took for took, _ in probes)} ms)")
+        answered_in = {phase for _, phase in probes}
+        for phase in ("verifying", "stopping", "extracting"):
+            self.assertIn(phase, answered_in, f"the window answered in no probe during {phase}: {answered_in}")
+        self.wait_for_state(FINISH_PAGE)
+        self.assertEqual(os.path.getsize(os.path.join(self.install_dir, "large.dat")), 256 << 20)
+        self.close_wizard()
+        self.assertEqual(self.installer.wait(), 0)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,69 @@
+// Install.log read back: which lines the uninstaller may follow into the
+// install folder, and the folder tests it relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/install_record.h"
+#include "core/texts.h"
+
+namespace zandor {
+namespace {
+
+TEST(InstallRecord, ClassifiesEachLine) {
+  // A folder named by one double-byte character whose trail byte is "\":
+  // that byte separates nothing.
+  const std::string trail_5c = "\xC2\x5C\\x.dat";
+  const std::string text = std::string("zandor.exe\r\n") + "download/x/a.dat\n" + "\r\n" + "..\\evil.dll\r" +
+                           "a\\..\\..\\evil.dll\r\n" + "C:\\Windows\\evil.dll\r\n" + "\\Windows\\evil.dll\r\n" +
+                           "C:evil.dll\r\n" + "a\\... \\evil.dll\r\n" + "NUL\r\n" + "file.txt:stream\r\n" +
+                           "D:\\Games\\zandor\\held.dll" + texts::kOverwriteFailedSuffix + "\r\n" + trail_5c;
+  const std::vector<RecordLine> lines = ReadInstallRecord(text);
+  const std::vector<std::pair<RecordLineKind, std::string>> expected = {
+      {RecordLineKind::kFile, "zandor.exe"},
+      {RecordLineKind::kFile, "download\\x\\a.dat"},
+      {RecordLineKind::kOutside, "..\\evil.dll"},
+      {RecordLineKind::kOutside, "a\\..\\..\\evil.dll"},
+      {RecordLineKind::kOutside, "C:\\Windows\\evil.dll"},
+      {RecordLineKind::kOutside, "\\Windows\\evil.dll"},
+      {RecordLineKind::kOutside, "C:evil.dll"},
+      {RecordLineKind::kOutside, "a\\... \\evil.dll"},
+      {RecordLineKind::kOutside, "NUL"},
+      {RecordLineKind::kOutside, "file.txt:stream"},
+      {RecordLineKind::kFailureRecord, std::string("D:\\Games\\zandor\\held.dll") + texts::kOverwriteFailedSuffix},
+      {RecordLineKind::kFile, trail_5c},
+  };
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].kind, expected[i].first) << i << ": " << lines[i].path;
+    EXPECT_EQ(lines[i].path, expected[i].second) << i;
+  }
+  EXPECT_EQ(FoldersOnTheWay(trail_5c), std::vector<std::string>{"\xC2\x5C"});
+  EXPECT_EQ(FoldersOnTheWay("a\\b\\c.txt"), (std::vector<std::string>{"a", "a\\b"}));
+  EXPECT_TRUE(FoldersOnTheWay("c.txt").empty());
+}
+
+TEST(InstallRecord, FolderTests) {
+  const struct {
+    const char* path;
+    const char* folder;
+    bool below;
+  } cases[] = {
+      {"C:\\Games\\zandor\\zandor.exe", "C:\\Games\\zandor", true},
+      {"c:\\games\\ZANDOR\\x\\y.dll", "C:\\Games\\zandor\\", true},
+      {"C:\\Games\\zandor", "C:\\Games\\zandor", false},
+      {"C:\\Games\\zandor\\", "C:\\Games\\zandor", false},
+      {"C:\\Games\\zandor2\\zandor.exe", "C:\\Games\\zandor", false},
+      {"C:\\Games\\zandor.exe", "C:\\Games\\zandor", false},
+      {"C:\\x.exe", "C:\\", true},
+      {"D:\\Games\\zandor\\a", "C:\\Games\\zandor", false},
+      {"C:\\Games\\zandor\\a", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::IsBelowFolder(c.path, c.folder), c.below) << c.path << " in " << c.folder;
+  EXPECT_EQ(utf8::WithoutTrailingSeparators("C:\\Games\\zandor\\\\/"), "C:\\Games\\zandor");
+  EXPECT_EQ(utf8::WithoutTrailingSeparators("C:\\"), "C:\\");
+}
+
+}  // namespace
+}  // namespace zandor

@@ -1,0 +1,267 @@
+// Removing an install through the real file system, registry and shell
+// links of the Wine prefix: what Install.log names goes, the player's files
+// and anything outside the install folder stay.
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/client_keys.h"
+#include "core/texts.h"
+#include "test_support.h"
+#include "uninstall/uninstall.h"
+#include "win/files.h"
+#include "win/registry.h"
+#include "win/shell_folders.h"
+#include "win/shell_link.h"
+#include "win/text.h"
+
+namespace zandor {
+namespace {
+
+constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+void ResetRegistry() {
+  test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, keys::kUninstallEntry);
+  test::DeleteRegistryTree(HKEY_LOCAL_MACHINE, keys::kProduct);
+  test::DeleteRegistryTree(HKEY_CLASSES_ROOT, keys::kProtocol);
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class UninstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRegistry();
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    folder_ = temp_.path() + "\\zandor";
+    ASSERT_TRUE(win::ForceDirectories(folder_));
+  }
+  void TearDown() override {
+    ResetRegistry();
+    ::CoUninitialize();
+  }
+
+  // The install's files with their Install.log (lines as given, code page 936).
+  void Install(const std::vector<std::string>& files, const std::string& extra_lines = "") const {
+    std::string log;
+    for (const std::string& name : files) {
+      const std::string path = folder_ + "\\" + name;
+      ASSERT_TRUE(win::ForceDirectories(std::string(path, 0, path.rfind('\\'))));
+      win::WriteFileBytes(path, "file " + name);
+      log += name + "\r\n";
+    }
+    win::WriteFileBytes(folder_ + "\\Install.log", log + extra_lines);
+  }
+
+  uninstall::UninstallResult Remove() const { return uninstall::RemoveInstall({folder_, "", 0}); }
+
+  test::TempFolder temp_;
+  std::string folder_;
+};
+
+TEST_F(UninstallTest, FindsTheRegisteredFolderOrTheOneItRunsFrom) {
+  const struct {
+    const char* product_path;      // nullptr: no product key
+    const char* uninstall_string;  // nullptr: no uninstall entry
+    bool own_folder_has_log;
+    std::optional<std::string> expected;  // "<own>" stands for the own folder
+  } cases[] = {
+      {"C:\\Games\\zandor", "C:\\Other\\ZdUninst.exe", false, "C:\\Games\\zandor"},
+      {"C:\\Games\\zandor\\\\", nullptr, false, "C:\\Games\\zandor"},
+      {nullptr, "\"D:\\Play\\zandor\\ZdUninst.exe\" /S", false, "D:\\Play\\zandor"},
+      {nullptr, "D:\\Play\\zandor\\ZdUninst.exe", true, "D:\\Play\\zandor"},
+      {nullptr, nullptr, true, "<own>"},
+      {nullptr, nullptr, false, std::nullopt},
+      {"C:\\", nullptr, true, std::nullopt},  // never a drive root
+      {"zandor", nullptr, true, std::nullopt},
+      {"C:zandor", nullptr, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ResetRegistry();
+    ::DeleteFileW(win::Wide(folder_ + "\\Install.log").c_str());
+    if (c.product_path) win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct).WriteString("path", c.product_path);
+    if (c.uninstall_string)
+      win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kUninstallEntry).WriteString("UninstallString", c.uninstall_string);
+    if (c.own_folder_has_log) win::WriteFileBytes(folder_ + "\\Install.log", "a.exe\r\n");
+    std::optional<std::string> expected = c.expected;
+    if (expected == "<own>") expected = folder_;
+    EXPECT_EQ(uninstall::FindInstall(folder_ + "\\"), expected)
+        << (c.product_path ? c.product_path : "-") << " | " << (c.uninstall_string ? c.uninstall_string : "-");
+  }
+}
+
+TEST_F(UninstallTest, RemovesTheListedFilesAndEmptyFoldersAndKeepsThePlayersFiles) {
+  Install({"zandor.exe", "ZdUninst.exe", "data\\a.dat", "data\\deep\\b.dat", "download\\x\\c.bin"});
+  win::WriteFileBytes(folder_ + "\\data\\save.sav", "the player's");
+  win::WriteFileBytes(folder_ + "\\screenshot.png", "the player's");
+  ASSERT_TRUE(::SetFileAttributesW(win::Wide(folder_ + "\\data\\a.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_TRUE(result.had_record);
+  EXPECT_TRUE(result.in_use.empty());
+  EXPECT_TRUE(result.failed.empty());
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
+  std::vector<std::string> kept = result.kept;
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{folder_ + "\\data\\save.sav", folder_ + "\\screenshot.png"}));
+  for (const char* gone : {"zandor.exe", "ZdUninst.exe", "Install.log", "data\\a.dat", "data\\deep", "download"})
+    EXPECT_FALSE(Exists(folder_ + "\\" + gone)) << gone;
+  EXPECT_EQ(test::ReadFile(folder_ + "\\data\\save.sav"), "the player's");
+  EXPECT_TRUE(Exists(folder_ + "\\screenshot.png"));
+
+  // Once the player's files are gone too, nothing of the folder is left.
+  test::RemoveTree(folder_);
+  Install({"zandor.exe", "sub\\b.dat"});
+  EXPECT_EQ(uninstall::ExitCodeOf(Remove()), uninstall::kExitRemoved);
+  EXPECT_FALSE(Exists(folder_));
+}
+
+// Lines that leave the folder, absolute and drive-relative names, and a
+// folder inside that is a link to somewhere else: nothing outside is touched.
+TEST_F(UninstallTest, NeverDeletesOutsideTheInstallFolder) {
+  const std::string outside = temp_.path() + "\\outside";
+  ASSERT_TRUE(win::ForceDirectories(outside));
+  const std::string victim = outside + "\\victim.txt";
+  win::WriteFileBytes(victim, "not the install's");
+  win::WriteFileBytes(temp_.path() + "\\victim.txt", "not the install's");
+  const std::string drive_relative = victim.substr(0, 2) + victim.substr(3);  // "C:users\..."
+  const std::string rooted = victim.substr(2);                                // "\users\..."
+  // Wine may not make links; where it cannot, the case is left out.
+  const bool linked = ::CreateSymbolicLinkW(win::Wide(folder_ + "\\linked").c_str(), win::Wide(outside).c_str(),
+                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
+                      Exists(folder_ + "\\linked");
+  std::string lines = "..\\victim.txt\r\nsub\\..\\..\\victim.txt\r\n";
+  for (const std::string& line : {victim, rooted, drive_relative}) lines += line + "\r\n";
+  lines += "linked\\victim.txt\r\n..\\outside\r\n";
+  lines += victim + texts::kOverwriteFailedSuffix + "\r\n";
+  Install({"zandor.exe"}, lines);
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_EQ(test::ReadFile(victim), "not the install's");
+  EXPECT_EQ(test::ReadFile(temp_.path() + "\\victim.txt"), "not the install's");
+  EXPECT_TRUE(Exists(outside));
+  EXPECT_FALSE(Exists(folder_ + "\\zandor.exe"));
+  EXPECT_EQ(result.refused, (std::vector<std::string>{"..\\victim.txt", "sub\\..\\..\\victim.txt", victim, rooted,
+                                                      drive_relative, "..\\outside"}));
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
+  if (linked) {
+    EXPECT_TRUE(Exists(folder_ + "\\linked")) << "the link itself is not the install's either";
+    EXPECT_NE(std::find(result.kept.begin(), result.kept.end(), folder_ + "\\linked"), result.kept.end());
+    ::RemoveDirectoryW(win::Wide(folder_ + "\\linked").c_str());
+  }
+}
+
+TEST_F(UninstallTest, AFileInUseStaysAndTheRestGoes) {
+  Install({"zandor.exe", "held.dll", "other.dll"});
+  const std::string held = folder_ + "\\held.dll";
+  const std::string ready = temp_.path() + "\\held.ready";
+  uninstall::UninstallResult result;
+  {
+    test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
+                                "\"" + held + "\" \"" + ready + "\"", false);
+    for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
+    ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
+    result = Remove();
+  }
+  EXPECT_EQ(result.in_use, std::vector<std::string>{held});
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitFilesLeft);
+  EXPECT_TRUE(uninstall::NeedsLog(result));
+  EXPECT_TRUE(win::FileExists(held));
+  EXPECT_FALSE(Exists(folder_ + "\\other.dll"));
+  EXPECT_FALSE(Exists(folder_ + "\\Install.log"));
+  EXPECT_NE(uninstall::SummaryText(result, folder_).find(held), std::string::npos);
+  // What the system was asked to delete at the restart is the held file; the
+  // test takes the request back so no later restart of the prefix acts on it.
+  for (const std::string& path : result.at_restart) EXPECT_TRUE(path == held || path == folder_) << path;
+  test::DeleteRegistryValue(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                            "PendingFileRenameOperations");
+}
+
+TEST_F(UninstallTest, WithoutInstallLogTheFilesStayAndTheRegistrationGoes) {
+  win::WriteFileBytes(folder_ + "\\zandor.exe", "client");
+  win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct).WriteString("path", folder_);
+  win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kUninstallEntry).WriteString("DisplayName", "Zandor");
+  win::RegKey::Create(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command").WriteString("", "x");
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_FALSE(result.had_record);
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitFilesLeft);
+  EXPECT_TRUE(uninstall::NeedsLog(result));
+  EXPECT_EQ(test::ReadFile(folder_ + "\\zandor.exe"), "client");
+  EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kUninstallEntry));
+  EXPECT_FALSE(win::RegKey::Open(HKEY_CLASSES_ROOT, keys::kProtocol));
+  EXPECT_EQ(uninstall::FindInstall(folder_), std::nullopt) << "a second run finds nothing installed";
+  EXPECT_NE(uninstall::SummaryText(result, folder_).find(folder_), std::string::npos);
+}
+
+TEST_F(UninstallTest, TheRunningClientIsStoppedFirst) {
+  Install({"zandor.exe"});
+  ::CopyFileW(win::Wide(test::DemoProgram("zandor.exe")).c_str(), win::Wide(folder_ + "\\zandor.exe").c_str(), FALSE);
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", L"1");
+  test::RunningProgram client(folder_ + "\\zandor.exe", "", true);
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", nullptr);
+  const uninstall::UninstallResult result = uninstall::RemoveInstall({folder_, "", 1000});
+  EXPECT_TRUE(client.WaitForExit(10000));
+  EXPECT_TRUE(result.in_use.empty());
+  EXPECT_FALSE(Exists(folder_ + "\\zandor.exe"));
+}
+
+// The links and values of this folder go; those of the same names that now
+// belong elsewhere stay.
+TEST_F(UninstallTest, RemovesOnlyTheLinksAndValuesOfThisFolder) {
+  Install({"zandor.exe", "zduninst.exe"});
+  const std::string desktop = win::KnownFolder(FOLDERID_Desktop);
+  const auto programs = win::RegKey::Open(HKEY_CURRENT_USER, kShellFolders, KEY_QUERY_VALUE).ReadString("Programs");
+  ASSERT_TRUE(programs);
+  const std::string menu = *programs + "\\Zandor";
+  ASSERT_TRUE(win::ForceDirectories(menu));
+  const auto link = [](const std::string& file, const std::string& target) {
+    win::ShellLink made;
+    made.SetTarget(target);
+    ASSERT_TRUE(made.Save(file));
+  };
+  const std::string start_link = menu + "\\" + win::Utf8From936(texts::kStartLinkName);
+  const std::string uninstall_link = menu + "\\" + win::Utf8From936(texts::kUninstallLinkName);
+  link(start_link, folder_ + "\\zandor.exe");
+  link(uninstall_link, folder_ + "\\zduninst.exe");
+  link(desktop + "\\Zandor.lnk", "C:\\elsewhere\\zandor.exe");
+
+  const win::RegKey persisted = win::RegKey::Create(HKEY_CURRENT_USER, keys::kCompatibilityPersisted);
+  persisted.WriteDword(folder_ + "\\zandor.exe", 1);
+  persisted.WriteDword(folder_ + "\\ZdHelper.exe", 1);
+  persisted.WriteDword(folder_ + "-other\\zandor.exe", 1);
+  const win::RegKey run = win::RegKey::Create(HKEY_CURRENT_USER, keys::kRun);
+  run.WriteString(keys::kRunValueName, folder_ + "\\zandor.exe");
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_TRUE(result.failed.empty());
+  EXPECT_FALSE(Exists(start_link));
+  EXPECT_FALSE(Exists(uninstall_link));
+  EXPECT_FALSE(Exists(menu));
+  EXPECT_TRUE(Exists(desktop + "\\Zandor.lnk")) << "points elsewhere: not this install's";
+  ::DeleteFileW(win::Wide(desktop + "\\Zandor.lnk").c_str());
+  EXPECT_FALSE(persisted.HasValue(folder_ + "\\zandor.exe"));
+  EXPECT_FALSE(persisted.HasValue(folder_ + "\\ZdHelper.exe"));
+  EXPECT_TRUE(persisted.HasValue(folder_ + "-other\\zandor.exe"));
+  persisted.DeleteValue(folder_ + "-other\\zandor.exe");
+  EXPECT_FALSE(run.HasValue(keys::kRunValueName));
+
+  run.WriteString(keys::kRunValueName, "C:\\elsewhere\\zandor.exe");
+  Install({"zandor.exe"});
+  Remove();
+  EXPECT_EQ(run.ReadString(keys::kRunValueName), "C:\\elsewhere\\zandor.exe");
+  run.DeleteValue(keys::kRunValueName);
+}
+
+}  // namespace
+}  // namespace zandor
