@@ -79,6 +79,9 @@ class HiddenRunCase(InstallTestCase):
         users = os.path.join(DRIVE_C, "users")
         self.allowed = [self.install_dir, self.user_data, self.desktop, self.programs, os.path.join(DRIVE_C, "windows"),
                         self.sandbox]
+        # Runs without a window pin the client too: its quick-launch link.
+        self.allowed.append(os.path.join(harness.shell_folder("appdata"), "Microsoft", "Internet Explorer",
+                                         "Quick Launch"))
         self.allowed += [os.path.join(users, u, "Temp") for u in os.listdir(users)]
         self.allowed += [os.path.join(users, u, "AppData", "Local", "Temp") for u in os.listdir(users)]
         self.allowed = [os.path.realpath(p) for p in self.allowed]
