@@ -262,7 +262,7 @@ make_ours() {
   local tool=build/win64/e2e-tools/wintool.exe config=${3:-$work/silent.ini}
   cp build/win64/zandor_setup.exe "$2"
   wine "$tool" setres "Z:${2//\//\\}" SETUP_CONFIG "Z:${config//\//\\}" >/dev/null 2>&1 </dev/null
-  wine "$tool" setres "Z:${2//\//\\}" SETUP_DATA "Z:${1//\//\\}" >/dev/null 2>&1 </dev/null
+  build/win64/host-tools/mkpayload --attach "$1" "$2" >/dev/null
 }
 
 # Interleaved rounds of the given kinds (base, ours, nsis or wizard: the

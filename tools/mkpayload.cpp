@@ -3,6 +3,7 @@
 //
 //   mkpayload -o OUT [--appdata DIR] [--level N] DIR
 //   mkpayload --check FILE
+//   mkpayload --attach PACKAGE INSTALLER
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host_text.h"
+#include "package_attach.h"
 #include "package_builder.h"
 #include "package_check.h"
 
@@ -23,11 +25,14 @@ namespace {
 constexpr char kUsage[] =
     "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
     "       mkpayload --check FILE\n"
+    "       mkpayload --attach PACKAGE INSTALLER\n"
     "Packs every regular file below DIR into the package OUT; files below the\n"
     "--appdata folder go to the player's per-user data folder. N is the zlib\n"
     "level, 0 to 9 (default 6). Times are the files' modification times in UTC,\n"
     "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE and\n"
-    "lists its entries.\n";
+    "lists its entries. --attach puts PACKAGE after the linked, unsigned\n"
+    "INSTALLER's image (replacing a package put there before) and names it in\n"
+    "its SETUP_DATA record; sign the installer afterwards.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mkpayload: " << problem << "\n" << kUsage;
@@ -54,6 +59,11 @@ int Pack(const PackOptions& options) {
 
 int Run(const std::vector<fs::path>& args) {
   if (args.size() == 2 && args[0] == "--check") return zandor::tools::CheckPackage(args[1], std::cout, std::cerr);
+  if (!args.empty() && args[0] == "--attach") {
+    if (args.size() != 3) return Usage("--attach takes PACKAGE and INSTALLER");
+    zandor::tools::AttachPackage(args[1], args[2], std::cout);
+    return 0;
+  }
   PackOptions options;
   std::optional<fs::path> input;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -106,7 +106,8 @@ std::vector<PackedFile> CollectFiles(const PackOptions& options) {
   for (const PackedFile& f : files) total += f.size;
   if (total > std::numeric_limits<std::uint32_t>::max())
     throw ToolError(Utf8(options.input) + ": the files add up to " + std::to_string(total) +
-                    " bytes; a package holds at most 4294967295");
+                    " bytes; a package holds at most 4294967295 bytes (4 GiB less one), since its "
+                    "inflated size is a 32-bit number");
   const fs::path output = fs::weakly_canonical(options.output);
   for (const PackedFile& f : files)
     if (fs::weakly_canonical(f.source) == output)

@@ -18,7 +18,6 @@
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
 #include "win/files.h"
-#include "win/module.h"
 #include "win/text.h"
 #include "win/unique.h"
 #include "win/wow64_redirection.h"
@@ -284,15 +283,6 @@ ExtractionResult ExtractPayload(const ExtractionJob& job) {
   const PackageLayout& layout = job.verified != nullptr ? *job.verified : opened.emplace(OpenPackage(source));
   Extraction extraction(job, source, layout);
   return extraction.Run();
-}
-
-MemoryPackageSource OwnPackage(HMODULE module) {
-  try {
-    const win::ResourceBytes bytes = win::LoadRcData(module, "setup_data");
-    return MemoryPackageSource(bytes.data, bytes.size);
-  } catch (const win::Win32Error& error) {
-    throw PackageError(std::string("the installer carries no package: ") + error.what());
-  }
 }
 
 }  // namespace zandor::engine

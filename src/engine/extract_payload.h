@@ -21,8 +21,8 @@
 namespace zandor::engine {
 
 struct ExtractionJob {
-  // The package: source when set; otherwise the bytes at package (the
-  // installer's mapped SETUP_DATA resource).
+  // The package: source when set (the installer's own, OwnPackageFile);
+  // otherwise the bytes at package.
   PackageSource* source = nullptr;
   const unsigned char* package = nullptr;
   std::size_t package_size = 0;
@@ -81,9 +81,5 @@ PackageLayout VerifyPayload(const ExtractionJob& job);
 // be written is one more file in unwritten; the earlier log, if any, stays
 // whole.
 ExtractionResult ExtractPayload(const ExtractionJob& job);
-
-// The installer's own package resource as a source, mapped, not copied; a
-// missing resource is a PackageError.
-MemoryPackageSource OwnPackage(HMODULE module);
 
 }  // namespace zandor::engine

@@ -74,8 +74,9 @@ struct InstallRequest {
 };
 
 struct InstallJob {
-  // The package: source when set (the installer reads its SETUP_DATA from
-  // its own file, OwnPackageFile); otherwise the bytes at package.
+  // The package: source when set (the installer reads the package its
+  // SETUP_DATA names from its own file, OwnPackageFile); otherwise the bytes
+  // at package.
   PackageSource* source = nullptr;
   const unsigned char* package = nullptr;
   std::size_t package_size = 0;

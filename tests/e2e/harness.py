@@ -46,6 +46,8 @@ if not _in_private_network():
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
+# The build machine's mkpayload, which appends the package to the installer.
+MKPAYLOAD = os.path.join(BUILD_DIR, "host-tools", "mkpayload")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
 # Every Wine program of the i686 tree runs under emulation, several times
@@ -118,6 +120,12 @@ def wine(*args, timeout=120, check=True, env=None):
 
 def wintool(*args, check=True):
     return wine(WINTOOL, *args, check=check)
+
+
+def attach_package(exe, package):
+    """Puts the package file after the installer's image in place of the one
+    there, as the build does (mkpayload --attach)."""
+    subprocess.run([MKPAYLOAD, "--attach", package, exe], check=True, stdout=subprocess.DEVNULL, timeout=600)
 
 
 def wait_until(predicate, timeout=30.0, interval=0.2, what="condition", seen=None):

@@ -92,7 +92,7 @@ class HiddenRunCase(InstallTestCase):
             path = os.path.join(self.sandbox, "package.bin")
             with open(path, "wb") as f:
                 f.write(package)
-            harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(path))
+            harness.attach_package(exe, path)
         return exe
 
     def run_hidden(self, exe, wizard_may_show=False, env=None):
@@ -230,11 +230,16 @@ class HiddenRunFaults(HiddenRunCase):
         client_dir = os.path.join(self.sandbox, "client")
         os.makedirs(client_dir)
         shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))
-        for name, package in rows.items():
+        installers = {name: self.installer_with(package) for name, package in rows.items()}
+        # The package the installer names runs past the end of its file.
+        cut = installers["the installer's file cut short"] = self.installer_with()
+        with open(cut, "r+b") as f:
+            f.truncate(os.path.getsize(cut) - 1)
+        for name, exe in installers.items():
             with self.subTest(package=name):
                 client = harness.Installer(os.path.join(client_dir, "zandor.exe"), {"ZANDOR_DEMO_STAY": "1"})
                 self.addCleanup(client.kill)
-                self.assertEqual(self.run_hidden(self.installer_with(package)), 3)
+                self.assertEqual(self.run_hidden(exe), 3)
                 self.assertTrue(client.running(), "the player's client keeps running")
                 self.assert_nothing_installed()
                 client.kill()

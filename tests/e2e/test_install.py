@@ -159,7 +159,7 @@ class SilentInstall(InstallTestCase):
         with open(damaged, "wb") as f:
             f.write(bytes(data))
         exe = self.make_installer(SILENT_CONFIG)
-        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(damaged))
+        harness.attach_package(exe, damaged)
         self.run_installer(exe=exe, expect_exit=3)
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))

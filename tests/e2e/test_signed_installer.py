@@ -84,12 +84,31 @@ class SignedInstaller(InstallTestCase):
     def test_a_pkcs12_signed_channel_copy_verifies_and_installs_silently(self):
         configure(ZANDOR_SIGN_PKCS12=self.pkcs12, ZANDOR_SIGN_CERT="", ZANDOR_SIGN_KEY="",
                   ZANDOR_SIGN_PASSWORD_FILE=os.path.join(WORK, "password.txt"))
-        build()
+        if os.path.exists(SIGNED):
+            os.remove(SIGNED)  # linked, and so told, again
+        said = " ".join(build().stdout.split())
+        self.assertRegex(said, rf"zandor_setup\.exe: \d+ bytes \([\d.]+ MiB\): the program \d+ and the package "
+                               rf"{os.path.getsize(DEMO_PACKAGE)}")
         self.assert_signed_by_the_publisher(SIGNED)
 
         channel_copy = self.make_installer(config=harness.SHIPPED_CONFIG, name="setup_161.exe")
         shutil.copyfile(SIGNED, channel_copy)
         self.assert_signed_by_the_publisher(channel_copy)
+
+        # The signature covers the package after the image: one changed byte
+        # of it fails the signature and the installer's own digest check.
+        with open(SIGNED, "rb") as f:
+            signed = bytearray(f.read())
+        with open(DEMO_PACKAGE, "rb") as f:
+            at = signed.find(f.read())
+        self.assertGreater(at, 0, "the package lies whole in the signed installer")
+        signed[at + 1000] ^= 0x01
+        changed = os.path.join(self.sandbox, "changed.exe")
+        with open(changed, "wb") as f:
+            f.write(signed)
+        self.assertNotEqual(verify(changed, self.cert).returncode, 0)
+        self.run_installer(exe=changed, expect_exit=3)
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")))
 
         self.run_installer(exe=channel_copy)
         self.assert_package_installed(self.install_dir)

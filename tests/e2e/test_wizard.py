@@ -227,7 +227,7 @@ class CancelAndFailures(WizardTestCase):
         with open(damaged, "wb") as f:
             f.write(hashlib.md5(body).hexdigest().encode() + body)
         exe = self.make_installer()
-        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(damaged))
+        harness.attach_package(exe, damaged)
         client_dir = os.path.join(self.sandbox, "client")
         os.makedirs(client_dir)
         shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))

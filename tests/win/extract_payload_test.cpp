@@ -10,6 +10,7 @@
 #include "core/package_error.h"
 #include "core/package_writer.h"
 #include "core/texts.h"
+#include "engine/own_package_file.h"
 #include "environment_override.h"
 #include "package_fixture.h"
 #include "test_support.h"
@@ -470,10 +471,7 @@ TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFai
 }
 
 TEST(ExtractPayload, TheInstallersOwnDemoPackageVerifiesAndUnpacks) {
-  HMODULE installer = ::LoadLibraryExW(win::Wide(test::InstallerProgram()).c_str(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  ASSERT_NE(installer, nullptr);
-  MemoryPackageSource package = engine::OwnPackage(installer);
+  engine::OwnPackageFile package = engine::OwnPackageFile::OfInstaller(test::InstallerProgram());
   test::TempFolder temp;
   Recorder rec;
   engine::ExtractionJob job = JobFor(temp.path(), rec);
@@ -482,13 +480,10 @@ TEST(ExtractPayload, TheInstallersOwnDemoPackageVerifiesAndUnpacks) {
   EXPECT_TRUE(test::SnapshotOf(temp.path()).empty()) << "verifying writes nothing";
   job.verified = &layout;
   EXPECT_TRUE(engine::ExtractPayload(job).completed);
-  ::FreeLibrary(installer);
   for (const char* name : {"zandor.exe", "zdtip.exe", "ZdHelper.exe", "ZdUninst.exe", "Qzupd.exe", "zdsetup.exe"})
     EXPECT_TRUE(win::FileExists(temp.path() + "\\" + name)) << name;
   EXPECT_EQ(test::ReadFile(temp.path() + "\\zandor.exe"), test::ReadFile(test::DemoProgram("zandor.exe")));
   EXPECT_TRUE(rec.failures.empty());
-
-  EXPECT_THROW(engine::OwnPackage(::GetModuleHandleW(L"kernel32.dll")), PackageError) << "no package resource";
 }
 
 }  // namespace

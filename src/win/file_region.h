@@ -1,7 +1,7 @@
-// A module's resource read from the module's file instead of its mapped
-// image. Touching a mapped resource brings its pages into the working set and
-// they stay there; reading the same bytes from the file in pieces into one
-// small buffer keeps memory flat however large the resource is.
+// A region of a file read through one buffer of a fixed size. The installer
+// reads its package from its own file this way: a mapped file keeps every
+// page touched in the working set, and the package lies after the program's
+// image, where nothing is mapped anyway.
 #pragma once
 
 #include <windows.h>
@@ -16,17 +16,21 @@
 
 namespace zandor::win {
 
-// Where a resource's bytes lie in the module's file.
 struct FileRegion {
   std::wstring path;
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
 };
 
-// The file region of the module's RT_RCDATA resource of that name. Reads
-// only the module's headers. Throws a Win32Error naming the resource when it
-// is missing or its bytes are not stored in the file as they are mapped.
-FileRegion ResourceFileRegion(HMODULE module, const char* name);
+// The first bytes of a file, at most max of them, and the file's size.
+struct FileHead {
+  std::vector<unsigned char> bytes;
+  std::uint64_t size = 0;
+};
+
+// Reads the head of the file at path, sharing it with every other user (a
+// running program's own file is open already). Throws a Win32Error.
+FileHead ReadFileHead(const std::wstring& path, std::size_t max);
 
 // Reads a region of a file through one buffer of a fixed size, front to back
 // as a stream is read, or anywhere.
@@ -34,8 +38,8 @@ class FileRegionReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
-  // Opens the file for reading, sharing it with every other user (a running
-  // program's own file is open already). Throws a Win32Error.
+  // Opens the file for reading, shared as ReadFileHead shares it. Throws a
+  // Win32Error.
   explicit FileRegionReader(const FileRegion& region, std::size_t buffer_size = kDefaultBufferSize);
 
   std::uint64_t size() const { return region_.size; }

@@ -1,0 +1,60 @@
+#!/bin/bash
+# The slow tests of large packages (tests/large): installers carrying a
+# package at the format's 4 GiB limit, x86_64 under the host's Wine and i686
+# in the i686 test machine, and a signed installer of about 3.2 GB.
+#
+#   bash scripts/test-large.sh [win64] [win32]     (default: both)
+#
+# Needs about 20 GB free in build/ and takes some minutes per tree (longer
+# for i686, whose Wine runs under emulation); everything it makes lies in
+# build/large and is removed at the end, whatever happens. Runs like the
+# test command: a fresh prefix, a private Xvfb and Wine server; run it in a
+# private network namespace when other installers' tests share the machine
+# (the report server's port is fixed):
+#   unshare -n bash -c 'ip link set lo up && bash scripts/test-large.sh'
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+trees=("$@")
+((${#trees[@]})) || trees=(win64 win32)
+
+bash scripts/deps.sh
+[[ " ${trees[*]} " == *" win32 "* ]] && bash scripts/machine32.sh setup
+for tree in "${trees[@]}"; do
+  cmake --preset "$tree" >/dev/null
+  cmake --build --preset "$tree" -j2
+done
+
+# A prefix and temporary folder of its own: the test command's are left alone.
+export WINEPREFIX="$PWD/build/large-wineprefix" TMPDIR="$PWD/build/large/tmp"
+rm -rf build/large
+mkdir -p "$TMPDIR"
+
+source scripts/wine-env.sh
+bash scripts/wine-prefix.sh
+source scripts/wine-machine.sh
+cleanup() {
+  wine_machine_stop
+  rm -rf build/large "$WINEPREFIX"
+}
+trap cleanup EXIT
+wine_machine_start 300 399
+
+failed=()
+for tree in "${trees[@]}"; do
+  echo "== $tree"
+  export ZANDOR_BUILD_DIR="$PWD/build/$tree" ZANDOR_SOURCE_DIR="$PWD" ZANDOR_DEMO_DIR="$PWD/build/$tree/demo/client"
+  if [[ $tree == win32 ]]; then
+    ZANDOR_WINE="$PWD/scripts/wine32-run" bash scripts/machine32.sh run python3 tests/large/test_large_package.py ||
+      failed+=("$tree")
+  else
+    ZANDOR_WINE="$PWD/scripts/wine-run" python3 tests/large/test_large_package.py || failed+=("$tree")
+  fi
+done
+
+echo "== summary"
+if ((${#failed[@]})); then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "large package tests passed: ${trees[*]}"
