@@ -50,7 +50,7 @@ std::string TimeText(std::uint32_t packed) {
 // Problems of single lines that the installer would meet only while writing.
 std::vector<std::string> EntryProblems(const std::vector<ListEntry>& entries) {
   std::vector<std::string> problems;
-  std::set<std::pair<bool, std::string>> seen;
+  std::set<std::string> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ListEntry& e = entries[i];
     const std::string where = "entry " + std::to_string(i + 1) + " (" + Utf8From936(e.path) + "): ";
@@ -61,8 +61,7 @@ std::vector<std::string> EntryProblems(const std::vector<ListEntry>& entries) {
       problems.push_back(where + "time " + e.time + " is not a date and time");
     if (!IsSafeRelativePath(e.path)) problems.push_back(where + "the name would leave its folder");
     if (NamesDevice(e.path)) problems.push_back(where + "the name is a Windows device name, which no file can have");
-    if (!seen.insert({e.source == kAppDataSource, AsciiLower(e.path)}).second)
-      problems.push_back(where + "the name is in the list twice");
+    if (!seen.insert(ListNameKey(e)).second) problems.push_back(where + "the name is in the list twice");
   }
   return problems;
 }

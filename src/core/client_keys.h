@@ -13,6 +13,11 @@ inline constexpr char kProductPathValue[] = "path";
 inline constexpr char kProtocolName[] = "zdtd";
 inline constexpr char kProtocol[] = "\\zdtd";
 
+// In the install folder while an install's files are being put in place, and
+// after a run that left some of them out: the probe then takes the client for
+// older than any package, so running the installer again completes it.
+inline constexpr char kIncompleteMark[] = "Install.incomplete";
+
 // Under HKEY_LOCAL_MACHINE: the entry of the system's list of installed
 // programs.
 inline constexpr char kUninstallEntry[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor";

@@ -50,14 +50,6 @@ std::vector<std::string> FoldersOnTheWay(std::string_view relative) {
 
 namespace utf8 {
 
-std::string_view WithoutTrailingSeparators(std::string_view path) {
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
-    if (path.size() >= 2 && path[path.size() - 2] == ':') break;
-    path.remove_suffix(1);
-  }
-  return path;
-}
-
 bool IsBelowFolder(std::string_view path, std::string_view folder) {
   folder = WithoutTrailingSeparators(folder);
   if (folder.empty()) return false;

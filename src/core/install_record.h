@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8_text.h"
+
 namespace zandor {
 
 enum class RecordLineKind {
@@ -38,10 +40,6 @@ namespace utf8 {
 // way Windows compares file names for these texts). A folder given with
 // trailing separators is taken without them.
 bool IsBelowFolder(std::string_view path, std::string_view folder);
-
-// The text without its trailing "\" and "/" characters; a drive root ("C:\")
-// keeps its separator.
-std::string_view WithoutTrailingSeparators(std::string_view path);
 
 }  // namespace utf8
 

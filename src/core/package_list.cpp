@@ -1,6 +1,7 @@
 #include "core/package_list.h"
 
 #include <limits>
+#include <unordered_set>
 
 #include "core/cp936.h"
 #include "core/extract_strings.h"
@@ -135,6 +136,21 @@ bool NamesDevice(std::string_view path) {
     i += len;
   }
   return false;
+}
+
+std::string ListNameKey(const ListEntry& entry) {
+  std::string key = entry.source == kAppDataSource ? "appdata|" : "install|";
+  // "/" is never the trail byte of a double-byte character.
+  for (const char c : AsciiLower(entry.path)) key += c == '/' ? '\\' : c;
+  return key;
+}
+
+std::optional<std::size_t> FirstRepeatedEntry(const std::vector<ListEntry>& entries) {
+  std::unordered_set<std::string> seen;
+  seen.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!seen.insert(ListNameKey(entries[i])).second) return i;
+  return std::nullopt;
 }
 
 }  // namespace zandor

@@ -58,4 +58,12 @@ bool IsSafeRelativePath(std::string_view path);
 // spaces before the extension not counting ("con .txt").
 bool NamesDevice(std::string_view path);
 
+// What makes two entries one file: the base folder they go to and the path,
+// ASCII letters folded (code page 936 aware) and "/" read as "\".
+std::string ListNameKey(const ListEntry& entry);
+
+// The index of the first entry that names the same file as an earlier one
+// (ListNameKey), or nullopt when every file is named once.
+std::optional<std::size_t> FirstRepeatedEntry(const std::vector<ListEntry>& entries);
+
 }  // namespace zandor

@@ -120,6 +120,10 @@ PackageLayout LayoutOf(PackageSource& source) {
   layout.stream_size = size - at;
   layout.entries = ParseFileList(list, layout.inflated_size);
   if (layout.entries.empty()) throw PackageError("the file list has no lines");
+  // Two lines for one file: which copy the install keeps would depend on the
+  // order of writing, and the packer never makes such a list.
+  if (const std::optional<std::size_t> repeated = FirstRepeatedEntry(layout.entries))
+    throw PackageError("line " + std::to_string(*repeated + 1) + " names a file an earlier line names");
   return layout;
 }
 

@@ -36,4 +36,12 @@ std::string_view FileNamePart(std::string_view path) { return path.substr(AfterL
 
 std::string_view FolderPart(std::string_view path) { return path.substr(0, AfterLastDelimiter(path)); }
 
+std::string_view WithoutTrailingSeparators(std::string_view path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+    if (path.size() >= 2 && path[path.size() - 2] == ':') break;  // "C:\" stays a root
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
 }  // namespace zandor::utf8

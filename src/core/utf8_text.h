@@ -23,4 +23,9 @@ std::string_view FileNamePart(std::string_view path);
 // Everything up to and including the last path delimiter.
 std::string_view FolderPart(std::string_view path);
 
+// The path without the "\" and "/" at its end: one folder has one name,
+// however it was typed or chosen ("C:\games\" and "C:\games" alike); a
+// drive's root keeps its one separator ("C:\").
+std::string_view WithoutTrailingSeparators(std::string_view path);
+
 }  // namespace zandor::utf8

@@ -1,10 +1,12 @@
 #include "engine/extract_payload.h"
 
+#include <cwchar>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "core/client_keys.h"
 #include "core/cp936.h"
 #include "core/inflate_ahead.h"
 #include "core/log_line.h"
@@ -61,6 +63,20 @@ PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSou
   return memory.emplace(job.package, job.package_size);
 }
 
+// The test switch ZANDOR_TEST_END_AT_COMMIT=N ends the process at once,
+// exit code 99, when N files have been put in place: what a power cut or a
+// killed process leaves in the middle of a commit, made reproducible for the
+// tests. Read once a run; unset, it costs nothing more.
+std::function<void(std::size_t)> CommitEndSwitch() {
+  wchar_t text[16];
+  const DWORD n = ::GetEnvironmentVariableW(L"ZANDOR_TEST_END_AT_COMMIT", text, 16);
+  if (n == 0 || n >= 16) return {};
+  const unsigned long end_at = std::wcstoul(text, nullptr, 10);
+  return [end_at](std::size_t renamed) {
+    if (renamed == end_at) ::TerminateProcess(::GetCurrentProcess(), 99);
+  };
+}
+
 class Extraction {
  public:
   Extraction(const ExtractionJob& job, PackageSource& source, const PackageLayout& layout)
@@ -69,13 +85,14 @@ class Extraction {
   ExtractionResult Run();
 
  private:
-  std::string BaseFolderOf(const ListEntry& entry) const;
-  void Stage(const ListEntry& entry, const std::string& base);
-  // Writes the entry's bytes to a temporary for target; consumed counts the
-  // blob bytes taken.
-  void WriteTemporary(const ListEntry& entry, const std::string& target, std::uint64_t& consumed);
+  void Stage(const ListEntry& entry, const std::string& base, bool to_user_data);
+  // Writes the entry's bytes to a temporary for name in folder; consumed
+  // counts the blob bytes taken.
+  void WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
+                      const std::string& target, std::uint64_t& consumed);
   void CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed);
   void Fail(const std::string& target);
+  void MarkIncomplete();
   void SaveLog(const std::string& base);
   bool StopAsked() const { return job_.aborted && job_.aborted(); }
   void Advanced(std::uint64_t done) const {
@@ -87,6 +104,12 @@ class Extraction {
   // Inflates on a thread of its own while this one writes the files.
   InflateAhead inflater_;
   StagedFiles staged_;
+  // The per-user data folder, read once; empty when APPDATA is unset.
+  const std::string user_data_ = UserDataFolderPath();
+  // The install folder, once a file of the package went there.
+  StagedFiles::Folder install_folder_ = StagedFiles::kNoFolder;
+  std::size_t install_entries_ = 0;
+  std::size_t install_staged_ = 0;
   std::vector<std::string> log_;
   ExtractionResult result_;
   // The blob's bytes before the entry being worked on.
@@ -95,62 +118,81 @@ class Extraction {
 
 ExtractionResult Extraction::Run() {
   const std::vector<ListEntry>& entries = layout_.entries;
-  std::string base;
+  std::string log_base;
   try {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (StopAsked()) return {};
       if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
       if (job_.process_messages) job_.process_messages();
-      base = BaseFolderOf(entries[i]);
-      // A folder that cannot be made shows as the entry's failed write.
-      staged_.MakeFolders(base);
-      log_.push_back(entries[i].path);
-      Stage(entries[i], base);
-      entry_start_ += entries[i].size;
+      const ListEntry& entry = entries[i];
+      const bool to_user_data = entry.source == kAppDataSource;
+      const std::string install_path = to_user_data || !job_.install_path ? std::string() : job_.install_path();
+      if (!to_user_data && utf8::WithoutTrailingSeparators(install_path).empty())
+        throw std::runtime_error("no install folder for " + win::Utf8From936(entry.path));
+      // One folder has one name, however the player typed or chose it.
+      const std::string base(utf8::WithoutTrailingSeparators(to_user_data ? user_data_ : install_path));
+      log_.push_back(entry.path);
+      log_base = base.empty() ? log_base : base;
+      Stage(entry, base, to_user_data);
+      entry_start_ += entry.size;
       Advanced(entry_start_);
     }
   } catch (const Stopped&) {
     return {};  // the temporaries go with staged_
   }
   inflater_.Finish();
-  staged_.Commit([this](const std::string& target) { Fail(target); });
-  SaveLog(base);
+  // Not one file could go to the install folder (it cannot be made or
+  // written): nothing is put in place anywhere, the per-user files included.
+  if (install_entries_ > 0 && install_staged_ == 0)
+    throw std::runtime_error("no file can be written to the install folder " +
+                             std::string(utf8::WithoutTrailingSeparators(job_.install_path())));
+  MarkIncomplete();
+  staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); }, CommitEndSwitch());
+  const bool every_file_in_place = result_.unwritten.empty();
+  SaveLog(log_base);
+  // Every file of the package is in place: the mark goes. Otherwise it stays,
+  // and the next run completes the install.
+  if (install_folder_ != StagedFiles::kNoFolder && every_file_in_place) {
+    const std::wstring mark = staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark);
+    ::DeleteFileW(mark.c_str());
+  }
   result_.completed = true;
   return std::move(result_);
 }
 
-std::string Extraction::BaseFolderOf(const ListEntry& entry) const {
-  const bool to_user_data = entry.source == kAppDataSource;
-  std::string base = to_user_data ? GetUserDataFolder() : job_.install_path ? job_.install_path() : std::string();
-  if (base.empty())
-    throw std::runtime_error(to_user_data
-                                 ? "the per-user data folder cannot be made for " + win::Utf8From936(entry.path)
-                                 : "no install folder for " + win::Utf8From936(entry.path));
-  return base;
-}
-
-void Extraction::Stage(const ListEntry& entry, const std::string& base) {
+void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_user_data) {
   // The list's names are code page 936 bytes; as a path they join the model.
-  const std::string target = base + "\\" + win::Utf8From936(entry.path);
+  const std::string relative = win::Utf8From936(entry.path);
+  const std::string target = (base.empty() ? std::string("%appdata%\\zandor") : base) + "\\" + relative;
+  // An existing top-level zdsetup.exe is never replaced: the one call that
+  // asks for a file by name.
   const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target);
   if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
   }
+  if (!to_user_data) ++install_entries_;
   std::uint64_t consumed = 0;
   try {
-    // A name that would leave its folder or open a device is never opened.
-    if (!IsSafeRelativePath(entry.path) || NamesDevice(entry.path)) throw EntryFailure{};
-    WriteTemporary(entry, target, consumed);
+    // A name that would leave its folder or open a device is never opened;
+    // nor is a folder that cannot be made, or that is a link or a file.
+    if (base.empty() || !IsSafeRelativePath(entry.path) || NamesDevice(entry.path)) throw EntryFailure{};
+    const StagedFiles::Folder folder = staged_.PrepareFolder(base, utf8::FolderPart(relative));
+    if (folder == StagedFiles::kNoFolder) throw EntryFailure{};
+    WriteTemporary(entry, folder, std::string(utf8::FileNamePart(relative)), target, consumed);
+    if (!to_user_data) {
+      ++install_staged_;
+      if (install_folder_ == StagedFiles::kNoFolder) install_folder_ = staged_.PrepareFolder(base, {});
+    }
   } catch (const EntryFailure&) {
     inflater_.Skip(entry.size - consumed);
     Fail(target);
   }
 }
 
-void Extraction::WriteTemporary(const ListEntry& entry, const std::string& target, std::uint64_t& consumed) {
-  staged_.MakeFolders(std::string(utf8::FolderPart(target)));  // Create reports a folder that could not be made
-  win::UniqueHandle file = staged_.Create(target);
+void Extraction::WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
+                                const std::string& target, std::uint64_t& consumed) {
+  win::UniqueHandle file = staged_.Create(folder, win::Wide(name));
   if (!file) {
     const DWORD code = ::GetLastError();
     if (IsDiskFull(code)) throw ExtractionWriteError("cannot create a file beside " + target, code);
@@ -181,6 +223,18 @@ void Extraction::Fail(const std::string& target) {
   if (job_.show_failure) job_.show_failure(text);
 }
 
+// Written before the first file is put in place and flushed, so whatever
+// ends the commit half-way (a kill, a power cut) leaves the mark beside the
+// files it mixed.
+void Extraction::MarkIncomplete() {
+  if (install_folder_ == StagedFiles::kNoFolder) return;
+  const std::wstring mark = staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark);
+  const win::UniqueHandle file(
+      ::CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || !::FlushFileBuffers(file.get()))
+    throw ExtractionWriteError("cannot write " + win::Narrow(mark), ::GetLastError());
+}
+
 // Every entry's relative path, then each file that could not be written with
 // the text its message had; replaced only once the new log is whole. The log
 // is code page 936: the list's names go in as the list has them, and a
@@ -190,19 +244,24 @@ void Extraction::SaveLog(const std::string& base) {
   for (const std::string& path : log_) text += path + "\r\n";
   for (const std::string& target : result_.unwritten)
     text += win::Utf8To936Lossy(target) + texts::kOverwriteFailedSuffix + "\r\n";
-  const std::string name = base + "\\Install.log";
+  // The log goes beside the last entry; when that is a per-user folder that
+  // could not be made, it goes to the install folder.
+  StagedFiles::Folder folder = base.empty() ? StagedFiles::kNoFolder : staged_.PrepareFolder(base, {});
+  if (folder == StagedFiles::kNoFolder) folder = install_folder_;
+  const std::string name =
+      (folder != StagedFiles::kNoFolder ? win::Narrow(staged_.PathOf(folder)) : base) + "\\Install.log";
   // The files are in place by now: a log that cannot be written is one more
   // file that could not be written, not a reason to stop before linking and
   // registering them.
-  StagedFiles log;
-  win::UniqueHandle file = log.Create(name);
+  win::UniqueHandle file;
+  if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, L"Install.log");
   if (!file ||
       !WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()))) {
     Fail(name);
     return;
   }
   file.reset();
-  log.Commit([this](const std::string& target) { Fail(target); });
+  staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); });
 }
 
 }  // namespace

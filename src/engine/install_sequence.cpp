@@ -124,7 +124,8 @@ InstallResult Sequence::Run() {
       return result_;
     }
     if (!Enter(InstallPhase::kExtracting) || !Unpack()) return result_;
-    const std::string& path = job_.request.folder;
+    // Linked, registered and started by one name: no trailing separator.
+    const std::string path(utf8::WithoutTrailingSeparators(job_.request.folder));
     if (!Enter(InstallPhase::kLinking)) return result_;
     Link(path);
     // Read once: registered and reported alike.
@@ -314,9 +315,10 @@ std::string BeginInstallRun(std::string_view area_id) {
 }
 
 void FinishAndLaunch(const std::string& install_path, bool autorun, HWND owner) {
-  WriteAutoRun(install_path, autorun);
-  StartProgram(owner, install_path + "\\zandor.exe", "");
-  StartProgram(owner, install_path + "\\ZdHelper.exe", "");
+  const std::string path(utf8::WithoutTrailingSeparators(install_path));
+  WriteAutoRun(path, autorun);
+  StartProgram(owner, path + "\\zandor.exe", "");
+  StartProgram(owner, path + "\\ZdHelper.exe", "");
 }
 
 }  // namespace zandor::engine

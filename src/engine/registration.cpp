@@ -6,6 +6,7 @@
 
 #include "core/client_keys.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/module.h"
@@ -72,11 +73,15 @@ void WriteUrlProtocol(const std::string& path) {
 }  // namespace
 
 bool RegisterClient(std::string_view install_path) {
-  return RegisterClient(install_path, win::FileVersionText(std::string(install_path) + "\\zandor.exe"));
+  return RegisterClient(
+      install_path, win::FileVersionText(std::string(utf8::WithoutTrailingSeparators(install_path)) + "\\zandor.exe"));
 }
 
 bool RegisterClient(std::string_view install_path, std::string_view client_version) {
-  const std::string path(install_path);
+  // The folder is registered by one name, without a trailing separator,
+  // however it was typed or chosen: a run over the top of an install gets the
+  // folder with a separator at its end and must not register a second name.
+  const std::string path(utf8::WithoutTrailingSeparators(install_path));
   const std::string version(client_version);
   try {
     WriteCompatibilityFlags(path);

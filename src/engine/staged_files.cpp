@@ -1,6 +1,6 @@
 #include "engine/staged_files.h"
 
-#include <string_view>
+#include <cwchar>
 
 #include "core/utf8_text.h"
 #include "win/text.h"
@@ -10,73 +10,197 @@ namespace zandor::engine {
 
 namespace {
 
+constexpr wchar_t kTemporaryPrefix[] = L"~zd";
+constexpr wchar_t kTemporarySuffix[] = L".tmp";
+
+// Names of one folder compared as the file system does, near enough: letter
+// case does not count.
+std::wstring Folded(std::wstring_view name) {
+  std::wstring folded(name);
+  if (!folded.empty())
+    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, folded.data(), static_cast<int>(folded.size()),
+                    folded.data(), static_cast<int>(folded.size()), nullptr, nullptr, 0);
+  return folded;
+}
+
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string WithoutTrailingSeparators(std::string_view path) {
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
-  return std::string(path);
+bool IsHex(std::wstring_view text) {
+  if (text.empty()) return false;
+  for (const wchar_t c : text)
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+  return true;
 }
 
-std::wstring TemporaryName(const std::string& target, unsigned number) {
-  wchar_t name[40];
-  ::swprintf(name, 40, L"~zd%lx-%x.tmp", ::GetCurrentProcessId(), number);
-  return win::Wide(utf8::FolderPart(target)) + name;
+// The start of this process's temporaries: "~zd<pid>-".
+const std::wstring& OwnPrefix() {
+  static const std::wstring prefix = [] {
+    wchar_t text[24];
+    ::swprintf(text, 24, L"~zd%lx-", ::GetCurrentProcessId());
+    return std::wstring(text);
+  }();
+  return prefix;
+}
+
+// Makes path and its missing parents; true when it is a folder afterwards.
+// The folders made are added to made, parents first.
+bool MakeWithParents(const std::wstring& path, std::vector<std::wstring>& made) {
+  std::vector<std::wstring> missing;
+  std::string at = win::Narrow(path);
+  while (!at.empty() && !IsFolder(win::Wide(at))) {
+    missing.push_back(win::Wide(at));
+    const std::string parent(utf8::WithoutTrailingSeparators(utf8::FolderPart(at)));
+    if (parent.size() >= at.size() || parent.empty() || parent.back() == ':') break;
+    at = parent;
+  }
+  if (missing.empty()) return true;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (::CreateDirectoryW(it->c_str(), nullptr)) made.push_back(*it);
+  return IsFolder(path);
 }
 
 }  // namespace
 
 StagedFiles::~StagedFiles() {
-  // Best effort: a temporary that cannot be removed is left, never put in place.
-  for (const Staged& s : staged_) ::DeleteFileW(s.temporary.c_str());
+  // Best effort: a temporary that cannot be removed is left, never put in
+  // place; the next run removes it.
+  for (const Staged& s : staged_) ::DeleteFileW(TemporaryPath(s).c_str());
   for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) ::RemoveDirectoryW(it->c_str());
 }
 
-bool StagedFiles::MakeFolders(const std::string& folder) {
-  win::ExpectRedirectionOff("making a folder of the package");
-  std::string path = WithoutTrailingSeparators(folder);
-  std::vector<std::wstring> missing;
-  while (!path.empty() && !IsFolder(win::Wide(path))) {
-    missing.push_back(win::Wide(path));
-    const std::string parent = WithoutTrailingSeparators(utf8::FolderPart(path));
-    if (parent.size() >= path.size() || parent.empty() || parent.back() == ':') break;
-    path = parent;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (::CreateDirectoryW(it->c_str(), nullptr)) made_folders_.push_back(*it);
-  return !folder.empty() && IsFolder(win::Wide(WithoutTrailingSeparators(folder)));
+bool StagedFiles::IsTemporaryName(std::wstring_view name) {
+  // "~zd" <hex> "-" <hex> ".tmp", as TemporaryPath writes them.
+  const std::wstring_view prefix(kTemporaryPrefix);
+  const std::wstring_view suffix(kTemporarySuffix);
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  const std::wstring_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find(L'-');
+  return dash != std::wstring_view::npos && IsHex(middle.substr(0, dash)) && IsHex(middle.substr(dash + 1));
 }
 
-win::UniqueHandle StagedFiles::Create(const std::string& target) {
+StagedFiles::Folder StagedFiles::PrepareFolder(const std::string& base, std::string_view relative) {
+  win::ExpectRedirectionOff("making a folder of the package");
+  Folder folder = Base(base);
+  while (folder != kNoFolder && !relative.empty()) {
+    const std::size_t end = relative.find_first_of("\\/");
+    const std::string_view part = relative.substr(0, end);
+    relative = end == std::string_view::npos ? std::string_view() : relative.substr(end + 1);
+    if (!part.empty() && part != ".") folder = Child(folder, win::Wide(part));
+  }
+  return folder;
+}
+
+StagedFiles::Folder StagedFiles::Base(const std::string& base) {
+  const std::wstring path = win::Wide(utf8::WithoutTrailingSeparators(base));
+  const std::wstring key = Folded(path);
+  if (const auto found = folder_by_key_.find(key); found != folder_by_key_.end()) return Usable(found->second);
+  FolderState state;
+  state.path = path;
+  const std::size_t made_before = made_folders_.size();
+  state.usable = !path.empty() && MakeWithParents(path, made_folders_);
+  state.made = state.usable && made_folders_.size() > made_before && made_folders_.back() == path;
+  if (state.usable && !state.made) LookOver(state);
+  return Add(key, std::move(state));
+}
+
+StagedFiles::Folder StagedFiles::Child(Folder parent, std::wstring_view part) {
+  const std::wstring key = Folded(folders_[parent].path) + L"\\" + Folded(part);
+  if (const auto found = folder_by_key_.find(key); found != folder_by_key_.end()) return Usable(found->second);
+  FolderState state;
+  state.path = folders_[parent].path + L"\\" + std::wstring(part);
+  const auto found = folders_[parent].special.find(Folded(part));
+  if (found != folders_[parent].special.end()) {
+    // There already: usable only as a real folder. A link (symbolic link,
+    // junction, mount point) would carry the files out of the base folder.
+    state.usable =
+        (found->second & FILE_ATTRIBUTE_DIRECTORY) != 0 && (found->second & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    if (state.usable) LookOver(state);
+  } else if (::CreateDirectoryW(state.path.c_str(), nullptr)) {
+    // Not in the folder's listing (or the folder was new): made here. An
+    // ordinary file of that name makes the call fail.
+    state.usable = true;
+    state.made = true;
+    made_folders_.push_back(state.path);
+  }
+  return Add(key, std::move(state));
+}
+
+StagedFiles::Folder StagedFiles::Add(const std::wstring& key, FolderState state) {
+  const Folder index = static_cast<Folder>(folders_.size());
+  folders_.push_back(std::move(state));
+  folder_by_key_.emplace(key, index);
+  return Usable(index);
+}
+
+StagedFiles::Folder StagedFiles::Usable(Folder folder) const { return folders_[folder].usable ? folder : kNoFolder; }
+
+void StagedFiles::LookOver(FolderState& folder) {
+  WIN32_FIND_DATAW found{};
+  const std::wstring pattern = folder.path + L"\\*";
+  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                           FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name(found.cFileName);
+    if (name == L"." || name == L"..") continue;
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryName(name) &&
+        name.substr(0, OwnPrefix().size()) != OwnPrefix()) {
+      // Left by an earlier run that ended before it could remove it.
+      const std::wstring path = folder.path + L"\\" + std::wstring(name);
+      if (::DeleteFileW(path.c_str())) continue;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
+      folder.special.emplace(Folded(name), attributes);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+std::wstring StagedFiles::TemporaryPath(const Staged& s) const {
+  wchar_t number[16];
+  ::swprintf(number, 16, L"%x", s.number);
+  return folders_[s.folder].path + L"\\" + OwnPrefix() + number + kTemporarySuffix;
+}
+
+win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name) {
   win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
-    std::wstring temporary = TemporaryName(target, next_number_++);
-    win::UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file && ::GetLastError() == ERROR_FILE_EXISTS) continue;  // left by an earlier run: another name
-    if (file) staged_.push_back({std::move(temporary), win::Wide(target), target});
+    Staged staged{folder, next_number_++, name};
+    const std::wstring temporary = TemporaryPath(staged);
+    win::UniqueHandle file(
+        ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // One of this process's names left by an earlier run of the same id:
+    // another name.
+    if (!file && ::GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (file) staged_.push_back(std::move(staged));
     return file;
   }
 }
 
-void StagedFiles::Commit(const std::function<void(const std::string& target)>& failed) {
+void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& failed,
+                         const std::function<void(std::size_t renamed)>& before_each) {
   win::ExpectRedirectionOff("putting the package's files in place");
-  for (Staged& s : staged_) {
-    // Windows refuses to replace a read-only file; the check keeps that rule
-    // wherever the rename itself would allow it.
-    const DWORD attributes = ::GetFileAttributesW(s.target.c_str());
-    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (read_only || !::MoveFileExW(s.temporary.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  std::size_t renamed = 0;
+  for (const Staged& s : staged_) {
+    if (before_each) before_each(renamed++);
+    const FolderState& folder = folders_[s.folder];
+    const std::wstring temporary = TemporaryPath(s);
+    const std::wstring target = folder.path + L"\\" + s.name;
+    // Windows refuses to replace a read-only file; the folder's listing keeps
+    // that rule wherever the rename itself would allow it.
+    const auto special = folder.made ? folder.special.end() : folder.special.find(Folded(s.name));
+    const bool read_only = special != folder.special.end() && (special->second & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only || !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       const DWORD error = read_only ? ERROR_ACCESS_DENIED : ::GetLastError();
-      ::DeleteFileW(s.temporary.c_str());  // best effort: the target is what matters
-      s.temporary.clear();
-      ::SetLastError(error);  // why the target could not be replaced, for failed
-      failed(s.target_text);
-      continue;
+      ::DeleteFileW(temporary.c_str());  // best effort: the target is what matters
+      ::SetLastError(error);             // why the target could not be replaced, for failed
+      failed(target);
     }
-    s.temporary.clear();
   }
   staged_.clear();
   made_folders_.clear();

@@ -19,27 +19,41 @@
 
 namespace zandor {
 
+namespace {
+
+// The registered install folder, one name however it was written: a
+// trailing separator in the value does not make a second one.
+std::string RegisteredFolder(const win::RegKey& product) {
+  return std::string(utf8::WithoutTrailingSeparators(product.ReadString(keys::kProductPathValue).value_or("")));
+}
+
+}  // namespace
+
 bool ProbeInstalledCopy() {
   InstalledDir.clear();
   OverwriteMode = false;
   try {
-    std::string exe_path;
+    std::string folder;
     {
       const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct);
       if (!product) return false;
-      exe_path = product.ReadString(keys::kProductPathValue).value_or("") + "\\zandor.exe";
+      folder = RegisteredFolder(product) + "\\";
     }
-    if (!win::FileExists(exe_path)) return false;
+    const std::string client_exe = folder + "zandor.exe";
+    if (!win::FileExists(client_exe)) return false;
     if (!win::RegKey::Open(HKEY_CLASSES_ROOT, keys::kProtocol)) return false;
 
-    const std::string client_exe = std::string(utf8::FolderPart(exe_path)) + "zandor.exe";
     PackageVersion = win::FileVersionText(win::ModulePath());
     InstalledVersion = win::FileVersionText(client_exe);
     LogLine("New: " + PackageVersion + " -- old: " + InstalledVersion);
-    if (CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
+    // A run that did not put every file in place left its mark: whatever
+    // the client's version, the install is older than any package.
+    const bool incomplete = win::FileExists(folder + keys::kIncompleteMark);
+    if (incomplete) LogLine("the install in " + folder + " is incomplete");
+    if (!incomplete && CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
 
     OverwriteMode = true;
-    InstalledDir = std::string(utf8::FolderPart(client_exe));
+    InstalledDir = folder;
     LogLine(win::Utf8From936(texts::kOverwriteLogLine));
     return false;
   } catch (const std::exception&) {
@@ -52,7 +66,7 @@ std::string InstalledExePath() {
   try {
     const win::RegKey product = win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct);
     if (!product) return {};
-    return product.ReadString(keys::kProductPathValue).value_or("") + "\\zandor.exe";
+    return RegisteredFolder(product) + "\\zandor.exe";
   } catch (const std::exception&) {
     return {};
   }

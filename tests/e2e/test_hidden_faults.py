@@ -79,6 +79,9 @@ class HiddenRunCase(InstallTestCase):
         users = os.path.join(DRIVE_C, "users")
         self.allowed = [self.install_dir, self.user_data, self.desktop, self.programs, os.path.join(DRIVE_C, "windows"),
                         self.sandbox]
+        # Runs without a window pin the client too: its quick-launch link.
+        self.allowed.append(os.path.join(harness.shell_folder("appdata"), "Microsoft", "Internet Explorer",
+                                         "Quick Launch"))
         self.allowed += [os.path.join(users, u, "Temp") for u in os.listdir(users)]
         self.allowed += [os.path.join(users, u, "AppData", "Local", "Temp") for u in os.listdir(users)]
         self.allowed = [os.path.realpath(p) for p in self.allowed]
@@ -92,12 +95,12 @@ class HiddenRunCase(InstallTestCase):
             harness.attach_package(exe, path)
         return exe
 
-    def run_hidden(self, exe, wizard_may_show=False):
+    def run_hidden(self, exe, wizard_may_show=False, env=None):
         """Runs the installer to its end within the bound; no message box may
         come up, nor (unless another installer shows it) the wizard. Returns
         the exit code."""
         before = tree_state(DRIVE_C, self.allowed)
-        installer = self.start(exe)
+        installer = self.start(exe, env)
         deadline = time.monotonic() + RUN_BOUND_S
         while installer.running():
             self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "a run without a window shows no message")
@@ -187,7 +190,7 @@ class HiddenRunFaults(HiddenRunCase):
         for device in devices:
             with self.subTest(device=device):
                 self.assertIn(self.windows_install_dir + "\\" + device + "覆盖失败", log)
-        self.assertEqual(sorted(os.listdir(self.install_dir)), ["Install.log", "zandor.exe"])
+        self.assertEqual(sorted(os.listdir(self.install_dir)), ["Install.incomplete", "Install.log", "zandor.exe"])
         starts = wait_until(self.demo_starts, what="the client's start")
         self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
 

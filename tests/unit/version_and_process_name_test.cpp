@@ -12,7 +12,7 @@ TEST(VersionText, FormatsTheFourFileVersionFields) {
   EXPECT_EQ(FormatVersionText(0x00010000, 0x00000005), "1.0.0.5");
 }
 
-TEST(VersionText, ComparesAsTextsByteByByte) {
+TEST(VersionText, ComparesTheFourFieldsAsNumbers) {
   // installed, package, sign of installed compared with package
   const struct {
     const char* installed;
@@ -22,18 +22,29 @@ TEST(VersionText, ComparesAsTextsByteByByte) {
       {"1.0.0.5", "1.0.0.5", 0},
       {"1.0.0.4", "1.0.0.5", -1},
       {"1.0.0.6", "1.0.0.5", 1},
-      {"1.0.0.9", "1.0.0.10", 1},
-      {"1.0.0.10", "1.0.0.9", -1},
-      {"10.0.0.0", "2.0.0.0", -1},
-      {"2.0.0.0", "10.0.0.0", 1},
-      {"1.2.0.0", "1.10.0.0", 1},
+      {"1.0.0.9", "1.0.0.10", -1},
+      {"1.0.0.10", "1.0.0.9", 1},
+      {"10.0.0.0", "2.0.0.0", 1},
+      {"2.0.0.0", "10.0.0.0", -1},
+      {"1.2.0.0", "1.10.0.0", -1},
+      {"1.0.0.50", "1.0.0.5", 1},
+      {"2.0.0.0", "1.65535.65535.65535", 1},  // the first differing field decides
+      {"65535.65535.65535.65535", "65535.65535.65535.65534", 1},
+      // Not a version: older than any, the same as each other.
+      {"0", "0.0.0.0", -1},
       {"0", "1.0.0.5", -1},
-      {"1.0.0.5", "1.0.0.50", -1},
-      {"", "0", -1},
-      {"\xB0", "1", 1},  // bytes order as unsigned values
+      {"", "0", 0},
+      {"1.0.0", "1.0.0.1", -1},
+      {"1.0.0.5.1", "0.0.0.1", -1},
+      {"1.0.0.65536", "1.0.0.1", -1},
+      {"1.0.0.-1", "0.0.0.0", -1},
+      {"1..0.5", "0.0.0.0", -1},
+      {" 1.0.0.5", "0.0.0.0", -1},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(CompareVersionText(c.installed, c.package), c.order) << c.installed << " vs " << c.package;
+    EXPECT_EQ(CompareVersionText(c.package, c.installed), -c.order) << c.package << " vs " << c.installed;
+  }
 }
 
 TEST(ProcessName, MatchesFileNameOrWholeTextFoldingAsciiOnly) {

@@ -236,7 +236,71 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   EXPECT_EQ(
       test::ReadFile(temp.path() + "\\Install.log"),
       LogOf(entries) + held + texts::kOverwriteFailedSuffix + "\r\n" + locked + texts::kOverwriteFailedSuffix + "\r\n");
-  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 2) << "the files, held.ready and the log";
+  const std::string mark = temp.path() + "\\Install.incomplete";
+  EXPECT_TRUE(win::FileExists(mark)) << "files of the package are missing: the install is marked incomplete";
+  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 3) << "the files, held.ready, the log, the mark";
+
+  // Freed, the same package again puts them in and takes the mark away.
+  Recorder again;
+  result = Extract(PackageOf(entries), temp.path(), again);
+  EXPECT_TRUE(result.unwritten.empty());
+  EXPECT_EQ(test::ReadFile(held), entries[1].bytes);
+  EXPECT_EQ(test::ReadFile(locked), entries[3].bytes);
+  EXPECT_FALSE(win::FileExists(mark));
+}
+
+// Temporaries that an earlier run left (it was killed) go when their folder
+// is next written to; only names of their own pattern do. (Links inside the
+// install folder are tried end to end: this Wine makes none from a Windows
+// program.)
+TEST(ExtractPayload, EarlierTemporariesGoByTheirPatternAlone) {
+  test::TempFolder temp;
+  const std::string install = temp.path() + "\\install";
+  ASSERT_TRUE(win::ForceDirectories(install + "\\data\\deep"));
+  const std::vector<std::string> ours = {"~zd1a2b-0.tmp", "data\\~zdffff-1f.tmp", "data\\deep\\~zd7-7.tmp"};
+  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak",   "x~zd1-2.tmp",
+                                             "~zd12-.tmp",     "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp"};
+  ASSERT_TRUE(win::ForceDirectories(install + "\\other"));
+  for (const std::string& name : ours) temp.Write("install\\" + name, "left");
+  for (const std::string& name : not_ours) temp.Write("install\\" + name, "someone else's");
+
+  const std::vector<Entry> entries = {{"data\\a.bin", Bytes(100, 1)}, {"data\\deep\\b.bin", Bytes(200, 2)}};
+  Recorder rec;
+  const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+  EXPECT_TRUE(result.unwritten.empty());
+  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  for (const std::string& name : ours) EXPECT_FALSE(Exists(install + "\\" + name)) << name;
+  for (const std::string& name : not_ours) EXPECT_EQ(test::ReadFile(install + "\\" + name), "someone else's") << name;
+}
+
+// Per-user files go in with the install folder's or not at all: an install
+// folder that cannot be written leaves them as they were; a per-user folder
+// that cannot be made leaves out only its own files.
+TEST(ExtractPayload, PerUserFilesGoInOnlyWithTheInstallFolder) {
+  test::TempFolder temp;
+  const std::vector<Entry> entries = {
+      {"zandor.exe", Bytes(100, 1)}, {"user.cfg", Bytes(10, 2), "appdata"}, {"skins\\s.png", Bytes(20, 3), "appdata"}};
+  {
+    const std::string appdata = temp.path() + "\\Roaming";
+    test::EnvironmentOverride env("APPDATA", appdata);
+    ASSERT_TRUE(win::ForceDirectories(appdata + "\\zandor"));
+    const std::string earlier = temp.Write("Roaming\\zandor\\user.cfg", "earlier");
+    const std::string install = temp.Write("install", "a file where the folder goes");
+    Recorder rec;
+    EXPECT_THROW(Extract(PackageOf(entries), install, rec), std::runtime_error);
+    EXPECT_EQ(test::ReadFile(earlier), "earlier");
+    EXPECT_EQ(test::SnapshotOf(appdata + "\\zandor").size(), 1u) << "no file, folder or temporary added";
+  }
+  {
+    test::EnvironmentOverride env("APPDATA", temp.Write("not a folder", "") + "\\below");
+    const std::string install = temp.path() + "\\fine";
+    Recorder rec;
+    const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.unwritten.size(), 2u);
+    EXPECT_EQ(test::ReadFile(install + "\\zandor.exe"), entries[0].bytes);
+    EXPECT_TRUE(win::FileExists(install + "\\Install.incomplete"));
+  }
 }
 
 // Bad packages over a good install: every earlier file keeps its bytes and
@@ -273,6 +337,7 @@ TEST(ExtractPayload, EveryPackageFaultLeavesTheEarlierInstallAsItWas) {
       {"stream cut short", SealPackage(head + stream.substr(0, stream.size() - 3))},
       {"stream yielding more", SealPackage(head + CompressBlob(blob + "more"))},
       {"bytes after the stream", SealPackage(head + stream + "junk")},
+      {"one file named twice", PackageOf({newer[0], {"DOWNLOAD/F0.DLL", "again"}})},
   };
   test::TempFolder temp;
   const std::string install = temp.path() + "\\Zandor";
@@ -372,7 +437,8 @@ TEST(ExtractPayload, NamesThatCannotBeWrittenFailAloneAndLinesWithoutATimeAreWri
     EXPECT_GE(Ticks(TimesOf(install + "\\" + name).write) + 20'000'000, Ticks(started)) << name;
   EXPECT_EQ(LocalTimeOf(TimesOf(install + "\\ok.txt").write).wYear, 2014);
   const test::FolderSnapshot left = test::SnapshotOf(install);
-  EXPECT_EQ(left.size(), 5u) << "sub, the three written files and the log: no device name, no temporary";
+  EXPECT_EQ(left.size(), 6u) << "sub, the three written files, the log and the mark: no device name, no temporary";
+  EXPECT_TRUE(left.count("Install.incomplete")) << "files of the package are missing";
   std::string log = LogOf(entries);
   for (const std::string& f : expected_failures) log += f + texts::kOverwriteFailedSuffix + "\r\n";
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), log);

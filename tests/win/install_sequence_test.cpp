@@ -405,10 +405,11 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
          win::WriteFileBytes(install_ + "\\download", "in the way");
        },
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
-      // The three entries and Install.log: nothing in place, so the run stops
-      // at the extraction.
+      // The three entries fail as they are met; with no file for the install
+      // folder nothing is put in place anywhere and the run stops at the
+      // extraction.
       {"install folder is a file", good, [this] { win::WriteFileBytes(install_, "in the way"); }, true,
-       InstallOutcome::kStepFailed, kExitStepFailed, 4, InstallPhase::kExtracting},
+       InstallOutcome::kStepFailed, kExitStepFailed, 3, InstallPhase::kExtracting},
       {"a folder where config.ini goes", good,
        [this] {
          test::RemoveTree(appdata_ + "\\zandor");

@@ -57,7 +57,7 @@ TEST_F(InstalledCopyTest, MissingExecutableOrProtocolKeyIsNotFound) {
   EXPECT_EQ(InstalledVersion, "");
 }
 
-TEST_F(InstalledCopyTest, DecidesByTextOrderOfTheVersions) {
+TEST_F(InstalledCopyTest, DecidesByTheVersionsAsNumbers) {
   // The test program carries the installer's version, so it plays the
   // installer whose package is 1.0.0.5.
   ASSERT_EQ(win::FileVersionText(test::WinePath(ZANDOR_BUILD_DIR) + "\\tests\\zandor_win_tests.exe"), "1.0.0.5");
@@ -65,8 +65,9 @@ TEST_F(InstalledCopyTest, DecidesByTextOrderOfTheVersions) {
     const char* installed;
     bool current;
   };
-  for (const Case c : {Case{"1.0.0.5", true}, Case{"1.0.0.6", true}, Case{"1.0.0.4", false}, Case{"1.0.0.10", false},
-                       Case{"10.0.0.0", true}, Case{"1.0.0.50", true}, Case{"0.9.9.9", false}}) {
+  for (const Case c :
+       {Case{"1.0.0.5", true}, Case{"1.0.0.6", true}, Case{"1.0.0.4", false}, Case{"1.0.0.10", true},
+        Case{"10.0.0.0", true}, Case{"1.0.0.50", true}, Case{"0.9.9.9", false}, Case{"0.10.0.0", false}}) {
     Reset();
     Install(c.installed);
     EXPECT_EQ(ProbeInstalledCopy(), c.current) << c.installed;
@@ -75,6 +76,22 @@ TEST_F(InstalledCopyTest, DecidesByTextOrderOfTheVersions) {
     EXPECT_EQ(InstalledVersion, c.installed);
     EXPECT_EQ(PackageVersion, "1.0.0.5");
   }
+}
+
+// An install that a run left incomplete is older than any package, whatever
+// its client's version; a registered folder with separators at its end is
+// the same folder.
+TEST_F(InstalledCopyTest, AnIncompleteInstallIsOlderAndTheFolderKeepsOneName) {
+  Install("1.0.0.6");
+  win::RegKey::Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\zandor").WriteString("path", folder_.path() + "\\\\");
+  EXPECT_TRUE(ProbeInstalledCopy());
+  EXPECT_EQ(InstalledExePath(), folder_.path() + "\\zandor.exe");
+
+  folder_.Write("Install.incomplete", "");
+  EXPECT_FALSE(ProbeInstalledCopy());
+  EXPECT_TRUE(OverwriteMode);
+  EXPECT_EQ(InstalledDir, folder_.path() + "\\");
+  EXPECT_EQ(InstalledVersion, "1.0.0.6");
 }
 
 TEST_F(InstalledCopyTest, InstalledExePathIsTheRegisteredFolderPlusTheClient) {

@@ -73,10 +73,14 @@ void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
             test::TextValue(L"\"" + path + L"\\zandor.exe\" \"%1\""));
 }
 
-TEST_F(RegisterClientTest, WritesEveryRowForThePathAsTyped) {
+TEST_F(RegisterClientTest, WritesEveryRowForOneNameOfTheFolder) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  engine::RegisterClient("D:\\Games\\Client");
-  ExpectRegistration(L"D:\\Games\\Client", L"0");
+  // However the folder reached the registration, it is registered by one
+  // name: an over-the-top run hands it over with a separator at its end.
+  for (const char* typed : {"D:\\Games\\Client", "D:\\Games\\Client\\", "D:\\Games\\Client\\\\/"}) {
+    engine::RegisterClient(typed);
+    ExpectRegistration(L"D:\\Games\\Client", L"0");
+  }
 }
 
 TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {

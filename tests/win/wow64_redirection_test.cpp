@@ -51,8 +51,9 @@ TEST(Wow64Redirection, CallsOnTheWrongSideAreCounted) {
     const win::ShellLink outside;
     engine::StagedFiles staged;
     const win::FileRedirectionOff off;
-    EXPECT_TRUE(staged.MakeFolders(folder.path() + "\\in"));
-    EXPECT_TRUE(staged.Create(folder.path() + "\\in\\a.txt"));
+    const engine::StagedFiles::Folder in = staged.PrepareFolder(folder.path(), "in");
+    ASSERT_NE(in, engine::StagedFiles::kNoFolder);
+    EXPECT_TRUE(staged.Create(in, L"a.txt"));
   }
   const win::RedirectionChecks right = win::CountedRedirectionChecks();
   EXPECT_EQ(right.misplaced, start.misplaced);
@@ -60,11 +61,13 @@ TEST(Wow64Redirection, CallsOnTheWrongSideAreCounted) {
   EXPECT_EQ(right.file_operations - start.file_operations, 2u);
   {
     engine::StagedFiles staged;
-    EXPECT_TRUE(staged.Create(folder.path() + "\\b.txt"));
+    const engine::StagedFiles::Folder base = staged.PrepareFolder(folder.path(), "");
+    EXPECT_TRUE(staged.Create(base, L"b.txt"));
     const win::FileRedirectionOff off;
     const win::ShellLink inside;
   }
-  EXPECT_EQ(win::CountedRedirectionChecks().misplaced - right.misplaced, 2u);
+  // The folder and the file outside the scope, the link object inside it.
+  EXPECT_EQ(win::CountedRedirectionChecks().misplaced - right.misplaced, 3u);
   ::CoUninitialize();
 }
 

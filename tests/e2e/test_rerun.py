@@ -1,0 +1,236 @@
+"""Running the installer again after a run that did not put every file in
+place: held and read-only files, a run killed while unpacking or while its
+files go in, a folder that cannot be written, links inside the install
+folder, the registered path over several runs, the order of versions and a
+package that names one file twice."""
+
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+from harness import PRODUCT_KEY, SHIPPED_CONFIG, SILENT_CONFIG, reg_query, wait_until, winpath  # noqa: E402
+from test_hidden_faults import HOLD_FILE, HiddenRunCase  # noqa: E402
+
+MARK = "Install.incomplete"
+DOS_TIME = "1156735547"
+
+
+def package_of(entries):
+    """A package of (relative path, bytes, source folder) entries."""
+    lines, blob = b"", b""
+    for relative, data, source in entries:
+        lines += b"|".join([relative.encode("gbk"), source.encode(), str(len(data)).encode(), DOS_TIME.encode()])
+        lines += b"\r\n"
+        blob += data
+    body = struct.pack("<i", len(lines)) + lines + struct.pack("<I", len(blob)) + zlib.compress(blob, 1)
+    return hashlib.md5(body).hexdigest().encode() + body
+
+
+def client_bytes():
+    with open(os.path.join(harness.DEMO_DIR, "zandor.exe"), "rb") as f:
+        return f.read()
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def temporaries(*roots):
+    """The installer's temporaries found below roots."""
+    found = []
+    for root in roots:
+        for folder, _, files in os.walk(root):
+            found += [os.path.join(folder, n) for n in files if n.startswith("~zd") and n.endswith(".tmp")]
+    return found
+
+
+class RerunCase(HiddenRunCase):
+    def assert_whole(self, folder, entries):
+        """Every entry of a package_of list in place, the log without a
+        failure, no mark and no temporary."""
+        for relative, data, source in entries:
+            base = self.user_data if source == "appdata" else folder
+            self.assertEqual(read(os.path.join(base, *relative.split("\\"))), data, relative)
+        self.assertFalse(os.path.exists(os.path.join(folder, MARK)), "a whole install carries no mark")
+        self.assertEqual(temporaries(folder, self.user_data), [])
+        # The log lies beside the last entry.
+        self.assertNotIn("覆盖失败", self.install_log(self.user_data if entries[-1][2] == "appdata" else folder))
+
+    def run_to_end(self, exe, env=None):
+        """run_hidden, then the client it started has ended too, so the next
+        run has nothing to stop."""
+        code = self.run_hidden(exe, env=env)
+        self.wait_for_demo_programs_to_end()
+        return code
+
+
+class RerunRepairs(RerunCase):
+    def test_a_file_held_or_read_only_is_put_in_place_by_the_next_run(self):
+        relative, data = self.data_entry()
+        target = os.path.join(self.install_dir, *relative.split("\\"))
+        for way in ("held", "read-only"):
+            with self.subTest(way=way):
+                self.reset_files()
+                self.reset_machine()
+                os.makedirs(os.path.dirname(target))
+                with open(target, "wb") as f:
+                    f.write(b"old bytes")
+                holder = None
+                if way == "held":
+                    ready = os.path.join(self.sandbox, "held.ready")
+                    holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(target), winpath(ready)],
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                              stdin=subprocess.DEVNULL, env=harness.wine_env())
+                    self.addCleanup(lambda h=holder: (h.kill(), h.wait()))
+                    wait_until(lambda: os.path.exists(ready), what="the file to be held")
+                    os.remove(ready)
+                else:
+                    os.chmod(target, 0o444)
+                exe = self.installer_with()
+                self.assertEqual(self.run_to_end(exe), 5)
+                self.assertEqual(read(target), b"old bytes")
+                self.assertTrue(os.path.exists(os.path.join(self.install_dir, MARK)))
+                if holder:
+                    holder.kill()
+                    holder.wait()
+                else:
+                    os.chmod(target, 0o644)
+                # The same installer again: the client it finds is as new as
+                # its package, but not whole.
+                self.assertEqual(self.run_to_end(exe), 0)
+                self.assert_package_installed(self.install_dir)
+                self.assertFalse(os.path.exists(os.path.join(self.install_dir, MARK)))
+                self.assertEqual(temporaries(self.install_dir), [])
+
+    def test_a_run_killed_while_unpacking_leaves_temporaries_the_next_run_removes(self):
+        entries = [("zandor.exe", client_bytes(), "D:\\pack")]
+        entries += [(f"data\\part{i}.bin", os.urandom(2 << 20), "D:\\pack") for i in range(24)]
+        entries += [("user.cfg", b"per-user", "appdata")]
+        exe = self.installer_with(package_of(entries))
+        installer = self.start(exe)
+        wait_until(lambda: temporaries(self.install_dir) or not installer.running(), timeout=90, interval=0.02,
+                   what="the first temporary")
+        installer.process.kill()
+        installer.wait()
+        left = temporaries(self.install_dir)
+        self.assertNotEqual(left, [], "killed while unpacking")
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")), "nothing put in place")
+
+        self.assertEqual(self.run_to_end(exe), 0)
+        self.assert_whole(self.install_dir, entries)
+
+    def test_a_run_ended_during_the_commit_is_completed_by_the_next_run(self):
+        folder = self.install_client("1.0.0.4")
+        entries = [("a.dat", b"new a", "D:\\pack"), ("zandor.exe", client_bytes(), "D:\\pack"),
+                   ("b.dat", b"new b", "D:\\pack"), ("sub\\c.dat", b"new c", "D:\\pack"),
+                   ("user.cfg", b"new per-user", "appdata")]
+        for relative, _, source in entries[:1] + entries[2:]:
+            base = self.user_data if source == "appdata" else folder
+            path = os.path.join(base, *relative.split("\\"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"old")
+        exe = self.installer_with(package_of(entries), config=SHIPPED_CONFIG)
+        # Ended just after the client program went in: the new client with
+        # the old data.
+        self.assertEqual(self.run_hidden(exe, env={"ZANDOR_TEST_END_AT_COMMIT": "2"}), 99)
+        self.assertEqual(read(os.path.join(folder, "zandor.exe")), client_bytes())
+        self.assertEqual(read(os.path.join(folder, "b.dat")), b"old")
+        self.assertTrue(os.path.exists(os.path.join(folder, MARK)))
+
+        self.assertEqual(self.run_to_end(exe), 0)
+        self.assert_whole(folder, entries)
+        self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
+
+    def test_a_folder_that_cannot_be_written_leaves_the_per_user_files_as_they_were(self):
+        os.makedirs(os.path.dirname(self.install_dir), exist_ok=True)
+        with open(self.install_dir, "wb") as f:
+            f.write(b"a file where the folder goes")
+        os.makedirs(self.user_data)
+        with open(os.path.join(self.user_data, "user.cfg"), "wb") as f:
+            f.write(b"old per-user")
+        entries = [("zandor.exe", client_bytes(), "D:\\pack"), ("user.cfg", b"new per-user", "appdata"),
+                   ("skins\\s.png", b"new skin", "appdata")]
+        self.assertEqual(self.run_hidden(self.installer_with(package_of(entries))), 4)
+        self.assertEqual(read(self.install_dir), b"a file where the folder goes")
+        self.assertEqual(sorted(os.listdir(self.user_data)), ["user.cfg"], "no folder, file or temporary added")
+        self.assertEqual(read(os.path.join(self.user_data, "user.cfg")), b"old per-user")
+        os.remove(self.install_dir)
+
+
+class Links(RerunCase):
+    def test_links_inside_the_install_folder_are_not_written_through(self):
+        outside = os.path.join(self.sandbox, "outside")
+        os.makedirs(outside)
+        with open(os.path.join(outside, "kept.txt"), "wb") as f:
+            f.write(b"outside")
+        os.makedirs(self.install_dir)
+        os.symlink(outside, os.path.join(self.install_dir, "download"))
+        os.symlink(os.path.join(outside, "kept.txt"), os.path.join(self.install_dir, "readme.txt"))
+
+        self.assertEqual(self.run_hidden(self.installer_with()), 5)
+        self.assertEqual(sorted(os.listdir(outside)), ["kept.txt"], "nothing written through the folder link")
+        self.assertEqual(read(os.path.join(outside, "kept.txt")), b"outside", "nor through the file link")
+        readme = os.path.join(self.install_dir, "readme.txt")
+        self.assertFalse(os.path.islink(readme), "the file goes to the real path inside the folder")
+        self.assertEqual(read(readme), next(e[4] for e in self.package if e[0] == "readme.txt"))
+        log = self.install_log()
+        for relative, *_ in self.package:
+            if relative.lower().startswith("download\\"):
+                self.assertIn(self.windows_install_dir + "\\" + relative + "覆盖失败", log)
+
+
+class RegisteredPath(RerunCase):
+    def test_runs_over_the_top_keep_one_registered_path(self):
+        folder = self.install_client("1.0.0.4")
+        # Registered with a separator at its end, as an older build did.
+        harness.reg_add(PRODUCT_KEY, "path", winpath(folder) + "\\")
+        exe = self.make_installer()
+        for run in range(3):
+            with self.subTest(run=run):
+                harness.wintool("setversion", winpath(os.path.join(folder, "zandor.exe")), "1.0.0.4")
+                self.assertEqual(self.run_to_end(exe), 0)
+                self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
+                self.assertEqual(reg_query(harness.PROTOCOL_KEY + r"\DefaultIcon", None),
+                                 winpath(folder) + "\\zandor.exe, 1")
+                self.assertEqual(reg_query(harness.UNINSTALL_KEY, "DisplayIcon"), winpath(folder) + "\\zandor.exe")
+
+
+class Versions(RerunCase):
+    def test_versions_compare_as_numbers(self):
+        for installed, package, upgraded in (("1.0.0.9", "1.0.0.10", True), ("1.0.0.10", "1.0.0.8", False)):
+            with self.subTest(installed=installed, package=package):
+                self.reset_machine()
+                shutil.rmtree(os.path.join(self.sandbox, "installed"), ignore_errors=True)
+                folder = self.install_client(installed)
+                exe = self.make_installer()
+                harness.wintool("setversion", winpath(exe), package)
+                self.assertEqual(self.run_to_end(exe), 0)
+                self.assertEqual(os.path.exists(os.path.join(folder, "readme.txt")), upgraded)
+                if not upgraded:
+                    self.assertIsNone(reg_query(PRODUCT_KEY, "version"), "nothing registered anew")
+                # Installed or found current, the client is started once.
+                starts = wait_until(self.demo_starts, what="the client's start")
+                self.assertEqual([s["program"] for s in starts], ["zandor.exe"])
+                self.wait_for_demo_programs_to_end()
+                if os.path.exists(self.demo_log):
+                    os.remove(self.demo_log)
+
+
+class RepeatedName(RerunCase):
+    def test_a_package_naming_one_file_twice_is_damaged(self):
+        entries = [("zandor.exe", client_bytes(), "D:\\pack"), ("data\\a.txt", b"first", "D:\\pack"),
+                   ("DATA/A.TXT", b"second", "D:\\pack")]
+        self.assertEqual(self.run_hidden(self.installer_with(package_of(entries))), 3)
+        self.assert_nothing_installed()
+
+
+if __name__ == "__main__":
+    harness.main()
