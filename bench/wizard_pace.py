@@ -74,7 +74,7 @@ def installer(package_path, config, tag):
         with open(ini, "wb") as f:
             f.write(config)
         harness.wintool("setres", harness.winpath(exe), "SETUP_CONFIG", harness.winpath(ini))
-        harness.wintool("setres", harness.winpath(exe), "SETUP_DATA", harness.winpath(package_path))
+        harness.attach_package(exe, package_path)
     return exe
 
 

@@ -8,22 +8,24 @@
 # Needs about 20 GB free in build/ and takes some minutes per tree (longer
 # for i686, whose Wine runs under emulation); everything it makes lies in
 # build/large and is removed at the end, whatever happens. Runs like the
-# test command: a fresh prefix, a private Xvfb and Wine server; run it in a
-# private network namespace when other installers' tests share the machine
-# (the report server's port is fixed):
-#   unshare -n bash -c 'ip link set lo up && bash scripts/test-large.sh'
+# test command: builds first, then, in a network of its own
+# (scripts/private-net), a fresh prefix with a private Xvfb and Wine server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [[ "${1:-}" != --run ]]; then
+  trees=("$@")
+  ((${#trees[@]})) || trees=(win64 win32)
+  bash scripts/deps.sh
+  if [[ " ${trees[*]} " == *" win32 "* ]]; then bash scripts/machine32.sh setup; fi
+  for tree in "${trees[@]}"; do
+    cmake --preset "$tree" >/dev/null
+    cmake --build --preset "$tree" -j2
+  done
+  exec bash scripts/private-net bash "$PWD/scripts/test-large.sh" --run "${trees[@]}"
+fi
+shift
 trees=("$@")
-((${#trees[@]})) || trees=(win64 win32)
-
-bash scripts/deps.sh
-[[ " ${trees[*]} " == *" win32 "* ]] && bash scripts/machine32.sh setup
-for tree in "${trees[@]}"; do
-  cmake --preset "$tree" >/dev/null
-  cmake --build --preset "$tree" -j2
-done
 
 # A prefix and temporary folder of its own: the test command's are left alone.
 export WINEPREFIX="$PWD/build/large-wineprefix" TMPDIR="$PWD/build/large/tmp"

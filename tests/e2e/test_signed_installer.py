@@ -46,6 +46,8 @@ def configure(**settings):
     args = ["cmake", "-S", harness.SOURCE_DIR, "-B", TREE, "-G", "Ninja",
             "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["ZANDOR_TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
             "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DZANDOR_PAYLOAD=" + DEMO_PACKAGE,
+            # The packer of this build tree appends the package there too.
+            "-DZANDOR_HOST_MKPAYLOAD_PROGRAM=" + harness.MKPAYLOAD,
             "-DZANDOR_SETUP_CONFIG=" + CONFIG]
     args += [f"-D{name}={value}" for name, value in settings.items()]
     run(*args)

@@ -11,7 +11,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from harness import winpath  # noqa: E402
 from test_wizard import FINISH_PAGE, ONE_CLICK, WizardTestCase, click  # noqa: E402
 
 MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
@@ -42,7 +41,7 @@ class Responsiveness(WizardTestCase):
 
     def test_the_window_answers_through_every_long_phase(self):
         exe = self.make_installer()
-        harness.wintool("setres", winpath(exe), "SETUP_DATA", winpath(large_package(self.sandbox, 256)))
+        harness.attach_package(exe, large_package(self.sandbox, 256))
         # A client program to be stopped: the whole settle wait follows.
         running = os.path.join(self.sandbox, "running")
         os.makedirs(running)
