@@ -5,6 +5,7 @@ were before the install, but for the player's own file and the per-user
 folder, which are kept."""
 
 import codecs
+import glob
 import os
 import shutil
 import sys
@@ -73,6 +74,11 @@ class UninstallTestCase(WizardTestCase):
         for program in ("zandor.exe", "ZdUninst.exe", "ZdHelper.exe", "ZdWebget.exe", "Zdupd.exe", "Zdrpc.exe",
                         "zdtip.exe"):
             harness.wine("reg", "delete", PERSISTED_KEY, "/v", folder + "\\" + program, "/f", check=False)
+        # Earlier tests' runs without a window leave the quick-launch link,
+        # which points into the same folder and goes with the uninstall.
+        for link in glob.glob(os.path.join(str(DRIVE_C), "users", "*", "AppData", "Roaming", "Microsoft",
+                                           "Internet Explorer", "Quick Launch", "Zandor.lnk")):
+            os.remove(link)
         self.files_before = files_of(DRIVE_C)
         self.registry_before = without_churn(registry_of())
 
