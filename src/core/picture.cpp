@@ -68,8 +68,8 @@ std::vector<AxisTap> ScaleTaps(int from, int to) {
       const int last = static_cast<int>((end - 1) / to);
       std::uint32_t given = 0;
       for (int s = tap.first; s <= last; ++s) {
-        const long long covered = std::min(end, static_cast<long long>(s + 1) * to) -
-                                  std::max(begin, static_cast<long long>(s) * to);
+        const long long covered =
+            std::min(end, static_cast<long long>(s + 1) * to) - std::max(begin, static_cast<long long>(s) * to);
         const auto weight = static_cast<std::uint32_t>(covered * kOne / from);
         tap.weights.push_back(weight);
         given += weight;

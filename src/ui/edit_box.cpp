@@ -31,9 +31,9 @@ void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) 
   const TWinControl* host = TWinControl::FromHandle(parent);
   dpi_ = host != nullptr ? host->Dpi() : kDesignDpi;
   const PixelRect r = ScaleRect(design_, dpi_);
-  handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, r.left,
-                              r.top, r.right - r.left, r.bottom - r.top, parent, nullptr, ::GetModuleHandleW(nullptr),
-                              nullptr);
+  handle_ =
+      ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
   ::SetPropW(handle_, kInstanceProperty, this);
   // As long a folder as the system can name, not the old 260 characters.

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/events.h"
 #include "core/pixel_view.h"
+#include "ui/events.h"
 #include "ui/graphics.h"
 #include "win/unique.h"
 

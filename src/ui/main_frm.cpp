@@ -53,7 +53,6 @@ UINT WizardStateMessage() {
   return message;
 }
 
-
 }  // namespace
 
 std::string BrowseForFolder(const std::string& title, TForm& owner) {
