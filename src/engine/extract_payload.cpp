@@ -166,8 +166,12 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
   const std::string target = (base.empty() ? std::string("%appdata%\\zandor") : base) + "\\" + relative;
   // An existing top-level zdsetup.exe is never replaced: the one call that
   // asks for a file by name.
-  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target);
-  if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
+  if (IsLeftOutForArea(job_.area_id, entry.path)) {
+    inflater_.Skip(entry.size);
+    return;
+  }
+  if (!to_user_data) result_.install_folder_bytes += entry.size;
+  if (EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target)) {
     inflater_.Skip(entry.size);
     return;
   }
