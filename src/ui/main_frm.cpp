@@ -484,14 +484,34 @@ void TMain_Frm::FinishAndLaunch() {
   Close();
 }
 
-const TControl* TMain_Frm::ControlNamed(std::string_view name) const {
+TObject* TMain_Frm::ComponentNamed(std::string_view name) const {
   const struct {
     const char* name;
-    const TControl* control;
-  } controls[] = {{"Image2", Image2},       {"Image3", Image3},       {"Image4", Image4},
-                  {"QzButton1", QzButton1}, {"QzButton2", QzButton2}, {"QzButton8", QzButton8}};
-  for (const auto& c : controls)
-    if (name == c.name) return c.control;
+    TObject* component;
+  } components[] = {
+      {"TabSheet1", TabSheet1},
+      {"TabSheet2", TabSheet2},
+      {"TabSheet3", TabSheet3},
+      {"TabSheet4", TabSheet4},
+      {"Image2", Image2},
+      {"Image3", Image3},
+      {"Image4", Image4},
+      {"Label3", Label3},
+      {"QzButton1", QzButton1},
+      {"QzButton2", QzButton2},
+      {"QzButton3", QzButton3},
+      {"QzButton5", QzButton5},
+      {"QzButton6", QzButton6},
+      {"QzButton8", QzButton8},
+      {"QzButton9", QzButton9},
+      {"QzButton10", QzButton10},
+      {"RzCheckBox1", RzCheckBox1},
+      {"SetupPath_edt", SetupPath_edt.get()},
+      {"RzProgressBar1", RzProgressBar1},
+      {"RzProgressBar2", RzProgressBar2},
+  };
+  for (const auto& c : components)
+    if (name == c.name) return c.component;
   return nullptr;
 }
 

@@ -52,15 +52,28 @@ class TMain_Frm : public TForm {
   // The step the install sequence is in, or was in when it ended.
   engine::InstallPhase Phase() const { return phase_; }
 
-  // Where a control of the form lies, by its name in the form's
-  // description ("QzButton1", "Image3"...); null for a name it has not.
-  const TControl* ControlNamed(std::string_view name) const;
+  // The form's components by their names in the form's description
+  // ("QzButton1", "SetupPath_edt", "TabSheet1"...), as the type asked for;
+  // null for a name it has not or a component of another type.
+  template <class T>
+  T* Component(std::string_view name) const {
+    return dynamic_cast<T*>(ComponentNamed(name));
+  }
   const TPageControl& Pages() const { return *PageControl1; }
+  // Shows page `index` (0 start, 2 installing, 3 finish).
+  void SelectPage(int index);
 
   // Enter presses the page's main button, Escape its close button.
   bool DialogKey(UINT key) override;
 
- public:
+ protected:
+  void FormCreate() override;
+  const wchar_t* WindowClassName() const override { return L"TMain_Frm"; }
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  TObject* ComponentNamed(std::string_view name) const;
+
   // The form's components, by the names of its description; controls are
   // placed in the coordinates of the page they lie on.
   std::unique_ptr<TPageControl> PageControl1;
@@ -85,12 +98,6 @@ class TMain_Frm : public TForm {
   TProgressBar* RzProgressBar1 = nullptr;
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
 
- protected:
-  void FormCreate() override;
-  const wchar_t* WindowClassName() const override { return L"TMain_Frm"; }
-  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-
- private:
   // Handlers of the form's controls.
   void Image1MouseMove(TObject* sender, TShiftState shift, int x, int y);
   void QzButton1Click(TObject* sender);
@@ -115,7 +122,6 @@ class TMain_Frm : public TForm {
   void PageControlWindowProc(TMessage& message);
   TQzButton* MainButton() const;
   TQzButton* PageCloseButton() const;
-  void SelectPage(int index);
   void ShowProgress(int percent);
   void ShowPathError();
   void ShowFileNotWritten(const std::string& text);

@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ ui::TMain_Frm& Wizard() {
     return made;
   }();
   return *form;
+}
+
+// A component of the form by its description's name; a missing one or one
+// of another type ends the test.
+template <class T>
+T& Named(const ui::TMain_Frm& form, const char* name) {
+  T* component = form.Component<T>(name);
+  if (!component) throw std::runtime_error(std::string("the form has no such component: ") + name);
+  return *component;
 }
 
 RECT WindowRectIn(HWND window, HWND ancestor) {
@@ -102,7 +112,7 @@ TEST(WizardForm, PlacesEveryControlOfTheFirstPageWhereTheFormsDescriptionPutsIt)
       {"QzButton8", {661, 8, 661 + 15, 8 + 15}},
   };
   for (const auto& c : controls) {
-    const ui::TControl* control = form.ControlNamed(c.name);
+    const ui::TControl* control = form.Component<ui::TControl>(c.name);
     ASSERT_NE(control, nullptr) << c.name;
     ASSERT_EQ(control->Parent(), form.Pages().Page(0)) << c.name;
     RECT expected = c.in_page;
@@ -115,7 +125,7 @@ TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
   for (const char* name : {"Image3", "Image4"}) {
-    const ui::TControl* picture = form.ControlNamed(name);
+    const ui::TControl* picture = form.Component<ui::TControl>(name);
     ASSERT_NE(picture, nullptr) << name;
     EXPECT_EQ(Describe(ControlRectInWindow(*picture, window)), Describe(RECT{0, 0, 680, 480})) << name;
   }
@@ -211,7 +221,7 @@ RECT ScreenRect(const ui::TControl& control) {
 
 void ShowPage(ui::TMain_Frm& form, int page, int layout = ui::lmOneClick) {
   form.SetLayoutMode(layout);
-  form.PageControl1->SetActivePageIndex(page);
+  form.SelectPage(page);
   ui::Application().ProcessMessages();
 }
 
@@ -250,9 +260,9 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   // Values, places and states follow the controls.
   ShowPage(form, 0, ui::lmCustom);
   std::vector<Element> custom = Elements(*object.get());
-  EXPECT_EQ(custom[1].value, form.SetupPath_edt->Text());
-  EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(*form.QzButton1)));
-  ASSERT_TRUE(form.QzButton3->SetFocus());
+  EXPECT_EQ(custom[1].value, Named<ui::TEdit>(form, "SetupPath_edt").Text());
+  EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(Named<ui::TQzButton>(form, "QzButton1"))));
+  ASSERT_TRUE(Named<ui::TQzButton>(form, "QzButton3").SetFocus());
   custom = Elements(*object.get());
   EXPECT_EQ(custom[2].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
   VARIANT focus;
@@ -260,17 +270,17 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   EXPECT_EQ(focus.lVal, 3);
 
   ShowPage(form, 0, ui::lmInstalling);
-  form.RzProgressBar1->SetPercent(40);
+  Named<ui::TProgressBar>(form, "RzProgressBar1").SetPercent(40);
   EXPECT_EQ(Elements(*object.get())[1].value, "40%");
 
   ShowPage(form, 3);
-  form.RzCheckBox1->Click();
+  Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
   EXPECT_EQ(Elements(*object.get())[1].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
-  form.RzCheckBox1->Click();
+  Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
 
-  form.QzButton5->SetEnabled(false);
+  Named<ui::TQzButton>(form, "QzButton5").SetEnabled(false);
   EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
-  form.QzButton5->SetEnabled(true);
+  Named<ui::TQzButton>(form, "QzButton5").SetEnabled(true);
 
   // The default action presses the element, once the message loop runs.
   ShowPage(form, 0, ui::lmOneClick);
@@ -285,15 +295,10 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
 
 // The controls Tab reaches, as names of the form's components.
 std::string FocusName(ui::TMain_Frm& form) {
-  const struct {
-    const char* name;
-    const ui::TControl* control;
-  } known[] = {{"QzButton1", form.QzButton1},    {"QzButton2", form.QzButton2}, {"QzButton3", form.QzButton3},
-               {"QzButton8", form.QzButton8},    {"QzButton5", form.QzButton5}, {"QzButton10", form.QzButton10},
-               {"RzCheckBox1", form.RzCheckBox1}};
-  for (const auto& k : known)
-    if (k.control->Focused()) return k.name;
-  if (::GetFocus() == form.SetupPath_edt->Handle()) return "SetupPath_edt";
+  for (const char* name :
+       {"QzButton1", "QzButton2", "QzButton3", "QzButton8", "QzButton5", "QzButton10", "RzCheckBox1"})
+    if (Named<ui::TControl>(form, name).Focused()) return name;
+  if (::GetFocus() == Named<ui::TEdit>(form, "SetupPath_edt").Handle()) return "SetupPath_edt";
   return "none";
 }
 
@@ -311,8 +316,8 @@ TEST(WizardForm, TabMovesAVisibleFocusThroughThePageAndSpaceOrEnterPressesIt) {
   ShowPage(form, 0, ui::lmOneClick);
   ::SetForegroundWindow(form.Handle());
   ::SetFocus(form.Handle());
-  form.QzButton1->Repaint();
-  const std::vector<std::uint8_t> unfocused = PixelsOf(*form.QzButton1);
+  Named<ui::TQzButton>(form, "QzButton1").Repaint();
+  const std::vector<std::uint8_t> unfocused = PixelsOf(Named<ui::TQzButton>(form, "QzButton1"));
 
   // Round the page: the buttons, then the corner close button, and back.
   std::string order;
@@ -327,12 +332,12 @@ TEST(WizardForm, TabMovesAVisibleFocusThroughThePageAndSpaceOrEnterPressesIt) {
 
   // The focus is drawn on the button, and only while it is there.
   ui::Application().ProcessMessages();
-  form.TabSheet1->Repaint();
-  EXPECT_NE(PixelsOf(*form.QzButton1), unfocused);
+  Named<ui::TSurface>(form, "TabSheet1").Repaint();
+  EXPECT_NE(PixelsOf(Named<ui::TQzButton>(form, "QzButton1")), unfocused);
   form.SelectNext(true);
   ui::Application().ProcessMessages();
-  form.TabSheet1->Repaint();
-  EXPECT_EQ(PixelsOf(*form.QzButton1), unfocused);
+  Named<ui::TSurface>(form, "TabSheet1").Repaint();
+  EXPECT_EQ(PixelsOf(Named<ui::TQzButton>(form, "QzButton1")), unfocused);
 
   // Space presses the focused button; Tab through a message, as the loop
   // delivers it, reaches the folder box, where Space is typed, not a press.
@@ -357,17 +362,17 @@ TEST(WizardForm, TabMovesAVisibleFocusThroughThePageAndSpaceOrEnterPressesIt) {
 
   // A control that is hidden or disabled is passed by.
   ShowPage(form, 3);
-  form.QzButton5->SetEnabled(false);
+  Named<ui::TQzButton>(form, "QzButton5").SetEnabled(false);
   order.clear();
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(form.HandleDialogKey(VK_TAB));
     order += FocusName(form) + " ";
   }
   EXPECT_EQ(order, "RzCheckBox1 QzButton10 RzCheckBox1 ");
-  form.QzButton5->SetEnabled(true);
+  Named<ui::TQzButton>(form, "QzButton5").SetEnabled(true);
   ASSERT_TRUE(form.HandleDialogKey(VK_SPACE));
-  EXPECT_TRUE(form.RzCheckBox1->Checked());
-  form.RzCheckBox1->Click();
+  EXPECT_TRUE(Named<ui::TQzCheckBox>(form, "RzCheckBox1").Checked());
+  Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
   ShowPage(form, 0, ui::lmOneClick);
 }
 
