@@ -1,6 +1,5 @@
 #include "engine/extract_payload.h"
 
-#include <cwchar>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -63,15 +62,24 @@ PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSou
   return memory.emplace(job.package, job.package_size);
 }
 
-// The test switch ZANDOR_TEST_END_AT_COMMIT=N ends the process at once,
-// exit code 99, when N files have been put in place: what a power cut or a
-// killed process leaves in the middle of a commit, made reproducible for the
-// tests. Read once a run; unset, it costs nothing more.
+// A test's copy of the installer may carry the resource TEST_END_AT_COMMIT,
+// its bytes a decimal number N: the process then ends at once, exit code 99,
+// when N files have been put in place: what a power cut or a killed process
+// leaves in the middle of a commit, made reproducible for the tests. The
+// switch is in the program's own file, not in its environment, so nothing
+// outside a copy made for a test can set it (and adding it to a signed
+// installer breaks the signature). Looked up once a run.
 std::function<void(std::size_t)> CommitEndSwitch() {
-  wchar_t text[16];
-  const DWORD n = ::GetEnvironmentVariableW(L"ZANDOR_TEST_END_AT_COMMIT", text, 16);
-  if (n == 0 || n >= 16) return {};
-  const unsigned long end_at = std::wcstoul(text, nullptr, 10);
+  const HRSRC info = ::FindResourceW(nullptr, L"TEST_END_AT_COMMIT", MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const HGLOBAL loaded = info != nullptr ? ::LoadResource(nullptr, info) : nullptr;
+  const auto* bytes = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = info != nullptr ? ::SizeofResource(nullptr, info) : 0;
+  if (bytes == nullptr || size == 0 || size > 9) return {};
+  std::size_t end_at = 0;
+  for (DWORD i = 0; i < size; ++i) {
+    if (bytes[i] < '0' || bytes[i] > '9') return {};
+    end_at = end_at * 10 + static_cast<std::size_t>(bytes[i] - '0');
+  }
   return [end_at](std::size_t renamed) {
     if (renamed == end_at) ::TerminateProcess(::GetCurrentProcess(), 99);
   };
