@@ -82,6 +82,15 @@ void AttachPackage(const fs::path& package, const fs::path& installer, std::ostr
   const std::uint64_t package_size = fs::file_size(package);
   if (package_size == 0) throw ToolError(Utf8(package) + ": is empty");
   const std::vector<unsigned char> image = ImageWithRecord(installer, package_size);
+  // Windows starts no program from a file of 4 GiB or more, 64-bit Windows
+  // included, whatever its image; and a signature's place in the headers is
+  // a 32-bit file offset.
+  const std::uint64_t total = image.size() + package_size;
+  if (total > std::numeric_limits<std::uint32_t>::max())
+    throw ToolError(Utf8(package) + ": " + std::to_string(package_size) + " bytes make an installer of " +
+                    std::to_string(total) + " bytes; Windows starts no program file of 4 GiB (" +
+                    std::to_string(std::uint64_t{1} << 32) + " bytes) or more, so the package may have at most " +
+                    std::to_string(std::numeric_limits<std::uint32_t>::max() - image.size()) + " bytes");
 
   fs::path partial = installer;
   partial += ".partial";
@@ -102,14 +111,10 @@ void AttachPackage(const fs::path& package, const fs::path& installer, std::ostr
     throw;
   }
 
-  const std::uint64_t total = image.size() + package_size;
   char mib[32];
   std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(total) / (1024.0 * 1024.0));
   out << Utf8(installer) << ": " << total << " bytes (" << mib << " MiB): the program " << image.size()
       << " and the package " << package_size << "\n";
-  // The signature's place in the headers is a 32-bit file offset.
-  if (total > std::numeric_limits<std::uint32_t>::max())
-    out << Utf8(installer) << ": larger than 4 GiB, so it cannot be signed\n";
 }
 
 }  // namespace zandor::tools

@@ -2,8 +2,10 @@
 scripts/test-large.sh (not by the test command: each tree takes minutes and
 about 20 GB of disk in build/large, removed again at the end).
 
-The client is the demo programs and incompressible data files, 4,294,967,295
-bytes in all: the largest inflated size a package states. The installer of
+The client is the demo programs and incompressible data files, just short of
+4 GiB in all: the largest a package can be, since Windows starts no program
+file of 4 GiB or more (the package's own sizes would allow 4 GiB - 1 bytes
+inflated). The installer of
 the tree under test (x86_64 under the host's Wine, i686 in the i686 machine)
 installs it silently, byte for byte, while its peak working set stays within
 16 MiB of the demo package's. Then a signed installer of a package of about
@@ -27,6 +29,9 @@ from test_install import InstallTestCase  # noqa: E402
 WORK = os.path.join(harness.BUILD_DIR, "..", "large")
 DATA = os.path.join(WORK, "data")
 LIMIT = 0xFFFFFFFF
+# Room in a program file below 4 GiB for the installer's image and what
+# deflate adds to incompressible data.
+HEADROOM = 24 << 20
 PIECE = 64 << 20
 # What the installer may use above the demo package's peak.
 PEAK_ALLOWANCE_KIB = 16 << 10
@@ -101,7 +106,7 @@ class LargePackage(InstallTestCase):
         os.makedirs(cls.work)
         programs = sum(os.path.getsize(os.path.join(harness.DEMO_DIR, n)) for n in demo_programs())
         log("making the client's data files")
-        cls.sums = make_data(LIMIT - programs)
+        cls.sums = make_data(LIMIT - HEADROOM - programs)
 
     @classmethod
     def tearDownClass(cls):

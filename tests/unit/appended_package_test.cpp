@@ -319,6 +319,17 @@ TEST_F(Attach, RefusesAndLeavesTheInstallerAsItWas) {
   std::string out;
   EXPECT_EQ(Run(root_ / "empty.pkg", root_ / "setup.exe", out), 1);
   EXPECT_NE(out.find("is empty"), std::string::npos) << out;
+
+  // One byte more than a program file of Windows may have (the package is a
+  // sparse file: nothing of it is read before the refusal).
+  const std::string program = ReadAll(root_ / "setup.exe");
+  const std::uint64_t limit = std::uint64_t{1} << 32;
+  std::ofstream(root_ / "huge.pkg").close();
+  fs::resize_file(root_ / "huge.pkg", limit - program.size());
+  EXPECT_EQ(Run(root_ / "huge.pkg", root_ / "setup.exe", out), 1);
+  EXPECT_NE(out.find("at most " + std::to_string(limit - 1 - program.size()) + " bytes"), std::string::npos) << out;
+  EXPECT_EQ(ReadAll(root_ / "setup.exe"), program);
+  EXPECT_FALSE(fs::exists(root_ / "setup.exe.partial"));
 }
 
 }  // namespace
