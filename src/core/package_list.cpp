@@ -1,7 +1,9 @@
 #include "core/package_list.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
-#include <unordered_set>
+#include <utility>
 
 #include "core/cp936.h"
 #include "core/extract_strings.h"
@@ -38,17 +40,28 @@ bool IsDevicePart(std::string_view part) {
 
 }  // namespace
 
-std::vector<std::string> SplitListLines(std::string_view list) {
+namespace {
+
+// Calls visit with each line of list, in place: a list of many thousand lines
+// is never held twice.
+template <typename Visit>
+void ForEachListLine(std::string_view list, Visit&& visit) {
   list = list.substr(0, std::min(list.size(), list.find('\0')));
-  std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i] != '\r' && list[i] != '\n') continue;
-    lines.emplace_back(list.substr(start, i - start));
+    visit(list.substr(start, i - start));
     if (list[i] == '\r' && i + 1 < list.size() && list[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < list.size()) lines.emplace_back(list.substr(start));
+  if (start < list.size()) visit(list.substr(start));
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListLines(std::string_view list) {
+  std::vector<std::string> lines;
+  ForEachListLine(list, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -88,20 +101,22 @@ std::optional<std::uint32_t> ParseTimeField(std::string_view text) {
 }
 
 std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflated_size) {
-  const std::vector<std::string> lines = SplitListLines(list);
+  std::size_t count = 0;
+  ForEachListLine(list, [&count](std::string_view) { ++count; });
   std::vector<ListEntry> entries;
-  entries.reserve(lines.size());
+  entries.reserve(count);
   std::uint64_t total = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::vector<std::string> fields = SplitListFields(lines[i]);
+  ForEachListLine(list, [&](std::string_view line) {
+    const std::size_t i = entries.size();
+    std::vector<std::string> fields = SplitListFields(line);
     if (fields.size() < 3)
-      throw PackageError(LineError(i, lines[i], "has " + std::to_string(fields.size()) + " fields, at least 3 needed"));
+      throw PackageError(LineError(i, line, "has " + std::to_string(fields.size()) + " fields, at least 3 needed"));
     const std::optional<std::uint32_t> size = ParseSizeField(fields[2]);
-    if (!size) throw PackageError(LineError(i, lines[i], "size \"" + fields[2] + "\" is not a decimal number"));
+    if (!size) throw PackageError(LineError(i, line, "size \"" + fields[2] + "\" is not a decimal number"));
     total += *size;
     entries.push_back(ListEntry{std::move(fields[0]), std::move(fields[1]), *size,
                                 fields.size() > 3 ? std::move(fields[3]) : std::string()});
-  }
+  });
   if (total != inflated_size)
     throw PackageError("the file sizes add up to " + std::to_string(total) + " bytes, but the package inflates to " +
                        std::to_string(inflated_size));
@@ -146,11 +161,33 @@ std::string ListNameKey(const ListEntry& entry) {
 }
 
 std::optional<std::size_t> FirstRepeatedEntry(const std::vector<ListEntry>& entries) {
-  std::unordered_set<std::string> seen;
-  seen.reserve(entries.size());
+  // The keys' hashes sorted with their indices, rather than a set of every
+  // key: a list of many thousand files costs 16 bytes a line here. Only
+  // lines whose hashes meet have their keys compared.
+  std::vector<std::pair<std::size_t, std::size_t>> hashed;
+  hashed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!seen.insert(ListNameKey(entries[i])).second) return i;
-  return std::nullopt;
+    hashed.emplace_back(std::hash<std::string>{}(ListNameKey(entries[i])), i);
+  std::sort(hashed.begin(), hashed.end());
+  std::optional<std::size_t> first;
+  for (std::size_t group = 0; group < hashed.size();) {
+    std::size_t end = group + 1;
+    while (end < hashed.size() && hashed[end].first == hashed[group].first) ++end;
+    // Within a group, indices ascend: a line repeats an earlier one when a
+    // line before it in the group has the same key.
+    for (std::size_t j = group + 1; j < end; ++j) {
+      const std::size_t index = hashed[j].second;
+      if (first && index >= *first) break;
+      const std::string key = ListNameKey(entries[index]);
+      for (std::size_t k = group; k < j; ++k)
+        if (ListNameKey(entries[hashed[k].second]) == key) {
+          first = index;
+          break;
+        }
+    }
+    group = end;
+  }
+  return first;
 }
 
 }  // namespace zandor

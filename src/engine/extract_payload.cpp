@@ -1,6 +1,5 @@
 #include "engine/extract_payload.h"
 
-#include <cwchar>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -63,15 +62,24 @@ PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSou
   return memory.emplace(job.package, job.package_size);
 }
 
-// The test switch ZANDOR_TEST_END_AT_COMMIT=N ends the process at once,
-// exit code 99, when N files have been put in place: what a power cut or a
-// killed process leaves in the middle of a commit, made reproducible for the
-// tests. Read once a run; unset, it costs nothing more.
+// A test's copy of the installer may carry the resource TEST_END_AT_COMMIT,
+// its bytes a decimal number N: the process then ends at once, exit code 99,
+// when N files have been put in place: what a power cut or a killed process
+// leaves in the middle of a commit, made reproducible for the tests. The
+// switch is in the program's own file, not in its environment, so nothing
+// outside a copy made for a test can set it (and adding it to a signed
+// installer breaks the signature). Looked up once a run.
 std::function<void(std::size_t)> CommitEndSwitch() {
-  wchar_t text[16];
-  const DWORD n = ::GetEnvironmentVariableW(L"ZANDOR_TEST_END_AT_COMMIT", text, 16);
-  if (n == 0 || n >= 16) return {};
-  const unsigned long end_at = std::wcstoul(text, nullptr, 10);
+  const HRSRC info = ::FindResourceW(nullptr, L"TEST_END_AT_COMMIT", MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const HGLOBAL loaded = info != nullptr ? ::LoadResource(nullptr, info) : nullptr;
+  const auto* bytes = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = info != nullptr ? ::SizeofResource(nullptr, info) : 0;
+  if (bytes == nullptr || size == 0 || size > 9) return {};
+  std::size_t end_at = 0;
+  for (DWORD i = 0; i < size; ++i) {
+    if (bytes[i] < '0' || bytes[i] > '9') return {};
+    end_at = end_at * 10 + static_cast<std::size_t>(bytes[i] - '0');
+  }
   return [end_at](std::size_t renamed) {
     if (renamed == end_at) ::TerminateProcess(::GetCurrentProcess(), 99);
   };
@@ -94,6 +102,8 @@ class Extraction {
   void Fail(const std::string& target);
   void MarkIncomplete();
   void SaveLog(const std::string& base);
+  // Writes the log's lines to file; false leaves the reason in GetLastError.
+  bool WriteLogLines(HANDLE file) const;
   bool StopAsked() const { return job_.aborted && job_.aborted(); }
   void Advanced(std::uint64_t done) const {
     if (job_.advanced) job_.advanced(done, layout_.inflated_size);
@@ -110,7 +120,6 @@ class Extraction {
   StagedFiles::Folder install_folder_ = StagedFiles::kNoFolder;
   std::size_t install_entries_ = 0;
   std::size_t install_staged_ = 0;
-  std::vector<std::string> log_;
   ExtractionResult result_;
   // The blob's bytes before the entry being worked on.
   std::uint64_t entry_start_ = 0;
@@ -131,7 +140,6 @@ ExtractionResult Extraction::Run() {
         throw std::runtime_error("no install folder for " + win::Utf8From936(entry.path));
       // One folder has one name, however the player typed or chose it.
       const std::string base(utf8::WithoutTrailingSeparators(to_user_data ? user_data_ : install_path));
-      log_.push_back(entry.path);
       log_base = base.empty() ? log_base : base;
       Stage(entry, base, to_user_data);
       entry_start_ += entry.size;
@@ -166,8 +174,12 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
   const std::string target = (base.empty() ? std::string("%appdata%\\zandor") : base) + "\\" + relative;
   // An existing top-level zdsetup.exe is never replaced: the one call that
   // asks for a file by name.
-  const bool kept_installer = EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target);
-  if (kept_installer || IsLeftOutForArea(job_.area_id, entry.path)) {
+  if (IsLeftOutForArea(job_.area_id, entry.path)) {
+    inflater_.Skip(entry.size);
+    return;
+  }
+  if (!to_user_data) result_.install_folder_bytes += entry.size;
+  if (EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target)) {
     inflater_.Skip(entry.size);
     return;
   }
@@ -235,15 +247,13 @@ void Extraction::MarkIncomplete() {
     throw ExtractionWriteError("cannot write " + win::Narrow(mark), ::GetLastError());
 }
 
-// Every entry's relative path, then each file that could not be written with
-// the text its message had; replaced only once the new log is whole. The log
-// is code page 936: the list's names go in as the list has them, and a
-// failed path's characters that code page lacks become "?".
+// Every entry's relative path (the log is written only once the loop went
+// over every entry), then each file that could not be written with the text
+// its message had; replaced only once the new log is whole. The log is code
+// page 936: the list's names go in as the list has them, and a failed path's
+// characters that code page lacks become "?". It is written through a buffer
+// of 64 KiB, so a list of many thousand files is not held a second time.
 void Extraction::SaveLog(const std::string& base) {
-  std::string text;
-  for (const std::string& path : log_) text += path + "\r\n";
-  for (const std::string& target : result_.unwritten)
-    text += win::Utf8To936Lossy(target) + texts::kOverwriteFailedSuffix + "\r\n";
   // The log goes beside the last entry; when that is a per-user folder that
   // could not be made, it goes to the install folder.
   StagedFiles::Folder folder = base.empty() ? StagedFiles::kNoFolder : staged_.PrepareFolder(base, {});
@@ -255,13 +265,33 @@ void Extraction::SaveLog(const std::string& base) {
   // registering them.
   win::UniqueHandle file;
   if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, L"Install.log");
-  if (!file ||
-      !WriteAll(file.get(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()))) {
+  if (!file || !WriteLogLines(file.get())) {
     Fail(name);
     return;
   }
   file.reset();
   staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); });
+}
+
+bool Extraction::WriteLogLines(HANDLE file) const {
+  constexpr std::size_t kFlushAt = 60 * 1024;
+  std::string text;
+  text.reserve(64 * 1024);
+  const auto flush = [&text, file] {
+    const bool written =
+        WriteAll(file, reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()));
+    text.clear();
+    return written;
+  };
+  const auto add = [&](std::string_view line, std::string_view suffix) {
+    text.append(line).append(suffix).append("\r\n");
+    return text.size() < kFlushAt || flush();
+  };
+  for (const ListEntry& entry : layout_.entries)
+    if (!add(entry.path, {})) return false;
+  for (const std::string& target : result_.unwritten)
+    if (!add(win::Utf8To936Lossy(target), texts::kOverwriteFailedSuffix)) return false;
+  return text.empty() || flush();
 }
 
 }  // namespace

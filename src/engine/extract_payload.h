@@ -59,6 +59,11 @@ struct ExtractionResult {
   // were met; each was also told to show_failure and is listed in
   // Install.log.
   std::vector<std::string> unwritten;
+  // The inflated bytes of the package's install-folder entries that the run
+  // leaves there (written, or an existing zdsetup.exe kept; the entries an
+  // area leaves out do not count): what the uninstall entry states as the
+  // client's size, with no walk of the folder.
+  std::uint64_t install_folder_bytes = 0;
 };
 
 // The package's bytes could not be written to the disk (a full disk above

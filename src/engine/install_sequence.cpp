@@ -106,6 +106,8 @@ class Sequence {
   const InstallJob& job_;
   InstallResult result_;
   std::optional<PackageLayout> verified_;
+  // The package's bytes the unpacking left in the install folder.
+  std::uint64_t installed_bytes_ = 0;
 };
 
 InstallResult Sequence::Run() {
@@ -131,7 +133,7 @@ InstallResult Sequence::Run() {
     // Read once: registered and reported alike.
     const std::string version = win::FileVersionText(path + "\\zandor.exe");
     if (!Enter(InstallPhase::kRegistering)) return result_;
-    RegisterClient(path, version);
+    RegisterClient(path, version, installed_bytes_);
     if (!Enter(InstallPhase::kReporting)) return result_;
     report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.request.area_id);
     if (!Enter(InstallPhase::kLaunching)) return result_;
@@ -209,7 +211,9 @@ bool Sequence::Unpack() {
   extraction.verified = verified_ ? &*verified_ : nullptr;
   // Package faults and files that cannot reach the disk throw: nothing of the
   // package is then in place.
-  if (ExtractPayload(extraction).completed) {
+  const ExtractionResult extracted = ExtractPayload(extraction);
+  if (extracted.completed) {
+    installed_bytes_ = extracted.install_folder_bytes;
     // Not one file in place (the install folder cannot be made, say): linking,
     // registering and starting a client that is not there would report a
     // failed install as one with a few files missing.

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/client_keys.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "win/file_version.h"
-#include "win/files.h"
 #include "win/module.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -29,7 +29,7 @@ void WriteCompatibilityFlags(const std::string& path) {
   key.WriteDword(win::ModulePath(), 1);
 }
 
-void WriteUninstallEntry(const std::string& path, const std::string& version) {
+void WriteUninstallEntry(const std::string& path, const std::string& version, std::uint64_t installed_bytes) {
   const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kUninstallEntry);
   if (!key) return;
   const std::string uninstaller = path + "\\ZdUninst.exe";
@@ -39,10 +39,12 @@ void WriteUninstallEntry(const std::string& path, const std::string& version) {
   key.WriteString("Publisher", kPublisher);
   key.WriteString("DisplayVersion", version);
   // For deployment tools and the system's list: the uninstaller's silent
-  // switch, the folder, its size, and no change or repair offered.
+  // switch, the folder, the size of the package's files in it (counted while
+  // they were written, not by walking the folder), and no change or repair
+  // offered.
   key.WriteString("QuietUninstallString", "\"" + uninstaller + "\" /S");
   key.WriteString("InstallLocation", path);
-  key.WriteDword("EstimatedSize", win::FolderSizeKiB(path));
+  key.WriteDword("EstimatedSize", EstimatedSizeKiB(installed_bytes));
   key.WriteDword("NoModify", 1);
   key.WriteDword("NoRepair", 1);
 }
@@ -72,12 +74,17 @@ void WriteUrlProtocol(const std::string& path) {
 
 }  // namespace
 
-bool RegisterClient(std::string_view install_path) {
-  return RegisterClient(
-      install_path, win::FileVersionText(std::string(utf8::WithoutTrailingSeparators(install_path)) + "\\zandor.exe"));
+DWORD EstimatedSizeKiB(std::uint64_t bytes) {
+  return static_cast<DWORD>(std::min<std::uint64_t>(bytes / 1024 + (bytes % 1024 != 0), 0xFFFFFFFFu));
 }
 
-bool RegisterClient(std::string_view install_path, std::string_view client_version) {
+bool RegisterClient(std::string_view install_path, std::uint64_t installed_bytes) {
+  return RegisterClient(
+      install_path, win::FileVersionText(std::string(utf8::WithoutTrailingSeparators(install_path)) + "\\zandor.exe"),
+      installed_bytes);
+}
+
+bool RegisterClient(std::string_view install_path, std::string_view client_version, std::uint64_t installed_bytes) {
   // The folder is registered by one name, without a trailing separator,
   // however it was typed or chosen: a run over the top of an install gets the
   // folder with a separator at its end and must not register a second name.
@@ -85,7 +92,7 @@ bool RegisterClient(std::string_view install_path, std::string_view client_versi
   const std::string version(client_version);
   try {
     WriteCompatibilityFlags(path);
-    WriteUninstallEntry(path, version);
+    WriteUninstallEntry(path, version, installed_bytes);
     WriteProductKey(path, version);
     WriteUrlProtocol(path);
   } catch (const std::exception&) {

@@ -109,7 +109,7 @@ StagedFiles::Folder StagedFiles::Base(const std::string& base) {
 }
 
 StagedFiles::Folder StagedFiles::Child(Folder parent, std::wstring_view part) {
-  const std::wstring key = Folded(folders_[parent].path) + L"\\" + Folded(part);
+  const std::wstring key = std::to_wstring(parent) + L"|" + Folded(part);
   if (const auto found = folder_by_key_.find(key); found != folder_by_key_.end()) return Usable(found->second);
   FolderState state;
   state.path = folders_[parent].path + L"\\" + std::wstring(part);
@@ -170,14 +170,18 @@ std::wstring StagedFiles::TemporaryPath(const Staged& s) const {
 win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name) {
   win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
-    Staged staged{folder, next_number_++, name};
+    const Staged staged{folder, next_number_++, static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint32_t>(name.size())};
     const std::wstring temporary = TemporaryPath(staged);
     win::UniqueHandle file(
         ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     // One of this process's names left by an earlier run of the same id:
     // another name.
     if (!file && ::GetLastError() == ERROR_FILE_EXISTS) continue;
-    if (file) staged_.push_back(std::move(staged));
+    if (file) {
+      staged_.push_back(staged);
+      names_ += name;
+    }
     return file;
   }
 }
@@ -190,10 +194,10 @@ void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& 
     if (before_each) before_each(renamed++);
     const FolderState& folder = folders_[s.folder];
     const std::wstring temporary = TemporaryPath(s);
-    const std::wstring target = folder.path + L"\\" + s.name;
+    const std::wstring target = folder.path + L"\\" + std::wstring(NameOf(s));
     // Windows refuses to replace a read-only file; the folder's listing keeps
     // that rule wherever the rename itself would allow it.
-    const auto special = folder.made ? folder.special.end() : folder.special.find(Folded(s.name));
+    const auto special = folder.made ? folder.special.end() : folder.special.find(Folded(NameOf(s)));
     const bool read_only = special != folder.special.end() && (special->second & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only || !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       const DWORD error = read_only ? ERROR_ACCESS_DENIED : ::GetLastError();
@@ -203,6 +207,7 @@ void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& 
     }
   }
   staged_.clear();
+  names_.clear();
   made_folders_.clear();
 }
 

@@ -79,10 +79,12 @@ class StagedFiles {
     // files); an ordinary file is not kept.
     std::unordered_map<std::wstring, DWORD> special;
   };
+  // 16 bytes a file: the names are kept one after another in names_.
   struct Staged {
     Folder folder;
     std::uint32_t number;
-    std::wstring name;
+    std::uint32_t name_at;
+    std::uint32_t name_size;
   };
 
   Folder Base(const std::string& base);
@@ -95,8 +97,13 @@ class StagedFiles {
   std::wstring TemporaryPath(const Staged& s) const;
 
   std::vector<FolderState> folders_;
+  // A base folder by its folded path; a folder below one by its parent's
+  // number and its folded name ("12|NAME"), which keeps the keys short.
   std::unordered_map<std::wstring, Folder> folder_by_key_;
+  std::wstring_view NameOf(const Staged& s) const { return std::wstring_view(names_).substr(s.name_at, s.name_size); }
+
   std::vector<Staged> staged_;
+  std::wstring names_;
   std::vector<std::wstring> made_folders_;
   std::uint32_t next_number_ = 0;
 };

@@ -97,8 +97,7 @@ struct FindTraits {
   static void Close(HANDLE h) { ::FindClose(h); }
 };
 
-void VisitBelow(const std::wstring& folder, const std::function<void(const std::string&, DWORD)>& visit,
-                std::uint64_t* bytes) {
+void VisitBelow(const std::wstring& folder, const std::function<void(const std::string&, DWORD)>& visit) {
   WIN32_FIND_DATAW found{};
   const Unique<FindTraits> search(
       ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
@@ -109,23 +108,15 @@ void VisitBelow(const std::wstring& folder, const std::function<void(const std::
     const std::wstring path = folder + L"\\" + std::wstring(name);
     const DWORD attributes = found.dwFileAttributes;
     const bool folder_here = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folder_here && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) VisitBelow(path, visit, bytes);
-    if (!folder_here && bytes != nullptr)
-      *bytes += (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    if (visit) visit(Narrow(path), attributes);
+    if (folder_here && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) VisitBelow(path, visit);
+    visit(Narrow(path), attributes);
   } while (::FindNextFileW(search.get(), &found));
 }
 
 }  // namespace
 
 void ForEachBelow(std::string_view folder, const std::function<void(const std::string&, DWORD)>& visit) {
-  VisitBelow(Wide(folder), visit, nullptr);
-}
-
-DWORD FolderSizeKiB(std::string_view folder) {
-  std::uint64_t bytes = 0;
-  VisitBelow(Wide(folder), {}, &bytes);
-  return static_cast<DWORD>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
+  VisitBelow(Wide(folder), visit);
 }
 
 }  // namespace zandor::win

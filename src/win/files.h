@@ -30,8 +30,4 @@ void WriteFileBytes(std::string_view path, std::string_view bytes);
 // is a link or junction is visited but never entered.
 void ForEachBelow(std::string_view folder, const std::function<void(const std::string&, DWORD attributes)>& visit);
 
-// The size of the files below folder in KiB, rounded up (links to folders are
-// not entered), at most 0xFFFFFFFF.
-DWORD FolderSizeKiB(std::string_view folder);
-
 }  // namespace zandor::win

@@ -138,14 +138,21 @@ class RerunRepairs(RerunCase):
             with open(path, "wb") as f:
                 f.write(b"old")
         exe = self.installer_with(package_of(entries), config=SHIPPED_CONFIG)
-        # Ended just after the client program went in: the new client with
-        # the old data.
-        self.assertEqual(self.run_hidden(exe, env={"ZANDOR_TEST_END_AT_COMMIT": "2"}), 99)
+        # A copy that ends itself just after the client program went in (its
+        # resource TEST_END_AT_COMMIT): the new client with the old data.
+        ending = self.make_installer(SHIPPED_CONFIG)
+        end_at = os.path.join(self.sandbox, "end_at_commit")
+        with open(end_at, "wb") as f:
+            f.write(b"2")
+        harness.wintool("setres", winpath(ending), "TEST_END_AT_COMMIT", winpath(end_at))
+        harness.attach_package(ending, os.path.join(self.sandbox, "package.bin"))
+        self.assertEqual(self.run_hidden(ending), 99)
         self.assertEqual(read(os.path.join(folder, "zandor.exe")), client_bytes())
         self.assertEqual(read(os.path.join(folder, "b.dat")), b"old")
         self.assertTrue(os.path.exists(os.path.join(folder, MARK)))
 
-        self.assertEqual(self.run_to_end(exe), 0)
+        # The built installer has no such switch, whatever its environment.
+        self.assertEqual(self.run_to_end(exe, env={"TEST_END_AT_COMMIT": "1", "ZANDOR_TEST_END_AT_COMMIT": "1"}), 0)
         self.assert_whole(folder, entries)
         self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,37 @@ TEST(PackageList, RefusesListsThatDoNotDescribeTheBlob) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
     }
   }
+}
+
+// Two lines for one file: same base folder, ASCII letters folded, "/" as "\".
+// The line reported is the first that repeats an earlier one.
+TEST(PackageList, FindsTheFirstLineThatNamesAnEarlierLinesFile) {
+  const auto list = [](std::initializer_list<std::pair<const char*, const char*>> lines) {
+    std::vector<ListEntry> entries;
+    for (const auto& [path, source] : lines) entries.push_back(ListEntry{path, source, 0, ""});
+    return entries;
+  };
+  const struct {
+    const char* name;
+    std::vector<ListEntry> entries;
+    std::optional<std::size_t> repeated;
+  } cases[] = {
+      {"all different", list({{"a", "s"}, {"b", "s"}, {"d\\a", "s"}}), std::nullopt},
+      {"letter case and slash", list({{"x", "s"}, {"D\\A.txt", "s"}, {"d/a.TXT", "t"}}), 2},
+      {"the same path in both folders", list({{"a", "s"}, {"a", "appdata"}}), std::nullopt},
+      {"appdata twice", list({{"a", "appdata"}, {"A", "appdata"}}), 1},
+      {"the earlier of two repeats", list({{"a", "s"}, {"b", "s"}, {"B", "s"}, {"A", "s"}}), 2},
+      {"crossed repeats", list({{"a", "s"}, {"b", "s"}, {"A", "s"}, {"B", "s"}}), 2},
+      {"three of one", list({{"a", "s"}, {"c", "s"}, {"a", "s"}, {"a", "s"}}), 2},
+      {"none", {}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstRepeatedEntry(c.entries), c.repeated) << c.name;
+  // Many lines: the one repeat at the end is found among them.
+  std::vector<ListEntry> many;
+  for (int i = 0; i < 20000; ++i) many.push_back(ListEntry{"f\\" + std::to_string(i), "s", 0, ""});
+  EXPECT_EQ(FirstRepeatedEntry(many), std::nullopt);
+  many.push_back(ListEntry{"F/123", "s", 0, ""});
+  EXPECT_EQ(FirstRepeatedEntry(many), 20000u);
 }
 
 TEST(PackageList, ReadsSizeAndTimeNumbers) {

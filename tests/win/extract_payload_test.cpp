@@ -143,7 +143,9 @@ TEST(ExtractPayload, SecondRunKeepsTheTopLevelZdsetupAndRewritesTheRest) {
   for (const Entry& e : entries) temp.Write(e.path, "changed by the player");
 
   Recorder second;
-  ASSERT_TRUE(Extract(package, temp.path(), second).completed);
+  const engine::ExtractionResult result = Extract(package, temp.path(), second);
+  ASSERT_TRUE(result.completed);
+  EXPECT_EQ(result.install_folder_bytes, 1000u) << "the kept installer is in the folder too";
   EXPECT_EQ(test::ReadFile(temp.path() + "\\ZdSetup.EXE"), "changed by the player");
   EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes);
   EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdsetup.exe"), entries[2].bytes)
@@ -168,7 +170,9 @@ TEST(ExtractPayload, AreaIds106And112LeaveOutTwoEntries) {
   for (const auto& c : cases) {
     test::TempFolder temp;
     Recorder rec;
-    ASSERT_TRUE(Extract(package, temp.path(), rec, c.area).completed) << c.area;
+    const engine::ExtractionResult result = Extract(package, temp.path(), rec, c.area);
+    ASSERT_TRUE(result.completed) << c.area;
+    EXPECT_EQ(result.install_folder_bytes, c.left_out ? 110u + 130u : 460u) << c.area;
     EXPECT_EQ(Exists(temp.path() + "\\ZDCTL.DLL"), !c.left_out) << c.area;
     EXPECT_EQ(Exists(temp.path() + "\\zdWebGet.exe"), !c.left_out) << c.area;
     EXPECT_EQ(test::ReadFile(temp.path() + "\\download\\zdCtl.dll"), entries[1].bytes) << c.area;
@@ -188,7 +192,9 @@ TEST(ExtractPayload, AppDataEntriesGoToTheUserDataFolderSpelledExactly) {
       {"c.cfg", Bytes(300, 3), "appdata"},
   };
   Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), install, rec).completed);
+  const engine::ExtractionResult result = Extract(PackageOf(entries), install, rec);
+  ASSERT_TRUE(result.completed);
+  EXPECT_EQ(result.install_folder_bytes, 200u) << "the install folder's entry alone";
   EXPECT_EQ(test::ReadFile(appdata + "\\zandor\\skins\\a.png"), entries[0].bytes);
   EXPECT_EQ(test::ReadFile(install + "\\b.txt"), entries[1].bytes);
   EXPECT_EQ(test::ReadFile(appdata + "\\zandor\\c.cfg"), entries[2].bytes);

@@ -234,6 +234,12 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
     EXPECT_TRUE(win::FileExists(desktop_link_));
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(install_)));
+    // The size the uninstall entry states: the package's files, in KiB.
+    std::size_t bytes = 0;
+    for (const Entry& e : ClientEntries()) bytes += e.bytes.size();
+    const DWORD kib = static_cast<DWORD>((bytes + 1023) / 1024);
+    EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"),
+              (test::RegistryValue{REG_DWORD, std::string(reinterpret_cast<const char*>(&kib), sizeof kib)}));
     const auto requests = server.WaitForRequests(1, 10000);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("/soft/install?"), std::string::npos) << requests[0];

@@ -78,7 +78,7 @@ TEST_F(RegisterClientTest, WritesEveryRowForOneNameOfTheFolder) {
   // However the folder reached the registration, it is registered by one
   // name: an over-the-top run hands it over with a separator at its end.
   for (const char* typed : {"D:\\Games\\Client", "D:\\Games\\Client\\", "D:\\Games\\Client\\\\/"}) {
-    engine::RegisterClient(typed);
+    engine::RegisterClient(typed, 0);
     ExpectRegistration(L"D:\\Games\\Client", L"0");
   }
 }
@@ -90,15 +90,29 @@ TEST_F(RegisterClientTest, WritesDoubleByteTextAndTheInstalledClientsVersion) {
   const std::string exe = folder.Copy(test::DemoProgram("zandor.exe"), "游戏 Søren_한\\zandor.exe");
   test::SetFileVersion(exe, "2.3.4.5", "9.9.9.9");
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
-  engine::RegisterClient(win::Narrow(path));
+  engine::RegisterClient(win::Narrow(path), 5000);
   ExpectRegistration(path, L"2.3.4.5");
-  // The folder's size in KiB, rounded up: here the one program in it.
-  const DWORD kib = static_cast<DWORD>((test::ReadFile(exe).size() + 1023) / 1024);
-  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"), Dword(kib));
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"), Dword(5));
+}
+
+// The installed bytes as the system's list shows them: KiB, rounded up.
+TEST(EstimatedSize, IsKibRoundedUpWithinADword) {
+  const struct {
+    std::uint64_t bytes;
+    DWORD kib;
+  } cases[] = {{0, 0},
+               {1, 1},
+               {1024, 1},
+               {1025, 2},
+               {180'000'000, 175'782},
+               {0xFFFFFFFFull * 1024, 0xFFFFFFFF},
+               {0xFFFFFFFFull * 1024 + 1, 0xFFFFFFFF},
+               {~0ull, 0xFFFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(engine::EstimatedSizeKiB(c.bytes), c.kib) << c.bytes;
 }
 
 TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
-  engine::RegisterClient("D:\\Games\\Client");
+  engine::RegisterClient("D:\\Games\\Client", 0);
   EXPECT_FALSE(win::RegKey::Open(HKEY_CURRENT_USER, kPersisted));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(L"D:\\Games\\Client"));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
@@ -109,7 +123,7 @@ TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
 TEST_F(RegisterClientTest, AFailedWriteEndsTheRegistrationQuietly) {
   ASSERT_TRUE(win::RegKey::Create(HKEY_CURRENT_USER, kPersisted));
   const std::string path = "D:\\" + std::string(20000, 'a');
-  engine::RegisterClient(path);  // ends without an exception
+  engine::RegisterClient(path, 0);  // ends without an exception
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kUninstall));
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, kProduct));
   EXPECT_FALSE(win::RegKey::Open(HKEY_CLASSES_ROOT, kProtocol));
