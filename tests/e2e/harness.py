@@ -333,6 +333,21 @@ class Installer:
         return f"{'still running' if code is None else f'ended with {code}'}, output {out!r}"
 
 
+def copy_demo_program(name, folder):
+    """Copies the demo client's program `name` into folder (made if needed);
+    returns the copy's path."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    shutil.copyfile(os.path.join(DEMO_DIR, name), path)
+    return path
+
+
+def start_client_program(name, folder):
+    """A player's running client program: the demo's `name`, copied into
+    folder and started there, staying until it is stopped."""
+    return Installer(copy_demo_program(name, folder), {"ZANDOR_DEMO_STAY": "1"})
+
+
 class InstallerTestCase(unittest.TestCase):
     """A sandbox per test: a folder for copies of the installer, installed
     clients and the demo programs' start record; registry keys reset."""

@@ -227,9 +227,7 @@ class HiddenRunFaults(HiddenRunCase):
             rows["sizes do not add up"] = sealed(good[32:36] + longer + good[36 + n:])
         else:
             rows.pop("sizes do not add up")
-        client_dir = os.path.join(self.sandbox, "client")
-        os.makedirs(client_dir)
-        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))
+        client_program = harness.copy_demo_program("zandor.exe", os.path.join(self.sandbox, "client"))
         installers = {name: self.installer_with(package) for name, package in rows.items()}
         # The package the installer names runs past the end of its file.
         cut = installers["the installer's file cut short"] = self.installer_with()
@@ -237,7 +235,7 @@ class HiddenRunFaults(HiddenRunCase):
             f.truncate(os.path.getsize(cut) - 1)
         for name, exe in installers.items():
             with self.subTest(package=name):
-                client = harness.Installer(os.path.join(client_dir, "zandor.exe"), {"ZANDOR_DEMO_STAY": "1"})
+                client = harness.Installer(client_program, {"ZANDOR_DEMO_STAY": "1"})
                 self.addCleanup(client.kill)
                 self.assertEqual(self.run_hidden(exe), 3)
                 self.assertTrue(client.running(), "the player's client keeps running")

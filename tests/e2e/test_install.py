@@ -128,11 +128,8 @@ class SilentInstall(InstallTestCase):
 
     def test_running_client_programs_are_stopped_before_any_file_is_written(self):
         folder = os.path.join(self.sandbox, "running")
-        os.makedirs(folder)
-        programs = []
-        for name in ("Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"):
-            shutil.copyfile(os.path.join(harness.DEMO_DIR, name), os.path.join(folder, name))
-            programs.append(harness.Installer(os.path.join(folder, name), {"ZANDOR_DEMO_STAY": "1"}))
+        programs = [harness.start_client_program(name, folder)
+                    for name in ("Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe")]
         self.addCleanup(lambda: [p.kill() for p in programs])
         ended = {}
 

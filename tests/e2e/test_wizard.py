@@ -6,7 +6,6 @@ from files, registry, reports and the demo programs' start records."""
 import collections
 import hashlib
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -228,10 +227,7 @@ class CancelAndFailures(WizardTestCase):
             f.write(hashlib.md5(body).hexdigest().encode() + body)
         exe = self.make_installer()
         harness.attach_package(exe, damaged)
-        client_dir = os.path.join(self.sandbox, "client")
-        os.makedirs(client_dir)
-        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zandor.exe"), os.path.join(client_dir, "zandor.exe"))
-        client = harness.Installer(os.path.join(client_dir, "zandor.exe"), {"ZANDOR_DEMO_STAY": "1"})
+        client = harness.start_client_program("zandor.exe", os.path.join(self.sandbox, "client"))
         self.addCleanup(client.kill)
 
         self.open_wizard(exe)

@@ -5,7 +5,6 @@ system's hang detection does. A file of its own: the package takes a while
 to make."""
 
 import os
-import shutil
 import subprocess
 import sys
 
@@ -22,9 +21,8 @@ def large_package(folder, megabytes):
     window); its path."""
     import random
     client = os.path.join(folder, "large_client")
-    os.makedirs(client)
     for name in ("zandor.exe", "zdtip.exe"):
-        shutil.copyfile(os.path.join(harness.DEMO_DIR, name), os.path.join(client, name))
+        harness.copy_demo_program(name, client)
     block = random.Random(7).randbytes(1 << 20).translate(bytes(65 + b % 16 for b in range(256)))
     with open(os.path.join(client, "large.dat"), "wb") as f:
         for _ in range(megabytes):
@@ -43,10 +41,7 @@ class Responsiveness(WizardTestCase):
         exe = self.make_installer()
         harness.attach_package(exe, large_package(self.sandbox, 256))
         # A client program to be stopped: the whole settle wait follows.
-        running = os.path.join(self.sandbox, "running")
-        os.makedirs(running)
-        shutil.copyfile(os.path.join(harness.DEMO_DIR, "zdtip.exe"), os.path.join(running, "zdtip.exe"))
-        tip = harness.Installer(os.path.join(running, "zdtip.exe"), {"ZANDOR_DEMO_STAY": "1"})
+        tip = harness.start_client_program("zdtip.exe", os.path.join(self.sandbox, "running"))
         self.addCleanup(tip.kill)
 
         self.open_wizard(exe)
