@@ -15,7 +15,16 @@ set(zandor_art_pictures
   PAGE4_BACKGROUND page4_background.png
   PAGE5_BACKGROUND page5_background.png
   PROGRESS_TRACK progress_track.png
-  PROGRESS_FILL progress_fill.png)
+  PROGRESS_FILL progress_fill.png
+  # The controls at 2x, for screens of more pixels per inch.
+  BUTTON_MAIN_2X 2x/button_main.png
+  BUTTON_SMALL_2X 2x/button_small.png
+  BUTTON_CLOSE_2X 2x/button_close.png
+  BUTTON_MEDIUM_2X 2x/button_medium.png
+  CHECKBOX_2X 2x/checkbox.png
+  CHECKBOX_CHECKED_2X 2x/checkbox_checked.png
+  PROGRESS_TRACK_2X 2x/progress_track.png
+  PROGRESS_FILL_2X 2x/progress_fill.png)
 
 set(zandor_art_lines "1 ICON \"${zandor_art_dir}/zandor.ico\"")
 set(zandor_art_files "${zandor_art_dir}/zandor.ico")

@@ -5,13 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 artifacts=build/win64/e2e-artifacts
-for name in wizard-start wizard-custom wizard-installing wizard-finish; do
+names=(wizard-start wizard-custom wizard-installing wizard-finish wizard-custom-192dpi)
+for name in "${names[@]}"; do
   if [[ ! -f "$artifacts/$name.png" ]]; then
     echo "no $artifacts/$name.png: run the end-to-end tests first" >&2
     exit 1
   fi
 done
-for name in wizard-start wizard-custom wizard-installing wizard-finish; do
+for name in "${names[@]}"; do
   cp "$artifacts/$name.png" "docs/$name.png"
 done
-echo "docs/: wizard-start, wizard-custom, wizard-installing, wizard-finish updated from $artifacts"
+echo "docs/: ${names[*]} updated from $artifacts"

@@ -50,6 +50,17 @@ PICTURES = {
     "page4_background.png": lambda: _png(pages.page4(), alpha=False),
     "page5_background.png": lambda: _png(pages.page5(), alpha=False),
     "zandor.ico": zandor_ico,
+    # The controls drawn again for 192 pixels per inch (the installer scales
+    # them down for the scales between). The page backgrounds are soft
+    # scenes and are only stretched, which keeps the installer small.
+    "2x/button_main.png": lambda: _png(controls.main_button(k=2)),
+    "2x/button_small.png": lambda: _png(controls.small_button(k=2)),
+    "2x/button_close.png": lambda: _png(controls.close_button(k=2)),
+    "2x/button_medium.png": lambda: _png(controls.medium_button(k=2)),
+    "2x/checkbox.png": lambda: _png(controls.check_box(checked=False, k=2)),
+    "2x/checkbox_checked.png": lambda: _png(controls.check_box(checked=True, k=2)),
+    "2x/progress_track.png": lambda: _png(controls.progress_track(k=2)),
+    "2x/progress_fill.png": lambda: _png(controls.progress_fill(k=2)),
 }
 
 
@@ -64,6 +75,7 @@ def main():
             continue
         start = time.time()
         data = make()
+        os.makedirs(os.path.dirname(os.path.join(args.out, name)), exist_ok=True)
         with open(os.path.join(args.out, name), "wb") as f:
             f.write(data)
         print(f"{name}: {len(data)} bytes, {time.time() - start:.1f} s", flush=True)

@@ -40,3 +40,21 @@ Picture Crop(const Picture& source, int width, int height);
 void CopyColour(const Picture& source, Picture& destination, int sx, int sy, int w, int h);
 
 }  // namespace zandor
+
+namespace zandor {
+
+// How the pixels of one axis of a picture scaled from `from` to `to` pixels
+// mix: for each target pixel, the source pixels it takes and their weights
+// (summing to 1 << 16). Shrinking averages the source pixels a target pixel
+// covers; growing interpolates between the two nearest (bilinear).
+struct AxisTap {
+  int first = 0;  // the first source pixel
+  std::vector<std::uint32_t> weights;
+};
+std::vector<AxisTap> ScaleTaps(int from, int to);
+
+// The picture scaled to width x height, colour mixed by alpha (a transparent
+// pixel lends no colour to its neighbours).
+Picture ScalePicture(const Picture& source, int width, int height);
+
+}  // namespace zandor

@@ -1,6 +1,7 @@
 #include "core/pixel_view.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zandor {
 
@@ -29,6 +30,45 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
       to[0] = Over(from[2], to[0], alpha);
       to[1] = Over(from[1], to[1], alpha);
       to[2] = Over(from[0], to[2], alpha);
+    }
+  }
+}
+
+void StretchBlendPicture(const PixelView& target, const Picture& picture, const PixelRect& to, const PixelRect& clip) {
+  const int width = to.right - to.left;
+  const int height = to.bottom - to.top;
+  if (picture.Empty() || width <= 0 || height <= 0) return;
+  if (width == picture.width && height == picture.height) {
+    BlendPicture(target, picture, to.left, to.top, clip);
+    return;
+  }
+  const PixelRect area = Intersect(Intersect(clip, target.Bounds()), to);
+  if (area.Empty()) return;
+  const std::vector<AxisTap> across = ScaleTaps(picture.width, width);
+  const std::vector<AxisTap> down = ScaleTaps(picture.height, height);
+  for (int ty = area.top; ty < area.bottom; ++ty) {
+    const AxisTap& row = down[static_cast<std::size_t>(ty - to.top)];
+    for (int tx = area.left; tx < area.right; ++tx) {
+      const AxisTap& column = across[static_cast<std::size_t>(tx - to.left)];
+      std::uint64_t sum[4] = {0, 0, 0, 0};
+      for (std::size_t j = 0; j < row.weights.size(); ++j) {
+        for (std::size_t i = 0; i < column.weights.size(); ++i) {
+          const std::uint8_t* p = picture.Pixel(column.first + static_cast<int>(i), row.first + static_cast<int>(j));
+          const std::uint64_t w = static_cast<std::uint64_t>(row.weights[j]) * column.weights[i];
+          for (int c = 0; c < 3; ++c) sum[c] += w * p[c] * p[3];
+          sum[3] += w * p[3];
+        }
+      }
+      if (sum[3] == 0) continue;
+      const auto alpha = static_cast<unsigned>(std::min<std::uint64_t>((sum[3] + (1ull << 31)) >> 32, 255));
+      if (alpha == 0) continue;
+      std::uint8_t* out = target.Pixel(tx, ty);
+      const auto colour = [&sum](int c) {
+        return static_cast<unsigned>(std::min<std::uint64_t>((sum[c] + sum[3] / 2) / sum[3], 255));
+      };
+      out[0] = Over(colour(2), out[0], alpha);
+      out[1] = Over(colour(1), out[1], alpha);
+      out[2] = Over(colour(0), out[2], alpha);
     }
   }
 }

@@ -17,6 +17,7 @@ struct PixelRect {
   int bottom = 0;
 
   bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
@@ -43,6 +44,10 @@ struct Rgb {
 // 255 puts the picture's colour exactly. Only pixels inside clip (and the
 // buffer) change; the fourth byte is kept.
 void BlendPicture(const PixelView& target, const Picture& picture, int x, int y, const PixelRect& clip);
+
+// Draws a picture stretched over the rectangle to, as ScalePicture scales it,
+// blended as BlendPicture does; only the pixels inside clip are worked out.
+void StretchBlendPicture(const PixelView& target, const Picture& picture, const PixelRect& to, const PixelRect& clip);
 
 // Sets the colour of every pixel of the rectangle (clipped to the buffer).
 void FillPixels(const PixelView& target, const PixelRect& rect, Rgb colour);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/canvas.h"
+#include "ui/scale.h"
 #include "ui/win_control.h"
 
 namespace zandor::ui {
@@ -28,7 +29,7 @@ TAnimatedImage::~TAnimatedImage() { std::erase(LiveAnimations(), this); }
 
 void TAnimatedImage::SetAnimation(std::unique_ptr<GifAnimation> animation) {
   animation_ = std::move(animation);
-  SetBounds(Left(), Top(), animation_->Canvas().width, animation_->Canvas().height);
+  SetBounds(DesignBounds().left, DesignBounds().top, animation_->Canvas().width, animation_->Canvas().height);
   Invalidate();
   timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
   SetPlaying(animation_->FrameCount() > 1);
@@ -62,13 +63,25 @@ void TAnimatedImage::NextFrame() {
   timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
   if (!Visible()) return;
   areas_.clear();
+  const PixelRect at = DesignBounds();
+  // Stretched, a pixel's colour also reaches into its neighbours' places.
+  const int reach = Dpi() == kDesignDpi ? 0 : 1;
   for (const PixelRect& r : changed)
-    areas_.push_back(PixelRect{Left() + r.left, Top() + r.top, Left() + r.right, Top() + r.bottom});
+    areas_.push_back(ScaleRect(PixelRect{at.left + r.left - reach, at.top + r.top - reach, at.left + r.right + reach,
+                                         at.top + r.bottom + reach},
+                               Dpi()));
   Parent()->InvalidateRects(areas_);
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {
-  if (animation_ != nullptr) canvas.Draw(0, 0, animation_->Canvas());
+  if (animation_ == nullptr) return;
+  const Picture& frame = animation_->Canvas();
+  // The animation has one size: at another scale it is stretched.
+  if (frame.width == Width() && frame.height == Height()) {
+    canvas.Draw(0, 0, frame);
+  } else {
+    canvas.StretchDraw(0, 0, Width(), Height(), frame);
+  }
 }
 
 }  // namespace zandor::ui

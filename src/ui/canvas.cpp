@@ -1,14 +1,16 @@
 #include "ui/canvas.h"
 
+#include "ui/scale.h"
 #include "win/error.h"
 #include "win/text.h"
 
 namespace zandor::ui {
 
-TCanvas::TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRect& clip)
+TCanvas::TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRect& clip, int dpi)
     : buffer_(buffer),
       bounds_(bounds),
-      clip_(Intersect(Intersect(bounds, clip), PixelRect{0, 0, buffer.width(), buffer.height()})) {
+      clip_(Intersect(Intersect(bounds, clip), PixelRect{0, 0, buffer.width(), buffer.height()})),
+      dpi_(dpi) {
   HDC dc = buffer_.dc();
   saved_state_ = ::SaveDC(dc);
   if (saved_state_ == 0) win::ThrowLastError("SaveDC");
@@ -41,7 +43,9 @@ HFONT TCanvas::FontHandle() {
 void TCanvas::ApplyFont() {
   HDC dc = buffer_.dc();
   if (!font_handle_ || !(font_ == applied_font_)) {
-    win::UniqueGdiObject handle = CreateFontHandle(font_);
+    TFont scaled = font_;
+    scaled.Height = ScaleLength(font_.Height, dpi_);
+    win::UniqueGdiObject handle = CreateFontHandle(scaled);
     if (::SelectObject(dc, handle.get()) == nullptr) win::ThrowLastError("SelectObject font");
     font_handle_ = std::move(handle);  // the old one is no longer selected
     applied_font_ = font_;
@@ -86,6 +90,13 @@ void TCanvas::DrawText(std::string_view text, RECT rect, UINT format) {
 void TCanvas::Draw(int x, int y, const Picture& picture) {
   if (picture.Empty()) return;
   BlendPicture(buffer_.Pixels(), picture, bounds_.left + x, bounds_.top + y, clip_);
+}
+
+void TCanvas::StretchDraw(int x, int y, int width, int height, const Picture& picture) {
+  if (picture.Empty()) return;
+  StretchBlendPicture(buffer_.Pixels(), picture,
+                      PixelRect{bounds_.left + x, bounds_.top + y, bounds_.left + x + width, bounds_.top + y + height},
+                      clip_);
 }
 
 void TCanvas::FillRect(const RECT& rect, TColor colour) {

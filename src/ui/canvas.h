@@ -18,8 +18,10 @@ namespace zandor::ui {
 
 class TCanvas {
  public:
-  // bounds: the control's rectangle in the buffer; clip: the part to paint.
-  TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRect& clip);
+  // bounds: the control's rectangle in the buffer; clip: the part to paint;
+  // dpi: the pixels per inch of the window (fonts are given for 96 and drawn
+  // at this scale).
+  TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRect& clip, int dpi = 96);
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
   ~TCanvas();
@@ -28,8 +30,9 @@ class TCanvas {
   HDC Handle();
   HFONT FontHandle();
 
-  // The font text is drawn in; change it freely, it takes effect at the next
-  // text operation. Starts as the framework's default font.
+  // The font text is drawn in, its height as laid out at 96 pixels per inch;
+  // change it freely, it takes effect at the next text operation. Starts as
+  // the framework's default font.
   TFont& Font() { return font_; }
   TBrushStyle BrushStyle = bsSolid;
   TColor BrushColor = clWhite;
@@ -44,6 +47,10 @@ class TCanvas {
 
   // Draws the picture at its own size with per-pixel alpha.
   void Draw(int x, int y, const Picture& picture);
+  // Draws the picture stretched over a width x height rectangle at (x, y)
+  // (bilinear), for a picture that has no art at the window's scale.
+  void StretchDraw(int x, int y, int width, int height, const Picture& picture);
+  int Dpi() const { return dpi_; }
   void FillRect(const RECT& rect, TColor colour);
   // A one-pixel 3D frame on the inside of rect: top and left edges in
   // top_left, right and bottom edges (with both far corners) in bottom_right.
@@ -59,6 +66,7 @@ class TCanvas {
   win::DibBuffer& buffer_;
   PixelRect bounds_;
   PixelRect clip_;
+  int dpi_ = 96;
   int saved_state_ = 0;
   TFont font_;
   TFont applied_font_;

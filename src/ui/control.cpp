@@ -1,24 +1,40 @@
 #include "ui/control.h"
 
 #include "ui/canvas.h"
+#include "ui/scale.h"
 #include "ui/win_control.h"
 #include "win/dib_buffer.h"
 
 namespace zandor::ui {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  const PixelRect design{left, top, left + width, top + height};
+  if (design == design_) return;
+  design_ = design;
+  PlaceAtScale();
+}
+
+int TControl::Dpi() const { return parent_ != nullptr ? parent_->Dpi() : kDesignDpi; }
+
+int TControl::Scaled(int design_length) const { return ScaleLength(design_length, Dpi()); }
+
+void TControl::PlaceAtScale() {
+  const PixelRect placed = ScaleRect(design_, Dpi());
+  if (placed == BoundsRect()) return;
   Invalidate();
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  left_ = placed.left;
+  top_ = placed.top;
+  width_ = placed.right - placed.left;
+  height_ = placed.bottom - placed.top;
   Invalidate();
 }
 
+void TControl::ScaleChanged() { Invalidate(); }
+
 void TControl::LoadBounds(std::optional<int> left, std::optional<int> top, std::optional<int> width,
                           std::optional<int> height) {
-  SetBounds(left.value_or(left_), top.value_or(top_), width.value_or(width_), height.value_or(height_));
+  SetBounds(left.value_or(design_.left), top.value_or(design_.top), width.value_or(design_.right - design_.left),
+            height.value_or(design_.bottom - design_.top));
 }
 
 void TControl::SetVisible(bool visible) {
@@ -96,7 +112,8 @@ void TControl::FontChanged() { Invalidate(); }
 void TControl::Paint(TCanvas&) {}
 
 void TControl::PaintTo(win::DibBuffer& buffer, int x, int y) {
-  TCanvas canvas(buffer, PixelRect{x, y, x + width_, y + height_}, PixelRect{0, 0, buffer.width(), buffer.height()});
+  TCanvas canvas(buffer, PixelRect{x, y, x + width_, y + height_}, PixelRect{0, 0, buffer.width(), buffer.height()},
+                 Dpi());
   Paint(canvas);
 }
 

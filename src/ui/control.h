@@ -30,12 +30,21 @@ class TControl : public TObject {
 
   TWinControl* Parent() const { return parent_; }
 
+  // The place on the parent in the window's pixels: the design place
+  // (laid out for 96 pixels per inch) at the parent's scale.
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   PixelRect BoundsRect() const { return PixelRect{left_, top_, left_ + width_, top_ + height_}; }
+  // The place as laid out, at 96 pixels per inch.
+  PixelRect DesignBounds() const { return design_; }
   void SetBounds(int left, int top, int width, int height);
+
+  // The pixels per inch the control is drawn at (its parent's), and a length
+  // of the layout in those pixels.
+  int Dpi() const;
+  int Scaled(int design_length) const;
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
@@ -106,6 +115,9 @@ class TControl : public TObject {
   virtual void EnabledChanged();
   virtual void TextChanged();
   virtual void FontChanged();
+  // After the parent's pixels per inch changed and the place was scaled
+  // again; the base invalidates.
+  virtual void ScaleChanged();
 
   // Sets the bounds of a form description: the given ones, the current
   // values for the rest.
@@ -115,7 +127,11 @@ class TControl : public TObject {
   friend class TWinControl;
   friend class MouseRouter;
 
+  // Scales the design place to the parent's pixels per inch.
+  void PlaceAtScale();
+
   TWinControl* parent_ = nullptr;
+  PixelRect design_{};
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/scale.h"
+#include "ui/win_control.h"
 #include "win/error.h"
 #include "win/text.h"
 
@@ -25,8 +27,13 @@ TEdit* TEdit::FromHandle(HWND window) {
 }
 
 void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) {
-  handle_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, left, top,
-                              width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  design_ = PixelRect{left, top, left + width, top + height};
+  const TWinControl* host = TWinControl::FromHandle(parent);
+  dpi_ = host != nullptr ? host->Dpi() : kDesignDpi;
+  const PixelRect r = ScaleRect(design_, dpi_);
+  handle_ =
+      ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
   ::SetPropW(handle_, kInstanceProperty, this);
   // As long a folder as the system can name, not the old 260 characters.
@@ -48,8 +55,26 @@ bool TEdit::Visible() const { return ::IsWindowVisible(handle_) != FALSE; }
 void TEdit::SetVisible(bool visible) { ::ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE); }
 
 void TEdit::SetFont(const TFont& font) {
-  font_ = CreateFontHandle(font);
-  ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  font_description_ = font;
+  has_font_ = true;
+  ApplyFont();
+}
+
+void TEdit::ApplyFont() {
+  if (!has_font_) return;
+  TFont scaled = font_description_;
+  scaled.Height = ScaleLength(scaled.Height, dpi_);
+  win::UniqueGdiObject font = CreateFontHandle(scaled);
+  ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  font_ = std::move(font);  // the box no longer uses the old one
+}
+
+void TEdit::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_ || handle_ == nullptr) return;
+  dpi_ = dpi;
+  const PixelRect r = ScaleRect(design_, dpi_);
+  ::SetWindowPos(handle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyFont();
 }
 
 }  // namespace zandor::ui

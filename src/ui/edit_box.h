@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/pixel_view.h"
 #include "ui/events.h"
 #include "ui/graphics.h"
 #include "win/unique.h"
@@ -19,6 +20,8 @@ class TEdit : public TObject {
   TEdit& operator=(const TEdit&) = delete;
   ~TEdit() override;
 
+  // The place is the layout's, at 96 pixels per inch; the box is made at the
+  // scale of its parent (a window of ours) and follows it (SetDpi).
   void CreateHandle(HWND parent, int left, int top, int width, int height);
   HWND Handle() const { return handle_; }
   // The box behind a window handle, or null.
@@ -33,9 +36,17 @@ class TEdit : public TObject {
   bool Visible() const;
   void SetVisible(bool visible);
   void SetFont(const TFont& font);
+  // Places the box and sizes its font again for dpi pixels per inch.
+  void SetDpi(int dpi);
 
  private:
+  void ApplyFont();
+
   HWND handle_ = nullptr;
+  PixelRect design_{};
+  int dpi_ = 96;
+  TFont font_description_;
+  bool has_font_ = false;
   win::UniqueGdiObject font_;
 };
 

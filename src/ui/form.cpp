@@ -2,6 +2,7 @@
 
 #include "ui/animated_image.h"
 #include "ui/application.h"
+#include "ui/scale.h"
 #include "win/text.h"
 
 namespace zandor::ui {
@@ -24,11 +25,35 @@ DWORD BorderIconStyles(TBorderIcons icons) {
 
 TForm::TForm() = default;
 
+int TForm::WindowDpi(HWND window) {
+  // Windows 10 1607 and later know each monitor's; before, the system's
+  // pixels per inch hold for every window of an aware process.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi_for_window != nullptr && window != nullptr) {
+    const UINT dpi = get_dpi_for_window(window);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return kDesignDpi;
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
 void TForm::CreateHandle() {
   const POINT origin = CentredOrigin(width_, height_);
   CreateWindowHandle(0, WindowClassName(), win::Wide936(caption_),
                      WS_POPUP | WS_CLIPCHILDREN | BorderIconStyles(BorderIcons), origin.x, origin.y, width_, height_,
                      nullptr);
+  // The window is made at the layout's size; on a screen of more pixels per
+  // inch it grows before anything is placed in it.
+  const int dpi = WindowDpi(Handle());
+  if (dpi != kDesignDpi) {
+    SetDpi(dpi);
+    SetSize(width_, height_);
+  }
   FormCreate();
 }
 
@@ -46,6 +71,16 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS && last_focus_ != nullptr && ::IsWindow(last_focus_) && ::IsChild(Handle(), last_focus_) &&
       ::IsWindowVisible(last_focus_)) {
     ::SetFocus(last_focus_);
+    return 0;
+  }
+  if (message == WM_DPICHANGED) {
+    // The system's rectangle keeps the window where the player dropped it;
+    // then everything inside is laid out again at the new scale.
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+    SetDpi(LOWORD(wparam));
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    DpiChanged();
     return 0;
   }
   const LRESULT result = TWinControl::HandleMessage(message, wparam, lparam);
@@ -115,8 +150,10 @@ void TForm::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   if (Handle() == nullptr) return;
-  const POINT origin = CentredOrigin(width, height);
-  ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int w = ScaleLength(width, Dpi());
+  const int h = ScaleLength(height, Dpi());
+  const POINT origin = CentredOrigin(w, h);
+  ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetCaption(const std::string& caption) {

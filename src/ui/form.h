@@ -52,16 +52,25 @@ class TForm : public TWinControl {
   // Moves the focus to the next (or previous) stop, round the end.
   void SelectNext(bool forward);
 
+  // The size as laid out, at 96 pixels per inch; the window is that size at
+  // its own pixels per inch (Dpi).
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Resizes the window and keeps it centred on the screen.
   void SetSize(int width, int height);
+
+  // The pixels per inch of the monitor a window is on, as the system scales
+  // for this process (96 where the system has no such notion).
+  static int WindowDpi(HWND window);
 
   const std::string& Caption() const { return caption_; }  // code page 936
   void SetCaption(const std::string& caption);
 
  protected:
   virtual void FormCreate() {}
+  // After the window moved to a screen of other pixels per inch and was
+  // placed and laid out again at the new scale.
+  virtual void DpiChanged() {}
   // The class name of the window, for finding it from outside.
   virtual const wchar_t* WindowClassName() const { return L"TForm"; }
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -7,18 +7,6 @@
 
 namespace zandor::ui {
 
-namespace {
-
-int ScreenPixelsPerInch() {
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return 96;  // the layout's own resolution
-  const int ppi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return ppi > 0 ? ppi : 96;
-}
-
-}  // namespace
-
 COLORREF ColorToRGB(TColor colour) {
   if (colour & 0x80000000) return ::GetSysColor(static_cast<int>(colour & 0xFF));
   return colour & 0xFFFFFF;
@@ -29,9 +17,11 @@ Rgb ColorToRgb(TColor colour) {
   return Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
-int TFont::Size() const { return -::MulDiv(Height, 72, ScreenPixelsPerInch()); }
+// Heights are the layout's, at 96 pixels per inch; the canvas scales them to
+// the window's.
+int TFont::Size() const { return -::MulDiv(Height, 72, 96); }
 
-void TFont::SetSize(int points) { Height = -::MulDiv(points, ScreenPixelsPerInch(), 72); }
+void TFont::SetSize(int points) { Height = -::MulDiv(points, 96, 72); }
 
 win::UniqueGdiObject CreateFontHandle(const TFont& font) {
   LOGFONTW lf{};

@@ -42,7 +42,7 @@ struct TFont {
   TFontStyles Style = 0;
   std::uint8_t Charset = DEFAULT_CHARSET;
 
-  // The size in points at the screen's pixels per inch.
+  // The size in points at the layout's 96 pixels per inch.
   int Size() const;
   void SetSize(int points);
 

@@ -1,6 +1,7 @@
 #include "ui/image.h"
 
 #include "ui/canvas.h"
+#include "ui/scale.h"
 
 namespace zandor::ui {
 
@@ -29,7 +30,11 @@ void TImage::SetAutoSize(bool value) {
 }
 
 void TImage::AdjustSize() {
-  if (auto_size_ && !picture_.Empty()) SetBounds(Left(), Top(), picture_.width, picture_.height);
+  // The picture is drawn at its own size: at the window's scale it stands
+  // for a layout size that much smaller.
+  if (auto_size_ && !picture_.Empty())
+    SetBounds(DesignBounds().left, DesignBounds().top, ::MulDiv(picture_.width, kDesignDpi, Dpi()),
+              ::MulDiv(picture_.height, kDesignDpi, Dpi()));
 }
 
 void TImage::Paint(TCanvas& canvas) { canvas.Draw(0, 0, picture_); }

@@ -1,6 +1,7 @@
 #include "ui/label.h"
 
 #include "ui/canvas.h"
+#include "ui/scale.h"
 #include "win/error.h"
 #include "win/text.h"
 
@@ -62,12 +63,24 @@ void TLabel::AdjustSize() {
   if (!auto_size_) return;
   win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
   if (!dc) win::ThrowLastError("CreateCompatibleDC");
-  win::UniqueGdiObject font = CreateFontHandle(Font());
+  // Measured in the font as it is drawn at the window's scale; the layout
+  // size is rounded up, so the scaled place holds the whole text.
+  TFont scaled = Font();
+  scaled.Height = ScaleLength(scaled.Height, Dpi());
+  win::UniqueGdiObject font = CreateFontHandle(scaled);
   win::DcSelection selection(dc.get(), font.get());
   std::wstring text = win::Wide936(Caption());
   RECT r{0, 0, 0, 0};
   ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &r, Format() | DT_CALCRECT);
-  SetBounds(Left(), Top(), r.right, r.bottom);
+  const auto to_layout = [this](LONG length) {
+    return static_cast<int>((static_cast<long long>(length) * kDesignDpi + Dpi() - 1) / Dpi());
+  };
+  SetBounds(DesignBounds().left, DesignBounds().top, to_layout(r.right), to_layout(r.bottom));
+}
+
+void TLabel::ScaleChanged() {
+  AdjustSize();
+  TControl::ScaleChanged();
 }
 
 void TLabel::Paint(TCanvas& canvas) {

@@ -48,6 +48,7 @@ class TLabel : public TControl {
   void Paint(TCanvas& canvas) override;
   void TextChanged() override;
   void FontChanged() override;
+  void ScaleChanged() override;
 
  private:
   unsigned Format() const;

@@ -11,6 +11,7 @@
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "ui/application.h"
+#include "ui/skin_picture.h"
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
@@ -51,8 +52,6 @@ UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
 }
-
-Picture LoadSkin(const char* name) { return win::LoadPictureResource(::GetModuleHandleW(nullptr), name); }
 
 }  // namespace
 
@@ -256,8 +255,12 @@ void TMain_Frm::FormCreate() {
 }
 
 void TMain_Frm::ApplySkin() {
-  if (skin_applied_) return;
-  skin_applied_ = true;
+  if (skin_dpi_ == Dpi()) return;
+  const bool first = skin_dpi_ == 0;
+  skin_dpi_ = Dpi();
+  const auto LoadSkin = [this](const char* name) {
+    return LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
+  };
   const Picture main = LoadSkin("BUTTON_MAIN");
   const Picture small = LoadSkin("BUTTON_SMALL");
   const Picture medium = LoadSkin("BUTTON_MEDIUM");
@@ -274,9 +277,15 @@ void TMain_Frm::ApplySkin() {
   RzProgressBar2->SetPictures(track, fill);
   Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
   Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  if (!first) return;  // the animation follows the scale by itself
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
   Image2->SetAnimation(std::make_unique<GifAnimation>(gif.data, gif.size));
   Image2->SetPlaying(PageIndex() == 0);
+}
+
+void TMain_Frm::DpiChanged() {
+  // Pictures already shown are drawn again for the new scale.
+  if (skin_dpi_ != 0) ApplySkin();
 }
 
 void TMain_Frm::PreparePageControl() {

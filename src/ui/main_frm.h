@@ -43,7 +43,8 @@ class TMain_Frm : public TForm {
   ~TMain_Frm() override;
 
   // Decodes the skin's pictures from the program's resources into the
-  // controls, once (before the window is first shown).
+  // controls at the window's scale: before the window is first shown, and
+  // again when its scale changes.
   void ApplySkin();
 
   int PageIndex() const { return PageControl1->ActivePageIndex(); }
@@ -70,6 +71,7 @@ class TMain_Frm : public TForm {
   void FormCreate() override;
   const wchar_t* WindowClassName() const override { return L"TMain_Frm"; }
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void DpiChanged() override;
 
  private:
   TObject* ComponentNamed(std::string_view name) const;
@@ -129,7 +131,7 @@ class TMain_Frm : public TForm {
 
   WizardInputs inputs_;
   std::string user_name_;
-  bool skin_applied_ = false;
+  int skin_dpi_ = 0;  // the scale the pictures were decoded for; 0: none yet
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
   bool sequence_started_ = false;

@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "ui/application.h"
+#include "ui/scale.h"
+#include "ui/win_control.h"
 #include "win/error.h"
 
 namespace zandor::ui {
@@ -24,11 +26,20 @@ TPageControl::~TPageControl() {
   }
 }
 
+TPageControl* TPageControl::FromHandle(HWND window) {
+  return window == nullptr ? nullptr : static_cast<TPageControl*>(::GetPropW(window, kInstanceProperty));
+}
+
 void TPageControl::CreateHandle(HWND parent, int left, int top, int width, int height) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES};
   ::InitCommonControlsEx(&classes);
-  handle_ = ::CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left,
-                              top, width, height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  design_ = PixelRect{left, top, left + width, top + height};
+  const TWinControl* host = TWinControl::FromHandle(parent);
+  dpi_ = host != nullptr ? host->Dpi() : kDesignDpi;
+  const PixelRect r = ScaleRect(design_, dpi_);
+  handle_ = ::CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.left,
+                              r.top, r.right - r.left, r.bottom - r.top, parent, nullptr, ::GetModuleHandleW(nullptr),
+                              nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (tab control)");
   ::SetPropW(handle_, kInstanceProperty, this);
   tab_procedure_ = reinterpret_cast<WNDPROC>(
@@ -59,6 +70,7 @@ TSurface* TPageControl::AddPage() {
   page->CreateHandle(handle_, display_.left, display_.top, display_.right - display_.left,
                      display_.bottom - display_.top);
   page->Hide();
+  page->SetDpi(dpi_);
   pages_.push_back(std::move(page));
   return pages_.back().get();
 }
@@ -73,11 +85,19 @@ void TPageControl::SetActivePageIndex(int index) {
     if (i != index) pages_[i]->Hide();
 }
 
+void TPageControl::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_ || handle_ == nullptr) return;
+  dpi_ = dpi;
+  const PixelRect r = ScaleRect(design_, dpi_);
+  ::SetWindowPos(handle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& page : pages_) page->SetDpi(dpi_);
+  Realign();
+}
+
 void TPageControl::Realign() {
-  RECT area{};
-  ::GetClientRect(handle_, &area);
+  RECT area{0, 0, design_.right - design_.left, design_.bottom - design_.top};
   ::SendMessageW(handle_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-  display_ = PixelRect{area.left, area.top, area.right, area.bottom};
+  display_ = ScaleRect(PixelRect{area.left, area.top, area.right, area.bottom}, dpi_);
   for (const auto& page : pages_)
     page->SetBounds(display_.left, display_.top, display_.right - display_.left, display_.bottom - display_.top);
 }

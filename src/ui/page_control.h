@@ -32,9 +32,16 @@ class TPageControl : public TObject {
   TPageControl& operator=(const TPageControl&) = delete;
   ~TPageControl() override;
 
-  // Makes the tab control as a child of parent, with no tabs.
+  // Makes the tab control as a child of parent, with no tabs. The place is
+  // the layout's, at 96 pixels per inch; the control is made at the scale of
+  // its parent (a window of ours) and follows it (SetDpi).
   void CreateHandle(HWND parent, int left, int top, int width, int height);
   HWND Handle() const { return handle_; }
+  // The page control behind a window handle, or null.
+  static TPageControl* FromHandle(HWND window);
+
+  // Places the control and its pages again for dpi pixels per inch.
+  void SetDpi(int dpi);
 
   // Every message of the control passes through it; it starts as the tab
   // control's own procedure.
@@ -50,7 +57,9 @@ class TPageControl : public TObject {
   void SetActivePageIndex(int index);
 
   // Measures the display area again through WindowProc and lays every page
-  // over it; the area in the control's client coordinates.
+  // over it; the area in the control's client coordinates. The area is
+  // measured on the layout's 96-pixels-per-inch size (so what WindowProc
+  // adds to it is in the layout's pixels too) and then scaled.
   void Realign();
   PixelRect DisplayRect() const { return display_; }
 
@@ -62,6 +71,8 @@ class TPageControl : public TObject {
   WNDPROC tab_procedure_ = nullptr;
   std::vector<std::unique_ptr<TSurface>> pages_;
   int active_ = -1;
+  PixelRect design_{};
+  int dpi_ = 96;
   PixelRect display_;
 };
 

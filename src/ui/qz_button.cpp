@@ -4,6 +4,7 @@
 
 #include "ui/canvas.h"
 #include "ui/halo_text.h"
+#include "ui/scale.h"
 #include "ui/win_control.h"
 #include "win/module.h"
 #include "win/wic_picture.h"
@@ -191,7 +192,7 @@ void TQzButton::PaintCaption(TCanvas& canvas) {
   const int tw = extent.cx;
   const int th = extent.cy;
   canvas.BrushStyle = bsClear;
-  const int shift = show_number_ && number_ > 0 ? kBadgeShift : 0;
+  const int shift = show_number_ && number_ > 0 ? Scaled(kBadgeShift) : 0;
 
   if (!text_shadow_) {
     int x = 1;
@@ -206,7 +207,8 @@ void TQzButton::PaintCaption(TCanvas& canvas) {
     r.left = (Width() - tw) / 2 - shift;
     r.top = (Height() - th) / 2;
   }
-  const THaloStyle halo{clWhite, 3, 160};
+  // The halo's width grows with the text.
+  const THaloStyle halo{clWhite, static_cast<std::int8_t>(Scaled(3)), 160};
   // Without an off-screen surface the caption is left out of this paint.
   DrawHaloText(canvas.Handle(), canvas.FontHandle(), Caption().c_str(), -1, r, DT_LEFT | DT_TOP | DT_END_ELLIPSIS,
                nullptr, &halo);
@@ -215,11 +217,18 @@ void TQzButton::PaintCaption(TCanvas& canvas) {
 void TQzButton::PaintBadge(TCanvas& canvas) {
   if (badge_.Empty()) badge_ = win::DecodePicture(badge_bytes_.data, badge_bytes_.size);
   canvas.Font().SetSize(kBadgeFontPoints);
-  const int left = Width() - badge_.width - kBadgeMargin;
-  canvas.Draw(left, 1, badge_);
+  // The badge picture has one size: it is stretched to the window's scale.
+  const int width = ScaleLength(badge_.width, Dpi());
+  const int left = Width() - width - Scaled(kBadgeMargin);
+  const int top = Scaled(1);
+  if (Dpi() == kDesignDpi) {
+    canvas.Draw(left, top, badge_);
+  } else {
+    canvas.StretchDraw(left, top, width, ScaleLength(badge_.height, Dpi()), badge_);
+  }
   canvas.Font().Color = clWhite;
   canvas.BrushStyle = bsClear;
-  canvas.DrawText(std::to_string(number_), RECT{left, 1, left + kBadgeCellWidth, 19},
+  canvas.DrawText(std::to_string(number_), RECT{left, top, left + Scaled(kBadgeCellWidth), Scaled(19)},
                   DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 

@@ -116,10 +116,10 @@ void TQzCheckBox::Paint(TCanvas& canvas) {
     CopyColour(strip, frame, state_ * frame_width_, 0, frame_width_, frame_height_);
   }
   canvas.BrushStyle = bsClear;
-  canvas.Draw(0, kPictureTop, frame);
+  canvas.Draw(0, Scaled(kPictureTop), frame);
   canvas.Font() = Font();
   const int th = canvas.TextHeight(Caption());
-  canvas.TextOut(frame_width_ + kCaptionGap, (Height() - th) / 2, Caption());
+  canvas.TextOut(frame_width_ + Scaled(kCaptionGap), (Height() - th) / 2, Caption());
 }
 
 }  // namespace zandor::ui

@@ -12,7 +12,10 @@
 #include "ui/accessible.h"
 #include "ui/application.h"
 #include "ui/canvas.h"
+#include "ui/edit_box.h"
 #include "ui/mouse_router.h"
+#include "ui/page_control.h"
+#include "ui/scale.h"
 #include "ui/surface.h"
 #include "win/error.h"
 
@@ -187,6 +190,7 @@ TControl* TWinControl::CaptureControl() const { return mouse_->Capture(); }
 
 void TWinControl::Insert(std::unique_ptr<TControl> control) {
   control->parent_ = this;
+  control->PlaceAtScale();
   controls_.push_back(control.get());
   owned_.push_back(std::move(control));
   controls_.back()->Invalidate();
@@ -205,9 +209,35 @@ TControl* TWinControl::ControlAt(POINT at, bool allow_disabled) const {
 TSurface* TWinControl::CreateSurface(int left, int top, int width, int height) {
   auto surface = std::make_unique<TSurface>();
   TSurface* raw = surface.get();
-  children_.push_back(std::move(surface));
-  raw->CreateHandle(*this, left, top, width, height);
+  const PixelRect design{left, top, left + width, top + height};
+  children_.push_back(Child{std::move(surface), design});
+  const PixelRect r = ScaleRect(design, dpi_);
+  raw->SetDpi(dpi_);
+  raw->CreateHandle(*this, r.left, r.top, r.right - r.left, r.bottom - r.top);
   return raw;
+}
+
+void TWinControl::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  for (TControl* control : controls_) {
+    control->PlaceAtScale();
+    control->ScaleChanged();
+  }
+  for (const Child& child : children_) {
+    child.surface->SetDpi(dpi);
+    const PixelRect r = ScaleRect(child.design, dpi);
+    child.surface->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  // Child windows of other kinds that follow the scale: the folder box, the
+  // page control (and its pages).
+  if (handle_ != nullptr) {
+    for (HWND child = ::GetWindow(handle_, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (TEdit* edit = TEdit::FromHandle(child)) edit->SetDpi(dpi);
+      if (TPageControl* pages = TPageControl::FromHandle(child)) pages->SetDpi(dpi);
+    }
+  }
+  Invalidate();
 }
 
 void TWinControl::SetColor(TColor colour) {
@@ -321,12 +351,12 @@ PixelRect TWinControl::Render(const PixelRect& area) {
   }
   if (todo.Empty()) return todo;
   {
-    TCanvas canvas(*buffer_, ToPixelRect(client), todo);
+    TCanvas canvas(*buffer_, ToPixelRect(client), todo, dpi_);
     PaintBackground(canvas, client.right, client.bottom);
   }
   for (TControl* control : controls_) {
     if (!control->Visible() || Intersect(control->BoundsRect(), todo).Empty()) continue;
-    TCanvas canvas(*buffer_, control->BoundsRect(), todo);
+    TCanvas canvas(*buffer_, control->BoundsRect(), todo, dpi_);
     control->Paint(canvas);
     if (control->Focused()) canvas.FocusOutline(RECT{0, 0, control->Width(), control->Height()});
   }

@@ -40,6 +40,13 @@ class TWinControl : public TObject {
 
   HWND Handle() const { return handle_; }
 
+  // The pixels per inch the window is drawn at: 96 until it is told
+  // otherwise. Changing it places every control again at the new scale,
+  // tells each (ScaleChanged) and repaints; the window's own place and size
+  // are its owner's to set.
+  int Dpi() const { return dpi_; }
+  void SetDpi(int dpi);
+
   // Makes a control of this window; the window owns it. Controls are painted
   // in the order they were made, so a later one lies over an earlier one.
   template <typename T, typename... Args>
@@ -54,7 +61,8 @@ class TWinControl : public TObject {
   // only when allowed.
   TControl* ControlAt(POINT at, bool allow_disabled) const;
 
-  // A child window of this one, with controls of its own (a page).
+  // A child window of this one, with controls of its own (a page); its place
+  // is the layout's, scaled as the controls' are.
   TSurface* CreateSurface(int left, int top, int width, int height);
 
   // The background behind the controls.
@@ -125,10 +133,15 @@ class TWinControl : public TObject {
   HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TControl>> owned_;
   std::vector<TControl*> controls_;
-  std::vector<std::unique_ptr<TWinControl>> children_;
+  struct Child {
+    std::unique_ptr<TSurface> surface;
+    PixelRect design;
+  };
+  std::vector<Child> children_;
   std::unique_ptr<win::DibBuffer> buffer_;
   std::unique_ptr<MouseRouter> mouse_;
   TColor color_ = clBtnFace;
+  int dpi_ = 96;
   bool tracking_leave_ = false;
   TAccessible* accessible_ = nullptr;  // one reference held while the window lives
 

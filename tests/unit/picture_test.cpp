@@ -1,5 +1,5 @@
-// Strip frame copying, cropping, colour-only copies and alpha blending into
-// a 32-bit buffer.
+// Strip frame copying, cropping, colour-only copies, scaling and alpha
+// blending into a 32-bit buffer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -136,6 +136,71 @@ TEST(BlendPicture, MixesByAlphaWithinTheClipOnly) {
   BlendPicture(clipped.view, p, -1, -1, clipped.view.Bounds());  // off the buffer: nothing to do, nothing read
   BlendPicture(clipped.view, p, 5, 2, clipped.view.Bounds());
   EXPECT_TRUE((clipped.At(5, 2) == Rgb{200, 100, 0}));
+}
+
+// One row of opaque pixels whose red values are given.
+Picture RedRow(std::vector<std::uint8_t> reds) {
+  Picture p = Picture::Blank(static_cast<int>(reds.size()), 1);
+  for (std::size_t i = 0; i < reds.size(); ++i) {
+    p.rgba[i * 4] = reds[i];
+    p.rgba[i * 4 + 3] = 255;
+  }
+  return p;
+}
+
+std::vector<int> Reds(const Picture& p) {
+  std::vector<int> reds;
+  for (int x = 0; x < p.width; ++x) reds.push_back(p.Pixel(x, 0)[0]);
+  return reds;
+}
+
+TEST(ScalePicture, ShrinksByCoverAndGrowsBetweenNeighbours) {
+  const struct {
+    std::vector<std::uint8_t> from;
+    int to;
+    std::vector<int> expected;
+  } cases[] = {
+      {{0, 100, 200, 40}, 2, {50, 120}},       // half: pairs averaged
+      {{0, 120, 240, 60}, 3, {30, 180, 105}},  // 2x art to 1.5x: 3/4 + 1/4, 1/2 + 1/2, 1/4 + 3/4
+      {{0, 200}, 4, {0, 50, 150, 200}},        // double: the ends held, between them interpolated
+      {{10, 20, 30}, 3, {10, 20, 30}},         // same size: as it was
+  };
+  for (const auto& c : cases) {
+    const Picture scaled = ScalePicture(RedRow(c.from), c.to, 1);
+    EXPECT_EQ(Reds(scaled), c.expected) << "from " << c.from.size() << " to " << c.to;
+    for (int x = 0; x < scaled.width; ++x) EXPECT_EQ(scaled.Pixel(x, 0)[3], 255);
+  }
+}
+
+TEST(ScalePicture, ATransparentPixelLendsNoColour) {
+  // A white opaque pixel beside a transparent black one: the half-size pixel
+  // is white at half alpha, not grey.
+  Picture p = Picture::Blank(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    std::uint8_t* white = p.Pixel(0, y);
+    white[0] = white[1] = white[2] = white[3] = 255;
+  }
+  const Picture half = ScalePicture(p, 1, 1);
+  const std::uint8_t* px = half.Pixel(0, 0);
+  EXPECT_EQ(std::vector<int>(px, px + 4), (std::vector<int>{255, 255, 255, 128}));
+}
+
+TEST(StretchBlendPicture, DrawsTheScaledPictureInsideTheClipOnly) {
+  Picture p = Picture::Blank(2, 2);
+  const std::uint8_t pixels[] = {0, 0, 0, 255, 200, 40, 0, 255, 100, 100, 100, 255, 0, 240, 80, 128};
+  std::copy(std::begin(pixels), std::end(pixels), p.rgba.begin());
+  Buffer stretched(6, 6, Rgb{9, 9, 9});
+  StretchBlendPicture(stretched.view, p, PixelRect{1, 1, 5, 5}, PixelRect{0, 0, 3, 6});
+  Buffer expected(6, 6, Rgb{9, 9, 9});
+  BlendPicture(expected.view, ScalePicture(p, 4, 4), 1, 1, PixelRect{0, 0, 3, 6});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_TRUE(stretched.At(x, y) == expected.At(x, y)) << x << "," << y;
+      if (x >= 3) {
+        EXPECT_TRUE((stretched.At(x, y) == Rgb{9, 9, 9})) << "outside the clip " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

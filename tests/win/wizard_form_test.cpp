@@ -376,5 +376,63 @@ TEST(WizardForm, TabMovesAVisibleFocusThroughThePageAndSpaceOrEnterPressesIt) {
   ShowPage(form, 0, ui::lmOneClick);
 }
 
+// The form moved to a screen of 144 or 192 pixels per inch, as the system
+// tells it, and back.
+void ChangeDpi(ui::TMain_Frm& form, int dpi, const RECT& suggested) {
+  ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+RECT Scaled(const RECT& r, int dpi) {
+  return RECT{::MulDiv(r.left, dpi, 96), ::MulDiv(r.top, dpi, 96), ::MulDiv(r.right, dpi, 96),
+              ::MulDiv(r.bottom, dpi, 96)};
+}
+
+TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
+  ui::TMain_Frm& form = Wizard();
+  ShowPage(form, 0, ui::lmCustom);
+  HWND window = form.Handle();
+  const char* const names[] = {"QzButton1", "QzButton2", "QzButton3", "QzButton8", "Image3", "RzCheckBox1"};
+  std::vector<RECT> at_96;
+  for (const char* name : names) at_96.push_back(ControlRectInWindow(Named<ui::TControl>(form, name), window));
+  const HWND box = Named<ui::TEdit>(form, "SetupPath_edt").Handle();
+  const RECT box_at_96 = WindowRectIn(box, window);
+  RECT window_at_96{};
+  ::GetWindowRect(window, &window_at_96);
+
+  for (const int dpi : {144, 192}) {
+    SCOPED_TRACE(dpi);
+    const RECT suggested{40, 30, 40 + 680 * dpi / 96, 30 + 480 * dpi / 96};
+    ChangeDpi(form, dpi, suggested);
+    RECT placed{};
+    ::GetWindowRect(window, &placed);
+    EXPECT_EQ(Describe(placed), Describe(suggested)) << "the system's rectangle";
+    EXPECT_EQ(Describe(WindowRectIn(form.Pages().Handle(), window)), Describe(Scaled(RECT{0, 0, 681, 481}, dpi)));
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      EXPECT_EQ(Describe(ControlRectInWindow(Named<ui::TControl>(form, names[i]), window)),
+                Describe(Scaled(at_96[i], dpi)))
+          << names[i];
+    EXPECT_EQ(Describe(WindowRectIn(box, window)), Describe(Scaled(box_at_96, dpi))) << "the folder box";
+
+    // The pictures were decoded again for the scale: drawn at their size.
+    const auto& button = Named<ui::TQzButton>(form, "QzButton1");
+    EXPECT_EQ(button.Image().width, 1072 * dpi / 96);
+    EXPECT_EQ(Named<ui::TImage>(form, "Image3").Picture().width, 680 * dpi / 96);
+
+    // A press at the button's scaled place reaches it.
+    const auto& page = Named<ui::TSurface>(form, "TabSheet1");
+    const POINT centre{button.Left() + button.Width() / 2, button.Top() + button.Height() / 2};
+    EXPECT_EQ(page.ControlAt(centre, false), &button);
+    EXPECT_NE(page.ControlAt(POINT{button.Left() + button.Width() + 1, centre.y}, false), &button);
+  }
+
+  ChangeDpi(form, 96, window_at_96);
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(Describe(ControlRectInWindow(Named<ui::TControl>(form, names[i]), window)), Describe(at_96[i]))
+        << "back at 96: " << names[i];
+  EXPECT_EQ(Describe(WindowRectIn(box, window)), Describe(box_at_96));
+  EXPECT_EQ(Named<ui::TQzButton>(form, "QzButton1").Image().width, 1072);
+  ShowPage(form, 0, ui::lmOneClick);
+}
+
 }  // namespace
 }  // namespace zandor

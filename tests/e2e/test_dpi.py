@@ -1,0 +1,136 @@
+"""The wizard on screens of more pixels per inch: a prefix of this module's own
+set to 144 and then 192 (Wine's LogPixels), on an X screen of its own large
+enough for the 2x window. The window grows to the scale, a click where a
+button lies at that scale presses it, and the buttons show the 2x art, not
+the 1x art stretched."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+PREFIX = os.path.join(harness.BUILD_DIR, "wineprefix-dpi")
+# Every Wine run of this module, the harness's too, is in this prefix.
+os.environ["WINEPREFIX"] = PREFIX
+
+from harness import WIZARD_TITLE, wait_until  # noqa: E402
+from test_wizard import CUSTOM, CUSTOM_LAYOUT, START_PAGE, WizardTestCase  # noqa: E402
+
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
+ART = os.path.join(harness.SOURCE_DIR, "res", "art")
+# QzButton1 in window coordinates at 96 pixels per inch, and a block of its
+# face left of the caption, in the button's own coordinates.
+MAIN_BUTTON = (166, 382)
+FACE_BLOCK = (10, 2, 60, 16)  # left, top, right, bottom
+_xvfb = None
+
+
+def _free_display():
+    for number in range(400, 500):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            yield number
+
+
+def setUpModule():
+    global _xvfb
+    subprocess.run(harness.wine_unix("bash", os.path.join(harness.SOURCE_DIR, "scripts", "wine-prefix.sh")),
+                   check=True, stdout=subprocess.DEVNULL, env=harness.wine_env(), timeout=300)
+    # The 2x window (1360 x 960) does not fit the shared 1280 x 1024 screen.
+    for number in _free_display():
+        _xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "2048x1536x24", "-nolisten", "tcp"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: _xvfb.poll() is not None or subprocess.run(
+                ["xdpyinfo", "-display", f":{number}"], capture_output=True).returncode == 0, 60,
+                what=f"Xvfb :{number} to answer")
+        except AssertionError:
+            _xvfb.kill()
+            raise
+        if _xvfb.poll() is None:
+            os.environ["DISPLAY"] = f":{number}"
+            return
+        _xvfb.wait()  # taken by someone else at the same moment: the next one
+    raise AssertionError("no free X display in 400-499")
+
+
+def tearDownModule():
+    # This module's prefix has a server of its own: end it, and only it.
+    subprocess.run(harness.wine_unix("wineserver", "-k"), env=harness.wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    if _xvfb is not None:
+        _xvfb.kill()
+        _xvfb.wait(timeout=30)
+
+
+def raw_pixels(png, crop, channels):
+    """The pixels of a block (left, top, width, height) of a PNG file, rows of
+    rgb or rgba bytes."""
+    left, top, width, height = crop
+    out = subprocess.run(["convert", png, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                          f"{channels}:-"], capture_output=True, check=True, timeout=60).stdout
+    size = len(channels)
+    return [[tuple(out[(y * width + x) * size:(y * width + x + 1) * size]) for x in range(width)]
+            for y in range(height)]
+
+
+def scaled(point, dpi):
+    return tuple((v * dpi + 48) // 96 for v in point)
+
+
+class HighDpi(WizardTestCase):
+    def tearDown(self):
+        super().tearDown()
+        harness.wine("reg", "delete", DESKTOP_KEY, "/v", "LogPixels", "/f", check=False)
+
+    def test_window_clicks_and_art_follow_the_scale(self):
+        for dpi in (144, 192):
+            with self.subTest(dpi=dpi):
+                harness.wine("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+                self.open_wizard()
+                _, _, width, height = harness.window_geometry(WIZARD_TITLE)
+                self.assertEqual((width, height), scaled((680, 480), dpi))
+
+                # The custom button where it lies at this scale.
+                x, y = harness.window_geometry(WIZARD_TITLE)[:2]
+                at = scaled(CUSTOM, dpi)
+                subprocess.run(["xdotool", "mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"],
+                               check=True, timeout=30)
+                self.assertTrue(self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)[2], "the folder box is shown")
+                harness.screenshot(f"wizard-custom-{dpi}dpi", WIZARD_TITLE)
+                if dpi == 192:
+                    self.assert_shows_2x_art()
+                self.close_wizard()
+                self.assertEqual(self.installer.wait(), 0)
+
+    def assert_shows_2x_art(self):
+        """The main button's opaque face pixels are the 2x art's, and differ
+        from what the 1x art stretched would give."""
+        shot = os.path.join(tempfile.mkdtemp(dir=self.sandbox), "window.png")
+        x, y, width, height = harness.window_geometry(WIZARD_TITLE)
+        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", shot],
+                       check=True, timeout=60)
+        left, top, right, bottom = FACE_BLOCK
+        block = (2 * left, 2 * top, 2 * (right - left), 2 * (bottom - top))
+        art = raw_pixels(os.path.join(ART, "2x", "button_main.png"), block, "rgba")
+        small = raw_pixels(os.path.join(ART, "button_main.png"), (left, top, right - left, bottom - top), "rgba")
+        screen = raw_pixels(shot, (2 * MAIN_BUTTON[0] + block[0], 2 * MAIN_BUTTON[1] + block[1], *block[2:]), "rgb")
+        worst_2x = 0
+        worst_1x = 0
+        for row in range(block[3]):
+            for column in range(block[2]):
+                pixel = art[row][column]
+                if pixel[3] != 255:
+                    continue  # blended with the animated background
+                shown = screen[row][column]
+                stretched = small[row // 2][column // 2]
+                worst_2x = max(worst_2x, max(abs(a - b) for a, b in zip(pixel[:3], shown)))
+                worst_1x = max(worst_1x, max(abs(a - b) for a, b in zip(stretched[:3], shown)))
+        self.assertLessEqual(worst_2x, 2, "the main button shows the 2x art")
+        self.assertGreater(worst_1x, 16, "the 1x art stretched would look different there")
+
+
+if __name__ == "__main__":
+    harness.main()
