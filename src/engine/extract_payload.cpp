@@ -17,6 +17,7 @@
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
 #include "win/files.h"
+#include "win/module.h"
 #include "win/text.h"
 #include "win/unique.h"
 #include "win/wow64_redirection.h"
@@ -70,15 +71,13 @@ PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSou
 // outside a copy made for a test can set it (and adding it to a signed
 // installer breaks the signature). Looked up once a run.
 std::function<void(std::size_t)> CommitEndSwitch() {
-  const HRSRC info = ::FindResourceW(nullptr, L"TEST_END_AT_COMMIT", MAKEINTRESOURCEW(10));  // RT_RCDATA
-  const HGLOBAL loaded = info != nullptr ? ::LoadResource(nullptr, info) : nullptr;
-  const auto* bytes = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
-  const DWORD size = info != nullptr ? ::SizeofResource(nullptr, info) : 0;
-  if (bytes == nullptr || size == 0 || size > 9) return {};
+  const std::optional<win::ResourceBytes> text = win::FindRcData(nullptr, "TEST_END_AT_COMMIT");
+  if (!text || text->size == 0 || text->size > 9) return {};
   std::size_t end_at = 0;
-  for (DWORD i = 0; i < size; ++i) {
-    if (bytes[i] < '0' || bytes[i] > '9') return {};
-    end_at = end_at * 10 + static_cast<std::size_t>(bytes[i] - '0');
+  for (std::size_t i = 0; i < text->size; ++i) {
+    const unsigned char digit = text->data[i];
+    if (digit < '0' || digit > '9') return {};
+    end_at = end_at * 10 + static_cast<std::size_t>(digit - '0');
   }
   return [end_at](std::size_t renamed) {
     if (renamed == end_at) ::TerminateProcess(::GetCurrentProcess(), 99);

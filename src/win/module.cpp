@@ -27,4 +27,9 @@ ResourceBytes LoadRcData(HMODULE module, const char* name) {
   return ResourceBytes{static_cast<const unsigned char*>(data), ::SizeofResource(module, info)};
 }
 
+std::optional<ResourceBytes> FindRcData(HMODULE module, const char* name) {
+  if (::FindResourceA(module, name, MAKEINTRESOURCEA(10)) == nullptr) return std::nullopt;
+  return LoadRcData(module, name);
+}
+
 }  // namespace zandor::win

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace zandor::win {
@@ -21,5 +22,7 @@ struct ResourceBytes {
 // Finds an RT_RCDATA resource by name (matched without regard to letter case)
 // and throws a Win32Error naming it when it is missing.
 ResourceBytes LoadRcData(HMODULE module, const char* name);
+// The same, nothing when the module has no such resource.
+std::optional<ResourceBytes> FindRcData(HMODULE module, const char* name);
 
 }  // namespace zandor::win
