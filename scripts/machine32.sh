@@ -157,7 +157,7 @@ make_chroot() {
   rm -f "$machine_dir/root.stamp"
   if [[ ! -x "$chroot_dir/usr/bin/apt-get" ]]; then
     rm -rf "$chroot_dir"
-    mkdir -p "$cache_root/i386-debs"
+    mkdir -p "$cache_root/i386-debs" "$machine_dir"
     debootstrap --arch=i386 --variant=minbase --cache-dir="$cache_root/i386-debs" bookworm "$chroot_dir" "$url" \
       >"$machine_dir/debootstrap.log" 2>&1 || {
       tail -20 "$machine_dir/debootstrap.log" >&2
