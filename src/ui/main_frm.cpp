@@ -280,7 +280,7 @@ void TMain_Frm::ApplySkin() {
   if (!first) return;  // the animation follows the scale by itself
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
   Image2->SetAnimation(std::make_unique<GifAnimation>(gif.data, gif.size));
-  Image2->SetPlaying(PageIndex() == 0);
+  UpdateAnimation();
 }
 
 void TMain_Frm::DpiChanged() {
@@ -306,8 +306,14 @@ void TMain_Frm::PageControlWindowProc(TMessage& message) {
 
 void TMain_Frm::SelectPage(int index) {
   PageControl1->SetActivePageIndex(index);
-  // The animation costs nothing while its page is out of sight.
-  Image2->SetPlaying(index == 0);
+  UpdateAnimation();
+}
+
+void TMain_Frm::UpdateAnimation() {
+  // The animation costs nothing while its page is out of sight, and it holds
+  // still under the install's progress: the install's thread has the
+  // processor to itself.
+  Image2->SetPlaying(PageIndex() == 0 && layout_mode_ != lmInstalling);
 }
 
 void TMain_Frm::SetLayoutMode(int mode) {
@@ -319,6 +325,7 @@ void TMain_Frm::SetLayoutMode(int mode) {
   SetupPath_edt->SetVisible(mode == lmCustom);
   QzButton3->SetVisible(mode == lmCustom);
   RzProgressBar1->SetVisible(mode == lmInstalling);
+  UpdateAnimation();
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -120,6 +120,9 @@ class TMain_Frm : public TForm {
   void CreatePage4();
   TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
   TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
+  // Plays the first page's animation while the start page is seen and no
+  // install runs under it.
+  void UpdateAnimation();
   void PreparePageControl();
   void PageControlWindowProc(TMessage& message);
   TQzButton* MainButton() const;
