@@ -16,7 +16,11 @@ set(zandor_art_pictures
   PAGE5_BACKGROUND page5_background.png
   PROGRESS_TRACK progress_track.png
   PROGRESS_FILL progress_fill.png
-  # The controls at 2x, for screens of more pixels per inch.
+  # The controls, the page backgrounds and the animation at 2x, for screens
+  # of more pixels per inch.
+  PAGE1_BACKGROUND_2X 2x/page1_background.gif
+  PAGE3_BACKGROUND_2X 2x/page3_background.jpg
+  PAGE4_BACKGROUND_2X 2x/page4_background.jpg
   BUTTON_MAIN_2X 2x/button_main.png
   BUTTON_SMALL_2X 2x/button_small.png
   BUTTON_CLOSE_2X 2x/button_close.png

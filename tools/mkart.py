@@ -24,12 +24,22 @@ def _png(layer, alpha=True):
     return encode.png(layer.w, layer.h, layer.rgba8() if alpha else layer.rgb8(), alpha)
 
 
-def page1_background():
-    still, face, origin, beacon = pages.page1()
-    motion = anim.Motion(still.w, still.h, 5, face, origin, motes_box=(30, 60, 650, 300),
+def _jpeg(layer):
+    return encode.jpeg(layer.w, layer.h, layer.rgb8(), quality=90)
+
+
+def page1_background(k=1, **lean):
+    still, face, origin, beacon = pages.page1(k)
+    motion = anim.Motion(680, 480, 5, face, origin, motes_box=(30, 60, 650, 300),
                          star_box=(20, 20, 660, 230), beacon=beacon,
-                         avoid=[(140, 90, 540, 200), (530, 50, 640, 160), (280, 160, 400, 300)])
-    return anim.animated_gif(still, motion)
+                         avoid=[(140, 90, 540, 200), (530, 50, 640, 160), (280, 160, 400, 300)], scale=k)
+    return anim.animated_gif(still, motion, **lean)
+
+
+# The 2x animation is kept lean (see anim.animated_gif): light of 4/255 or
+# less left out, lit pixels within 12/255 of their colour kept, every second
+# frame (about 7 a second). Drawn like the 1x one it would be 2.3 MB.
+LEAN_2X = dict(faint=4 / 255, slack=12, step=2)
 
 
 def zandor_ico():
@@ -50,9 +60,9 @@ PICTURES = {
     "page4_background.png": lambda: _png(pages.page4(), alpha=False),
     "page5_background.png": lambda: _png(pages.page5(), alpha=False),
     "zandor.ico": zandor_ico,
-    # The controls drawn again for 192 pixels per inch (the installer scales
-    # them down for the scales between). The page backgrounds are soft
-    # scenes and are only stretched, which keeps the installer small.
+    # The skin drawn again for 192 pixels per inch (the installer scales it
+    # down for the scales between). The soft page scenes are JPEG, the
+    # animation is kept lean (see LEAN_2X).
     "2x/button_main.png": lambda: _png(controls.main_button(k=2)),
     "2x/button_small.png": lambda: _png(controls.small_button(k=2)),
     "2x/button_close.png": lambda: _png(controls.close_button(k=2)),
@@ -61,6 +71,9 @@ PICTURES = {
     "2x/checkbox_checked.png": lambda: _png(controls.check_box(checked=True, k=2)),
     "2x/progress_track.png": lambda: _png(controls.progress_track(k=2)),
     "2x/progress_fill.png": lambda: _png(controls.progress_fill(k=2)),
+    "2x/page1_background.gif": lambda: page1_background(k=2, **LEAN_2X),
+    "2x/page3_background.jpg": lambda: _jpeg(pages.page3(k=2)),
+    "2x/page4_background.jpg": lambda: _jpeg(pages.page4(k=2)),
 }
 
 

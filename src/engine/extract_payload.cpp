@@ -88,6 +88,14 @@ class Extraction {
  public:
   Extraction(const ExtractionJob& job, PackageSource& source, const PackageLayout& layout)
       : job_(job), layout_(layout), inflater_(source, layout.stream_offset, layout.stream_size, layout.inflated_size) {}
+  Extraction(const Extraction&) = delete;
+  Extraction& operator=(const Extraction&) = delete;
+  // A run that did not come to its commit (stopped, or a package or disk
+  // fault) takes back what it wrote, and the mark when it made it and every
+  // file it wrote is gone again.
+  ~Extraction() {
+    if (!committing_) staged_.Discard(mark_made_ ? MarkPath() : std::wstring());
+  }
 
   ExtractionResult Run();
 
@@ -96,9 +104,15 @@ class Extraction {
   // Writes the entry's bytes to a temporary for name in folder; consumed
   // counts the blob bytes taken.
   void WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
-                      const std::string& target, std::uint64_t& consumed);
+                      const std::string& target, std::uint64_t& consumed, bool in_place);
   void CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed);
   void Fail(const std::string& target);
+  std::wstring MarkPath() const { return staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark); }
+  // The install folder, prepared for the first file that goes there, with
+  // the mark in it; false when the folder cannot be had.
+  bool PrepareInstallFolder(const std::string& base);
+  bool WriteMark();
+  // The mark, before the commit: it must be there.
   void MarkIncomplete();
   void SaveLog(const std::string& base);
   // Writes the log's lines to file; false leaves the reason in GetLastError.
@@ -119,6 +133,11 @@ class Extraction {
   StagedFiles::Folder install_folder_ = StagedFiles::kNoFolder;
   std::size_t install_entries_ = 0;
   std::size_t install_staged_ = 0;
+  // The mark is in the install folder; mark_made_: this run made it.
+  bool marked_ = false;
+  bool mark_made_ = false;
+  // From the commit on, what was written stays.
+  bool committing_ = false;
   ExtractionResult result_;
   // The blob's bytes before the entry being worked on.
   std::uint64_t entry_start_ = 0;
@@ -154,14 +173,14 @@ ExtractionResult Extraction::Run() {
     throw std::runtime_error("no file can be written to the install folder " +
                              std::string(utf8::WithoutTrailingSeparators(job_.install_path())));
   MarkIncomplete();
+  committing_ = true;
   staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); }, CommitEndSwitch());
   const bool every_file_in_place = result_.unwritten.empty();
   SaveLog(log_base);
   // Every file of the package is in place: the mark goes. Otherwise it stays,
   // and the next run completes the install.
   if (install_folder_ != StagedFiles::kNoFolder && every_file_in_place) {
-    const std::wstring mark = staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark);
-    ::DeleteFileW(mark.c_str());
+    ::DeleteFileW(MarkPath().c_str());
   }
   result_.completed = true;
   return std::move(result_);
@@ -188,13 +207,15 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
     // A name that would leave its folder or open a device is never opened;
     // nor is a folder that cannot be made, or that is a link or a file.
     if (base.empty() || !IsSafeRelativePath(entry.path) || NamesDevice(entry.path)) throw EntryFailure{};
+    // The install folder's files may be written under their own names where
+    // those are free, once the folder carries the mark: a run killed before
+    // its end leaves them marked as an install to complete. The per-user
+    // files always go through temporaries.
+    const bool in_place = !to_user_data && PrepareInstallFolder(base);
     const StagedFiles::Folder folder = staged_.PrepareFolder(base, utf8::FolderPart(relative));
     if (folder == StagedFiles::kNoFolder) throw EntryFailure{};
-    WriteTemporary(entry, folder, std::string(utf8::FileNamePart(relative)), target, consumed);
-    if (!to_user_data) {
-      ++install_staged_;
-      if (install_folder_ == StagedFiles::kNoFolder) install_folder_ = staged_.PrepareFolder(base, {});
-    }
+    WriteTemporary(entry, folder, std::string(utf8::FileNamePart(relative)), target, consumed, in_place);
+    if (!to_user_data) ++install_staged_;
   } catch (const EntryFailure&) {
     inflater_.Skip(entry.size - consumed);
     Fail(target);
@@ -202,8 +223,8 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
 }
 
 void Extraction::WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
-                                const std::string& target, std::uint64_t& consumed) {
-  win::UniqueHandle file = staged_.Create(folder, win::Wide(name));
+                                const std::string& target, std::uint64_t& consumed, bool in_place) {
+  win::UniqueHandle file = staged_.Create(folder, win::Wide(name), in_place);
   if (!file) {
     const DWORD code = ::GetLastError();
     if (IsDiskFull(code)) throw ExtractionWriteError("cannot create a file beside " + target, code);
@@ -234,16 +255,35 @@ void Extraction::Fail(const std::string& target) {
   if (job_.show_failure) job_.show_failure(text);
 }
 
-// Written before the first file is put in place and flushed, so whatever
-// ends the commit half-way (a kill, a power cut) leaves the mark beside the
-// files it mixed.
-void Extraction::MarkIncomplete() {
-  if (install_folder_ == StagedFiles::kNoFolder) return;
-  const std::wstring mark = staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark);
+bool Extraction::PrepareInstallFolder(const std::string& base) {
+  if (install_folder_ == StagedFiles::kNoFolder) {
+    install_folder_ = staged_.PrepareFolder(base, {});
+    // A mark that cannot be written now leaves every file to a temporary;
+    // the commit asks for the mark again, and fails without it.
+    if (install_folder_ != StagedFiles::kNoFolder) WriteMark();
+  }
+  return marked_;
+}
+
+// Written before the first file goes in under its own name or is put in
+// place, and flushed, so whatever ends the run half-way (a kill, a power
+// cut) leaves the mark beside the files it wrote or mixed. False leaves the
+// reason in GetLastError.
+bool Extraction::WriteMark() {
+  if (marked_) return true;
   const win::UniqueHandle file(
-      ::CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file || !::FlushFileBuffers(file.get()))
-    throw ExtractionWriteError("cannot write " + win::Narrow(mark), ::GetLastError());
+      ::CreateFileW(MarkPath().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  const bool made = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  if (!::FlushFileBuffers(file.get())) return false;
+  marked_ = true;
+  mark_made_ = made;
+  return true;
+}
+
+void Extraction::MarkIncomplete() {
+  if (install_folder_ == StagedFiles::kNoFolder || WriteMark()) return;
+  throw ExtractionWriteError("cannot write " + win::Narrow(MarkPath()), ::GetLastError());
 }
 
 // Every entry's relative path (the log is written only once the loop went

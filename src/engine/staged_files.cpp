@@ -64,11 +64,18 @@ bool MakeWithParents(const std::wstring& path, std::vector<std::wstring>& made) 
 
 }  // namespace
 
-StagedFiles::~StagedFiles() {
+StagedFiles::~StagedFiles() { Discard(); }
+
+void StagedFiles::Discard(const std::wstring& also) {
   // Best effort: a temporary that cannot be removed is left, never put in
   // place; the next run removes it.
-  for (const Staged& s : staged_) ::DeleteFileW(TemporaryPath(s).c_str());
+  bool all = true;
+  for (const Staged& s : staged_) all = ::DeleteFileW(WrittenPath(s).c_str()) && all;
+  if (all && !also.empty()) ::DeleteFileW(also.c_str());
   for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) ::RemoveDirectoryW(it->c_str());
+  staged_.clear();
+  names_.clear();
+  made_folders_.clear();
 }
 
 bool StagedFiles::IsTemporaryName(std::wstring_view name) {
@@ -167,8 +174,25 @@ std::wstring StagedFiles::TemporaryPath(const Staged& s) const {
   return folders_[s.folder].path + L"\\" + OwnPrefix() + number + kTemporarySuffix;
 }
 
-win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name) {
+std::wstring StagedFiles::TargetPath(const Staged& s) const {
+  return folders_[s.folder].path + L"\\" + std::wstring(NameOf(s));
+}
+
+win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name, bool in_place) {
   win::ExpectRedirectionOff("writing a file of the package");
+  if (in_place) {
+    const Staged staged{folder, kInPlace, static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint32_t>(name.size())};
+    // CREATE_NEW: a name that is taken (a file, a folder, a link) is never
+    // opened here; it goes the temporary's way, and the commit decides.
+    win::UniqueHandle file(::CreateFileW((folders_[folder].path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) {
+      staged_.push_back(staged);
+      names_ += name;
+      return file;
+    }
+  }
   for (;;) {
     const Staged staged{folder, next_number_++, static_cast<std::uint32_t>(names_.size()),
                         static_cast<std::uint32_t>(name.size())};
@@ -191,10 +215,11 @@ void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& 
   win::ExpectRedirectionOff("putting the package's files in place");
   std::size_t renamed = 0;
   for (const Staged& s : staged_) {
+    if (s.number == kInPlace) continue;
     if (before_each) before_each(renamed++);
     const FolderState& folder = folders_[s.folder];
     const std::wstring temporary = TemporaryPath(s);
-    const std::wstring target = folder.path + L"\\" + std::wstring(NameOf(s));
+    const std::wstring target = TargetPath(s);
     // Windows refuses to replace a read-only file; the folder's listing keeps
     // that rule wherever the rename itself would allow it.
     const auto special = folder.made ? folder.special.end() : folder.special.find(Folded(NameOf(s)));

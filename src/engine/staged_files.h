@@ -3,6 +3,12 @@
 // targets keep their bytes; whatever is not put in place is removed, with the
 // folders made for it that stay empty.
 //
+// A file whose name is free in its folder may be written under its own name
+// at once (Create's in_place): there are no bytes of an earlier install to
+// keep, so the temporary and its rename, half of what a small file costs,
+// are saved. Such a file is removed like a temporary when the run does not
+// come to its commit.
+//
 // Folders are met once each: a folder is made, or looked over, the first
 // time a file goes into it, and what was found is kept for the files after
 // it. Looking over an existing folder removes the temporaries an earlier run
@@ -33,9 +39,14 @@ class StagedFiles {
   StagedFiles() = default;
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
-  // Removes every temporary not put in place and the folders this object
-  // made, last made first, where they are empty.
+  // Discard, where Commit did not come.
   ~StagedFiles();
+
+  // Removes every temporary not put in place, and every file written under
+  // its own name; then, when every one of them went, also (a file the caller
+  // wrote beside them, if given); then the folders this object made, last
+  // made first, where they are empty.
+  void Discard(const std::wstring& also = {});
 
   // The folder relative (parts split at "\" or "/"; empty for base itself)
   // below base, ready to take temporaries: base is made with its missing
@@ -49,19 +60,20 @@ class StagedFiles {
   const std::wstring& PathOf(Folder folder) const { return folders_[folder].path; }
 
   // Creates an empty temporary in folder, open for writing, to be put in
-  // place over the file name there later. An invalid handle leaves the error
-  // in GetLastError.
-  win::UniqueHandle Create(Folder folder, const std::wstring& name);
+  // place over the file name there later. With in_place, a name that is free
+  // in folder is created as itself instead (nothing to put in place later);
+  // a name that is taken still gets a temporary. An invalid handle leaves
+  // the error in GetLastError.
+  win::UniqueHandle Create(Folder folder, const std::wstring& name, bool in_place = false);
 
   // How many temporaries wait to be put in place.
   std::size_t staged() const { return staged_.size(); }
 
   // Puts the temporaries in place in the order they were created, each over
-  // its target. A target that cannot be replaced (held open, read-only, a
-  // folder) keeps its bytes; its temporary is removed and failed is told the
-  // target's full path, with the reason in GetLastError, before the next one
-  // goes in. before_each, when given, is told how many went before each
-  // one. Afterwards the folders made stay, whatever is in them.
+  // its target (files written under their own names are in place already). A target that cannot be replaced (held open,
+  // read-only, a folder) keeps its bytes; its temporary is removed and failed is told the target's full path, with the
+  // reason in GetLastError, before the next one goes in. before_each, when given, is told how many renames went before
+  // each one. Afterwards the folders made stay, whatever is in them.
   void Commit(const std::function<void(const std::wstring& target)>& failed,
               const std::function<void(std::size_t renamed)>& before_each = {});
 
@@ -79,7 +91,9 @@ class StagedFiles {
     // files); an ordinary file is not kept.
     std::unordered_map<std::wstring, DWORD> special;
   };
-  // 16 bytes a file: the names are kept one after another in names_.
+  // 16 bytes a file: the names are kept one after another in names_. A file
+  // written under its own name has the number kInPlace.
+  static constexpr std::uint32_t kInPlace = 0xFFFFFFFF;
   struct Staged {
     Folder folder;
     std::uint32_t number;
@@ -95,6 +109,9 @@ class StagedFiles {
   // keeps its special entries.
   void LookOver(FolderState& folder);
   std::wstring TemporaryPath(const Staged& s) const;
+  std::wstring TargetPath(const Staged& s) const;
+  // Where the file's bytes are now: its temporary, or its target.
+  std::wstring WrittenPath(const Staged& s) const { return s.number == kInPlace ? TargetPath(s) : TemporaryPath(s); }
 
   std::vector<FolderState> folders_;
   // A base folder by its folded path; a folder below one by its parent's

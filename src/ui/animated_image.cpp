@@ -27,9 +27,11 @@ TAnimatedImage::TAnimatedImage() {
 
 TAnimatedImage::~TAnimatedImage() { std::erase(LiveAnimations(), this); }
 
-void TAnimatedImage::SetAnimation(std::unique_ptr<GifAnimation> animation) {
+void TAnimatedImage::SetAnimation(std::unique_ptr<GifAnimation> animation, int art_scale) {
   animation_ = std::move(animation);
-  SetBounds(DesignBounds().left, DesignBounds().top, animation_->Canvas().width, animation_->Canvas().height);
+  art_scale_ = art_scale;
+  SetBounds(DesignBounds().left, DesignBounds().top, animation_->Canvas().width / art_scale,
+            animation_->Canvas().height / art_scale);
   Invalidate();
   timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
   SetPlaying(animation_->FrameCount() > 1);
@@ -64,19 +66,21 @@ void TAnimatedImage::NextFrame() {
   if (!Visible()) return;
   areas_.clear();
   const PixelRect at = DesignBounds();
-  // Stretched, a pixel's colour also reaches into its neighbours' places.
-  const int reach = Dpi() == kDesignDpi ? 0 : 1;
+  // Scaled, a pixel's colour also reaches into its neighbours' places.
+  const int reach = Dpi() == kDesignDpi * art_scale_ ? 0 : 1;
+  const int k = art_scale_;
   for (const PixelRect& r : changed)
-    areas_.push_back(ScaleRect(PixelRect{at.left + r.left - reach, at.top + r.top - reach, at.left + r.right + reach,
-                                         at.top + r.bottom + reach},
-                               Dpi()));
+    areas_.push_back(
+        ScaleRect(PixelRect{at.left + r.left / k - reach, at.top + r.top / k - reach,
+                            at.left + (r.right + k - 1) / k + reach, at.top + (r.bottom + k - 1) / k + reach},
+                  Dpi()));
   Parent()->InvalidateRects(areas_);
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {
   if (animation_ == nullptr) return;
   const Picture& frame = animation_->Canvas();
-  // The animation has one size: at another scale it is stretched.
+  // Drawn at its own size where the window's scale is the art's, else scaled.
   if (frame.width == Width() && frame.height == Height()) {
     canvas.Draw(0, 0, frame);
   } else {

@@ -1,7 +1,9 @@
 // An animated picture on the parent's surface: a GIF played by a timer of the
 // message loop, each frame shown for its own delay, looping. Only the tiles a
 // frame changes are painted again, and nothing runs while the picture cannot
-// be seen: a hidden page, a minimised or hidden window.
+// be seen: a hidden page, a minimised or hidden window. The animation may be
+// drawn at 2x (for screens of more pixels per inch): it is shown at the
+// window's scale, its own size at 2x, scaled down between 1x and 2x.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +22,10 @@ class TAnimatedImage : public TControl {
   TAnimatedImage();
   ~TAnimatedImage() override;
 
-  // Takes the animation, sizes the control to it and starts playing.
-  void SetAnimation(std::unique_ptr<GifAnimation> animation);
+  // Takes the animation, drawn art_scale times the layout's size (1 or 2),
+  // sizes the control to it and starts playing.
+  void SetAnimation(std::unique_ptr<GifAnimation> animation, int art_scale = 1);
+  int ArtScale() const { return art_scale_; }
   const GifAnimation* Animation() const { return animation_.get(); }
 
   // Whether the animation is meant to play; off: the current frame stays.
@@ -47,6 +51,7 @@ class TAnimatedImage : public TControl {
   std::unique_ptr<GifAnimation> animation_;
   TTimer timer_;
   bool playing_ = false;
+  int art_scale_ = 1;
   std::vector<PixelRect> areas_;  // kept: no allocation a frame
 };
 

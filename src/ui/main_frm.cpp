@@ -5,12 +5,14 @@
 #include <shlobj.h>
 
 #include <exception>
+#include <optional>
 
 #include "core/install_folder.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "ui/application.h"
+#include "ui/scale.h"
 #include "ui/skin_picture.h"
 #include "win/files.h"
 #include "win/message_box.h"
@@ -277,9 +279,18 @@ void TMain_Frm::ApplySkin() {
   RzProgressBar2->SetPictures(track, fill);
   Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
   Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
-  if (!first) return;  // the animation follows the scale by itself
-  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
-  Image2->SetAnimation(std::make_unique<GifAnimation>(gif.data, gif.size));
+  // The animation is drawn at 1x and 2x; the control scales the one it has
+  // down to the window's scale, so it changes only between 1x and 2x.
+  const HMODULE module = ::GetModuleHandleW(nullptr);
+  std::optional<win::ResourceBytes> gif;
+  int art_scale = 1;
+  if (skin_dpi_ > kDesignDpi) {
+    gif = win::FindRcData(module, "PAGE1_BACKGROUND_2X");
+    if (gif) art_scale = 2;
+  }
+  if (!first && art_scale == Image2->ArtScale()) return;
+  if (!gif) gif = win::LoadRcData(module, "PAGE1_BACKGROUND");
+  Image2->SetAnimation(std::make_unique<GifAnimation>(gif->data, gif->size), art_scale);
   UpdateAnimation();
 }
 

@@ -1,8 +1,8 @@
 """The wizard on screens of more pixels per inch: a prefix of this module's own
-set to 144 and then 192 (Wine's LogPixels), on an X screen of its own large
-enough for the 2x window. The window grows to the scale, a click where a
-button lies at that scale presses it, and the buttons show the 2x art, not
-the 1x art stretched."""
+set to 120, 144 and then 192 (Wine's LogPixels), on an X screen of its own
+large enough for the 2x window. The window grows to the scale, a click where
+a button lies at that scale presses it, and at 2x the buttons and the first
+page's background show the 2x art, not the 1x art stretched."""
 
 import os
 import subprocess
@@ -21,10 +21,18 @@ from test_wizard import CUSTOM, CUSTOM_LAYOUT, START_PAGE, WizardTestCase  # noq
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 ART = os.path.join(harness.SOURCE_DIR, "res", "art")
-# QzButton1 in window coordinates at 96 pixels per inch, and a block of its
-# face left of the caption, in the button's own coordinates.
-MAIN_BUTTON = (166, 382)
-FACE_BLOCK = (10, 2, 60, 16)  # left, top, right, bottom
+# Blocks of the window at 96 pixels per inch (left, top, right, bottom), the
+# pictures they show (1x, 2x, both drawn at that block's top-left corner) and
+# where the block lies in them:
+# - a piece of the main button's face (QzButton1 at (166, 382)), left of its caption;
+# - the window title drawn into the first page's background (which lies two
+#   rows above the window's top), its first letters; the animation never
+#   reaches this corner (its later frames lie 39 rows and more below the
+#   top at 1x, 42 at 2x), so it shows frame 0.
+ART_BLOCKS = {
+    "main button": ((176, 384, 226, 398), "button_main.png", (10, 2)),
+    "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 8)),
+}
 _xvfb = None
 
 
@@ -86,7 +94,7 @@ class HighDpi(WizardTestCase):
         harness.wine("reg", "delete", DESKTOP_KEY, "/v", "LogPixels", "/f", check=False)
 
     def test_window_clicks_and_art_follow_the_scale(self):
-        for dpi in (144, 192):
+        for dpi in (120, 144, 192):
             with self.subTest(dpi=dpi):
                 harness.wine("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
                 self.open_wizard()
@@ -106,30 +114,32 @@ class HighDpi(WizardTestCase):
                 self.assertEqual(self.installer.wait(), 0)
 
     def assert_shows_2x_art(self):
-        """The main button's opaque face pixels are the 2x art's, and differ
-        from what the 1x art stretched would give."""
+        """Each block's opaque pixels are its 2x art's, and differ from what
+        the 1x art stretched would give."""
         shot = os.path.join(tempfile.mkdtemp(dir=self.sandbox), "window.png")
         x, y, width, height = harness.window_geometry(WIZARD_TITLE)
         subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", shot],
                        check=True, timeout=60)
-        left, top, right, bottom = FACE_BLOCK
-        block = (2 * left, 2 * top, 2 * (right - left), 2 * (bottom - top))
-        art = raw_pixels(os.path.join(ART, "2x", "button_main.png"), block, "rgba")
-        small = raw_pixels(os.path.join(ART, "button_main.png"), (left, top, right - left, bottom - top), "rgba")
-        screen = raw_pixels(shot, (2 * MAIN_BUTTON[0] + block[0], 2 * MAIN_BUTTON[1] + block[1], *block[2:]), "rgb")
-        worst_2x = 0
-        worst_1x = 0
-        for row in range(block[3]):
-            for column in range(block[2]):
-                pixel = art[row][column]
-                if pixel[3] != 255:
-                    continue  # blended with the animated background
-                shown = screen[row][column]
-                stretched = small[row // 2][column // 2]
-                worst_2x = max(worst_2x, max(abs(a - b) for a, b in zip(pixel[:3], shown)))
-                worst_1x = max(worst_1x, max(abs(a - b) for a, b in zip(stretched[:3], shown)))
-        self.assertLessEqual(worst_2x, 2, "the main button shows the 2x art")
-        self.assertGreater(worst_1x, 16, "the 1x art stretched would look different there")
+        for what, ((left, top, right, bottom), picture, (art_left, art_top)) in ART_BLOCKS.items():
+            with self.subTest(block=what):
+                block = (2 * art_left, 2 * art_top, 2 * (right - left), 2 * (bottom - top))
+                art = raw_pixels(os.path.join(ART, "2x", picture), block, "rgba")
+                small = raw_pixels(os.path.join(ART, picture), (art_left, art_top, right - left, bottom - top),
+                                   "rgba")
+                screen = raw_pixels(shot, (2 * left, 2 * top, *block[2:]), "rgb")
+                worst_2x = 0
+                worst_1x = 0
+                for row in range(block[3]):
+                    for column in range(block[2]):
+                        pixel = art[row][column]
+                        if pixel[3] != 255:
+                            continue  # blended with what lies under it
+                        shown = screen[row][column]
+                        stretched = small[row // 2][column // 2]
+                        worst_2x = max(worst_2x, max(abs(a - b) for a, b in zip(pixel[:3], shown)))
+                        worst_1x = max(worst_1x, max(abs(a - b) for a, b in zip(stretched[:3], shown)))
+                self.assertLessEqual(worst_2x, 2, f"the {what} shows the 2x art")
+                self.assertGreater(worst_1x, 16, f"the 1x art stretched would look different at the {what}")
 
 
 if __name__ == "__main__":

@@ -109,22 +109,43 @@ class RerunRepairs(RerunCase):
                 self.assertFalse(os.path.exists(os.path.join(self.install_dir, MARK)))
                 self.assertEqual(temporaries(self.install_dir), [])
 
-    def test_a_run_killed_while_unpacking_leaves_temporaries_the_next_run_removes(self):
+    def test_a_run_killed_while_unpacking_is_completed_by_the_next_run(self):
         entries = [("zandor.exe", client_bytes(), "D:\\pack")]
         entries += [(f"data\\part{i}.bin", os.urandom(2 << 20), "D:\\pack") for i in range(24)]
         entries += [("user.cfg", b"per-user", "appdata")]
         exe = self.installer_with(package_of(entries))
-        installer = self.start(exe)
-        wait_until(lambda: temporaries(self.install_dir) or not installer.running(), timeout=90, interval=0.02,
-                   what="the first temporary")
-        installer.process.kill()
-        installer.wait()
-        left = temporaries(self.install_dir)
-        self.assertNotEqual(left, [], "killed while unpacking")
-        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "zandor.exe")), "nothing put in place")
+        for earlier in ("none", "every file"):
+            with self.subTest(earlier=earlier):
+                self.reset_files()
+                self.reset_machine()
+                if earlier == "every file":
+                    for relative, _, source in entries:
+                        path = os.path.join(self.user_data if source == "appdata" else self.install_dir,
+                                            *relative.split("\\"))
+                        os.makedirs(os.path.dirname(path), exist_ok=True)
+                        with open(path, "wb") as f:
+                            f.write(b"old")
+                written = os.path.join(self.install_dir, "data", "part0.bin")
+                installer = self.start(exe)
+                # Files of the earlier install are written beside, as
+                # temporaries; names that are free are written as themselves.
+                wait_until(lambda: (temporaries(self.install_dir) if earlier != "none"
+                                    else os.path.exists(written)) or not installer.running(),
+                           timeout=90, interval=0.02, what="the first file written")
+                installer.process.kill()
+                installer.wait()
+                self.assertTrue(os.path.exists(os.path.join(self.install_dir, MARK)), "killed while unpacking")
+                if earlier == "none":
+                    self.assertFalse(temporaries(self.install_dir))
+                else:
+                    self.assertNotEqual(temporaries(self.install_dir), [])
+                    for relative, _, source in entries:
+                        path = os.path.join(self.user_data if source == "appdata" else self.install_dir,
+                                            *relative.split("\\"))
+                        self.assertEqual(read(path), b"old", "the earlier install keeps its bytes")
 
-        self.assertEqual(self.run_to_end(exe), 0)
-        self.assert_whole(self.install_dir, entries)
+                self.assertEqual(self.run_to_end(exe), 0)
+                self.assert_whole(self.install_dir, entries)
 
     def test_a_run_ended_during_the_commit_is_completed_by_the_next_run(self):
         folder = self.install_client("1.0.0.4")

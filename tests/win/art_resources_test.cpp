@@ -69,13 +69,15 @@ TEST(ArtResources, CheckBoxFramesShareTheFirstFramesAlpha) {
   EXPECT_GT(differing, 20) << "the check mark is hardly visible";
 }
 
+// The 2x pictures (the first page's animation, the JPEG scenes) are twice
+// the size, for screens of more pixels per inch.
 TEST(ArtResources, PageBackgroundsAreOpaqueAndFitTheirPages) {
   test::EnsureCom();
   const Size pages[] = {
-      {"PAGE1_BACKGROUND", 680, 480, 1},
-      {"PAGE3_BACKGROUND", 680, 480, 1},
-      {"PAGE4_BACKGROUND", 680, 480, 1},
-      {"PAGE5_BACKGROUND", 462, 319, 1},
+      {"PAGE1_BACKGROUND", 680, 480, 1},     {"PAGE3_BACKGROUND", 680, 480, 1},
+      {"PAGE4_BACKGROUND", 680, 480, 1},     {"PAGE5_BACKGROUND", 462, 319, 1},
+      {"PAGE1_BACKGROUND_2X", 1360, 960, 1}, {"PAGE3_BACKGROUND_2X", 1360, 960, 1},
+      {"PAGE4_BACKGROUND_2X", 1360, 960, 1},
   };
   for (const Size& s : pages) {
     SCOPED_TRACE(s.name);
@@ -114,11 +116,28 @@ std::vector<unsigned char> Bytes(IWICMetadataQueryReader* reader, const wchar_t*
   return out;
 }
 
-// The first page's animation as WIC reads it: 104 frames, 70 of 70 ms then 34
-// of 60 ms, each left in place and inside the page, looping forever.
+struct Animation {
+  Size size;
+  unsigned first_frames, first_delay_cs, later_delay_cs;
+};
+
+void ExpectFramesDelaysAndLoop(const Animation& a);
+
+// The first page's animation as WIC reads it, each frame left in place and
+// inside the page, looping forever: at 1x 104 frames, 70 of 70 ms then 34 of
+// 60 ms; at 2x the same loop of 6.94 s in every second frame.
 TEST(ArtResources, FirstPageAnimationHasItsFramesDelaysAndLoop) {
+  for (const Animation& a : {Animation{{"PAGE1_BACKGROUND", 680, 480, 104}, 70, 7, 6},
+                             Animation{{"PAGE1_BACKGROUND_2X", 1360, 960, 52}, 35, 14, 12}}) {
+    SCOPED_TRACE(a.size.name);
+    ExpectFramesDelaysAndLoop(a);
+  }
+}
+
+void ExpectFramesDelaysAndLoop(const Animation& a) {
+  const Size& s = a.size;
   test::EnsureCom();
-  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), s.name);
   win::ComPtr<IWICImagingFactory> factory;
   Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            factory.put_void()),
@@ -135,8 +154,8 @@ TEST(ArtResources, FirstPageAnimationHasItsFramesDelaysAndLoop) {
 
   win::ComPtr<IWICMetadataQueryReader> global;
   Check(decoder->GetMetadataQueryReader(global.put()), "global metadata");
-  EXPECT_EQ(Number(global.get(), L"/logscrdesc/Width"), 680u);
-  EXPECT_EQ(Number(global.get(), L"/logscrdesc/Height"), 480u);
+  EXPECT_EQ(Number(global.get(), L"/logscrdesc/Width"), unsigned(s.width));
+  EXPECT_EQ(Number(global.get(), L"/logscrdesc/Height"), unsigned(s.height));
   const std::vector<unsigned char> app = Bytes(global.get(), L"/appext/Application");
   EXPECT_EQ(std::string(app.begin(), app.end()), "NETSCAPE2.0");
   // The sub-block: its size 3, sub-block id 1, loop count 0 (forever).
@@ -148,24 +167,24 @@ TEST(ArtResources, FirstPageAnimationHasItsFramesDelaysAndLoop) {
 
   UINT count = 0;
   Check(decoder->GetFrameCount(&count), "frame count");
-  ASSERT_EQ(count, 104u);
+  ASSERT_EQ(count, unsigned(s.frames));
   for (UINT i = 0; i < count; ++i) {
     SCOPED_TRACE(i);
     win::ComPtr<IWICBitmapFrameDecode> frame;
     Check(decoder->GetFrame(i, frame.put()), "frame");
     win::ComPtr<IWICMetadataQueryReader> meta;
     Check(frame->GetMetadataQueryReader(meta.put()), "frame metadata");
-    EXPECT_EQ(Number(meta.get(), L"/grctlext/Delay"), i < 70 ? 7u : 6u);
+    EXPECT_EQ(Number(meta.get(), L"/grctlext/Delay"), i < a.first_frames ? a.first_delay_cs : a.later_delay_cs);
     EXPECT_EQ(Number(meta.get(), L"/grctlext/Disposal"), 1u);
     const unsigned left = Number(meta.get(), L"/imgdesc/Left");
     const unsigned top = Number(meta.get(), L"/imgdesc/Top");
     UINT w = 0, h = 0;
     Check(frame->GetSize(&w, &h), "size");
-    EXPECT_LE(left + w, 680u);
-    EXPECT_LE(top + h, 480u);
+    EXPECT_LE(left + w, unsigned(s.width));
+    EXPECT_LE(top + h, unsigned(s.height));
     if (i == 0) {
       EXPECT_EQ(left + top, 0u);
-      EXPECT_EQ(w * h, 680u * 480u);
+      EXPECT_EQ(w * h, unsigned(s.width * s.height));
       EXPECT_EQ(Number(meta.get(), L"/grctlext/TransparencyFlag"), 0u) << "the first frame must cover the page";
     }
   }

@@ -443,6 +443,11 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
     const auto& button = Named<ui::TQzButton>(form, "QzButton1");
     EXPECT_EQ(button.Image().width, 1072 * dpi / 96);
     EXPECT_EQ(Named<ui::TImage>(form, "Image3").Picture().width, 680 * dpi / 96);
+    // The animation takes its 2x art, shown over the page at the scale.
+    const auto& animation = Named<ui::TAnimatedImage>(form, "Image2");
+    EXPECT_EQ(animation.ArtScale(), 2);
+    EXPECT_EQ(animation.Animation()->Canvas().width, 1360);
+    EXPECT_EQ(animation.Width(), 680 * dpi / 96);
 
     // A press at the button's scaled place reaches it.
     const auto& page = Named<ui::TSurface>(form, "TabSheet1");
@@ -457,6 +462,10 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
         << "back at 96: " << names[i];
   EXPECT_EQ(Describe(WindowRectIn(box, window)), Describe(box_at_96));
   EXPECT_EQ(Named<ui::TQzButton>(form, "QzButton1").Image().width, 1072);
+  const auto& animation = Named<ui::TAnimatedImage>(form, "Image2");
+  EXPECT_EQ(animation.ArtScale(), 1);
+  EXPECT_EQ(animation.Animation()->Canvas().width, 680);
+  EXPECT_EQ(animation.Width(), 680);
   ShowPage(form, 0, ui::lmOneClick);
 }
 

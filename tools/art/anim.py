@@ -2,7 +2,11 @@
 motes of light drifting up from the ridge, stars that flare now and then.
 Everything is a function of time that repeats with the loop, so the last
 frame runs into the first without a jump. Each frame's light is returned as
-{pixel offset: (r, g, b)} to add over the still picture."""
+{pixel offset: (r, g, b)} to add over the still picture.
+
+The motion is laid out in the 1x picture's coordinates and drawn at a scale
+(1, or 2 for 192 pixels per inch); the word mark's face and the beacon are
+given in the drawn picture's own pixels."""
 
 import math
 import random
@@ -32,8 +36,10 @@ def _splat(light, w, h, x, y, sigma, colour, strength):
 
 
 class Motion:
-    def __init__(self, w, h, seed, face, face_origin, motes_box, star_box, avoid=(), beacon=None):
-        self.w, self.h = w, h
+    def __init__(self, w, h, seed, face, face_origin, motes_box, star_box, avoid=(), beacon=None, scale=1):
+        """w, h: the 1x picture's size."""
+        self.s = scale
+        self.w, self.h = w * scale, h * scale
         self.beacon = beacon
         self.face, self.face_origin = face, face_origin
         rng = random.Random(seed)
@@ -92,9 +98,10 @@ class Motion:
         if self.beacon is None:
             return
         x, y = self.beacon
+        s = self.s
         k = 0.5 - 0.5 * math.cos(2 * math.pi * 2 * t / PERIOD)
-        _splat(light, self.w, self.h, x, y, 1.0, (0.75, 0.9, 1.0), 0.7 * k)
-        _splat(light, self.w, self.h, x, y, 4.0, (0.55, 0.6, 1.0), 0.22 * k)
+        _splat(light, self.w, self.h, x, y, 1.0 * s, (0.75, 0.9, 1.0), 0.7 * k)
+        _splat(light, self.w, self.h, x, y, 4.0 * s, (0.55, 0.6, 1.0), 0.22 * k)
 
     def _motes(self, light, t):
         for m in self.motes:
@@ -102,8 +109,10 @@ class Motion:
             y = m["y"] - ph * m["travel"]
             x = m["x"] + m["sway"] * math.sin(2 * math.pi * (t / PERIOD * m["sway_cycles"] + m["phase"]))
             fade = math.sin(math.pi * ph) ** 1.5
-            _splat(light, self.w, self.h, x, y, m["sigma"], m["colour"], m["strength"] * fade)
-            _splat(light, self.w, self.h, x, y, m["sigma"] * 3.2, m["colour"], m["strength"] * fade * 0.12)
+            s = self.s
+            x, y = x * s, y * s
+            _splat(light, self.w, self.h, x, y, m["sigma"] * s, m["colour"], m["strength"] * fade)
+            _splat(light, self.w, self.h, x, y, m["sigma"] * 3.2 * s, m["colour"], m["strength"] * fade * 0.12)
 
     def _stars(self, light, t):
         for s in self.stars:
@@ -111,21 +120,30 @@ class Motion:
             k = max(0.0, v) ** 6
             if k < 0.02:
                 continue
-            x, y = s["x"], s["y"]
-            _splat(light, self.w, self.h, x, y, 0.8, (0.9, 0.95, 1.0), 0.9 * k)
+            x, y, z = s["x"], s["y"], self.s
+            _splat(light, self.w, self.h, x * z, y * z, 0.8 * z, (0.9, 0.95, 1.0), 0.9 * k)
             arm = int(s["size"] * k) + 1
             for d in range(1, arm + 1):
                 f = 0.55 * k * (1 - d / (arm + 1))
                 for px, py in ((x + d, y), (x - d, y), (x, y + d), (x, y - d)):
-                    _splat(light, self.w, self.h, px, py, 0.45, (0.8, 0.9, 1.0), f)
+                    _splat(light, self.w, self.h, px * z, py * z, 0.45 * z, (0.8, 0.9, 1.0), f)
 
 
-def animated_gif(still, motion):
+def animated_gif(still, motion, faint=0.0, slack=0, step=1):
     """The GIF: the first frame whole, each later one only the pixels that change,
-    the rest transparent, every frame left in place for the next."""
+    the rest transparent, every frame left in place for the next.
+
+    For a leaner file (the 2x picture): light of at most `faint` in every
+    channel is left out, and a lit pixel whose shown colour is within `slack`
+    (0..255, every channel) of the one it should have keeps it; once its
+    light is gone it shows the still picture again. step > 1 keeps every step-th
+    frame, each shown for the frames it stands for (the same loop, fewer frames)."""
     w, h = still.w, still.h
     r, g, b, _ = still.planes
-    lights = [motion.light_at(t) for t in START_TIMES]
+    delays = [sum(DELAYS[n:n + step]) for n in range(0, len(DELAYS), step)]
+    lights = [motion.light_at(t) for t in START_TIMES[::step]]
+    if faint > 0:
+        lights = [{i: c for i, c in light.items() if max(c) > faint} for light in lights]
 
     hist = Q.histogram_of(zip(r, g, b))
     for light in lights[::3]:
@@ -139,6 +157,11 @@ def animated_gif(still, motion):
         return {i: dith.index(i % w, i // w, R.clamp(r[i] + c[0]), R.clamp(g[i] + c[1]), R.clamp(b[i] + c[2]))
                 for i, c in light.items()}
 
+    def close_enough(shown, i, light):
+        c = light.get(i, (0.0, 0.0, 0.0))
+        p = dith.palette[shown]
+        return all(abs(p[j] - R.clamp(v + d) * 255) <= slack for j, (v, d) in enumerate(zip((r[i], g[i], b[i]), c)))
+
     frames, previous = [], None
     for n, light in enumerate(lights):
         current = indices_of(light)
@@ -146,15 +169,20 @@ def animated_gif(still, motion):
             full = list(base)
             for i, v in current.items():
                 full[i] = v
-            frames.append(dict(x=0, y=0, w=w, h=h, indices=bytes(full), delay=DELAYS[n],
+            frames.append(dict(x=0, y=0, w=w, h=h, indices=bytes(full), delay=delays[n],
                                disposal=encode.KEEP, transparent=None))
         else:
             changed = {}
             for i in set(current) | set(previous):
                 now, before = current.get(i, base[i]), previous.get(i, base[i])
-                if now != before:
+                if now != before and not (slack and i in current and close_enough(before, i, light)):
                     changed[i] = now
-            frames.append(_patch(changed, w, DELAYS[n]))
+            if slack:
+                # What is shown: the pixels kept stay as they were.
+                shown = {i: v for i, v in previous.items() if i not in changed and v != base[i]}
+                shown.update((i, v) for i, v in changed.items() if v != base[i])
+                current = shown
+            frames.append(_patch(changed, w, delays[n]))
         previous = current
     pal_bytes = [tuple(int(round(R.clamp(v / 255.0) * 255)) for v in p) for p in dith.palette] + [(0, 0, 0)]
     return encode.gif(w, h, pal_bytes, frames)

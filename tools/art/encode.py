@@ -1,8 +1,11 @@
 """File formats written by hand, so the same pictures give the same bytes:
 PNG (8-bit RGB or RGBA), GIF89a (global palette, LZW, frames with delays and
-disposal, the looping application extension) and ICO (32-bit BGRA entries)."""
+disposal, the looping application extension) and ICO (32-bit BGRA entries).
+JPEG, for the soft 2x scenes, is ImageMagick's encoder (the same version gives
+the same bytes)."""
 
 import struct
+import subprocess
 import zlib
 
 
@@ -49,6 +52,16 @@ def png(w, h, raw, alpha):
     ihdr = struct.pack(">IIBBBBB", w, h, 8, 6 if alpha else 2, 0, 0, 0)
     idat = zlib.compress(_filtered_rows(raw, w, h, bpp), 9)
     return b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + _chunk(b"IDAT", idat) + _chunk(b"IEND", b"")
+
+
+def jpeg(w, h, raw, quality):
+    """A baseline JPEG of 8-bit RGB pixels, colour kept at full resolution
+    (the rims and stars are thin), no metadata."""
+    if len(raw) != w * h * 3:
+        raise ValueError("pixel bytes do not match the size")
+    cmd = ["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", "-strip", "-interlace", "none",
+           "-sampling-factor", "1x1,1x1,1x1", "-quality", str(quality), "jpg:-"]
+    return subprocess.run(cmd, input=raw, stdout=subprocess.PIPE, check=True).stdout
 
 
 def _lzw(indices, min_size=8):

@@ -1,4 +1,7 @@
-"""The page backgrounds: one world, laid out for what each page shows on top."""
+"""The page backgrounds: one world, laid out for what each page shows on top.
+
+Each page is laid out in its 1x picture's coordinates and drawn at a scale k
+(1, or 2 for 192 pixels per inch)."""
 
 import math
 
@@ -11,18 +14,18 @@ TITLE = "Zandor  安装向导"
 TITLE_COLOUR = R.hex_colour("#b4b9ec")
 
 
-def _place_logo(layer, mark, cx, cy):
-    x, y = int(cx - mark.w / 2), int(cy - mark.h / 2)
+def _place_logo(layer, mark, cx, cy, k=1):
+    x, y = int(cx * k - mark.w / 2), int(cy * k - mark.h / 2)
     layer.add(mark.glow, x, y)
     layer.over(mark.body, x, y)
     return x, y
 
 
-def _title(layer, words, x, y, size=12):
+def _title(layer, words, x, y, size=12, k=1):
     """One line of text, its left end at x, centred in the 24 rows from y."""
-    w, h = layer.w, 24
-    mask = R.text(w, h, words, size, x, 0, gravity="west")
-    layer.over(R.Layer.tinted(mask, w, h, TITLE_COLOUR, 0.85), 0, y)
+    w, h = layer.w, 24 * k
+    mask = R.text(w, h, words, size * k, x * k, 0, gravity="west")
+    layer.over(R.Layer.tinted(mask, w, h, TITLE_COLOUR, 0.85), 0, y * k)
 
 
 def _panel(layer, x0, y0, x1, y1, radius=10, alpha=0.5):
@@ -35,59 +38,61 @@ def _panel(layer, x0, y0, x1, y1, radius=10, alpha=0.5):
     layer.over(R.Layer.tinted(rim, w, h, R.hex_colour("#6c63d8"), 0.45))
 
 
-def _pool(layer, cx, cy, rx, ry, colour, strength):
+def _pool(layer, cx, cy, rx, ry, colour, strength, k=1):
     """A soft ellipse of light, e.g. under a button."""
     w, h = layer.w, layer.h
+    cx, cy, rx, ry = cx * k, cy * k, rx * k, ry * k
     plane = [strength * math.exp(-(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2) * 2.0)
              for y in range(h) for x in range(w)]
     layer.add(R.Layer.tinted(plane, w, h, R.hex_colour(colour)))
 
 
-def _finish(layer, title_x=12, title_y=6):
+def _finish(layer, title_x=12, title_y=6, k=1):
     """The window's title in the top-left corner, darker corners, the edge line."""
-    _title(layer, TITLE, title_x, title_y)
+    _title(layer, TITLE, title_x, title_y, k=k)
     scene.vignette(layer, 0.35)
-    scene.frame_border(layer)
+    scene.frame_border(layer, k)
     return layer
 
 
-def page1():
+def page1(k=1):
     """The still part of the first page, where its mark's letters lie (for the glint)
-    and where the citadel's light is."""
-    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46))
+    and where the citadel's light is (in the picture's own pixels)."""
+    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46), k=k)
     layer = bd.render()
-    mark = logo.Logo("ZANDOR", 66)
-    ox, oy = _place_logo(layer, mark, 340, 138)
-    _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35)
-    _finish(layer)
-    return layer, (mark.w, mark.h, mark.face), (ox, oy), bd.beacon
+    mark = logo.Logo("ZANDOR", 66 * k)
+    ox, oy = _place_logo(layer, mark, 340, 138, k)
+    _pool(layer, 325, 425, 230, 50, "#3b2a9a", 0.35, k)
+    _finish(layer, k=k)
+    beacon = bd.beacon if k == 1 else (bd.beacon[0] * k, bd.beacon[1] * k)
+    return layer, (mark.w, mark.h, mark.face), (ox, oy), beacon
 
 
-def page3():
+def page3(k=1):
     """Custom install running: the world above, dark ground below for the bar and its texts."""
-    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=(95, 70, 30))
+    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=(95, 70, 30), k=k)
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
-    _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35)
-    return _finish(layer)
+    _place_logo(layer, logo.Logo("ZANDOR", 46 * k), 340, 78, k)
+    _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35, k)
+    return _finish(layer, k=k)
 
 
-def page4():
+def page4(k=1):
     """Finish page: "安装完成" large on the dark ground, room for the check box and button."""
-    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=(590, 75, 34))
+    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=(590, 75, 34), k=k)
     layer = bd.render()
-    _place_logo(layer, logo.Logo("ZANDOR", 46), 340, 78)
-    w, h = layer.w, 110
-    words = R.text(w, h, "安装完成", 44, 0, 0, weight_px=1.0)
-    y = 220
-    halo = R.blur(words, w, h, 10)
+    _place_logo(layer, logo.Logo("ZANDOR", 46 * k), 340, 78, k)
+    w, h = layer.w, 110 * k
+    words = R.text(w, h, "安装完成", 44 * k, 0, 0, weight_px=1.0 * k)
+    y = 220 * k
+    halo = R.blur(words, w, h, 10 * k)
     layer.add(R.Layer.tinted(halo, w, h, R.hex_colour("#6a4cff"), 1.1), 0, y)
-    edge = R.dilate(words, w, h, 2.0)
+    edge = R.dilate(words, w, h, 2.0 * k)
     layer.over(R.Layer.tinted(edge, w, h, R.hex_colour("#1a0c2e"), 0.9), 0, y)
     gold = [(0.0, R.hex_colour("#fff8e2")), (0.45, R.hex_colour("#ffd889")), (1.0, R.hex_colour("#f29a38"))]
-    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32) / 46.0), words), 0, y)
-    _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3)
-    return _finish(layer)
+    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32 * k) / (46.0 * k)), words), 0, y)
+    _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3, k)
+    return _finish(layer, k=k)
 
 
 def page5():
