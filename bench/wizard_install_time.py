@@ -26,8 +26,9 @@ from test_wizard import FINISH_PAGE, ONE_CLICK, START_PAGE, wizard, window_origi
 
 
 def installer_pid(exe):
-    """The Wine process running exe (its command line names it)."""
-    name = os.path.basename(exe)
+    """The Wine process running exe: its command line starts with the path it
+    was started with (the name alone could be another copy on a shared
+    machine)."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -36,9 +37,9 @@ def installer_pid(exe):
                 argv0 = f.read().split(b"\0")[0].decode(errors="replace")
         except OSError:
             continue
-        if argv0.replace("\\", "/").endswith("/" + name):
+        if argv0 == exe:
             return int(entry)
-    raise AssertionError(f"no process runs {name}")
+    raise AssertionError(f"no process runs {exe}")
 
 
 def cpu_seconds(stat_path):
