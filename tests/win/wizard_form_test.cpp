@@ -442,7 +442,11 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
     // The pictures were decoded again for the scale: drawn at their size.
     const auto& button = Named<ui::TQzButton>(form, "QzButton1");
     EXPECT_EQ(button.Image().width, 1072 * dpi / 96);
+    // The other pages' pictures are decoded when their page is shown, at the
+    // window's scale.
+    ShowPage(form, 2);
     EXPECT_EQ(Named<ui::TImage>(form, "Image3").Picture().width, 680 * dpi / 96);
+    ShowPage(form, 0, ui::lmCustom);
     // The animation takes its 2x art, shown over the page at the scale.
     const auto& animation = Named<ui::TAnimatedImage>(form, "Image2");
     EXPECT_EQ(animation.ArtScale(), 2);
