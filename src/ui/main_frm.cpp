@@ -265,10 +265,9 @@ void TMain_Frm::ApplySkin() {
   };
   // What the start page shows now; the other pages' pictures when a page is
   // first shown (again for the new scale where they were made already).
-  const Picture main = LoadSkin("BUTTON_MAIN");
   const Picture small = LoadSkin("BUTTON_SMALL");
   const Picture close = LoadSkin("BUTTON_CLOSE");
-  for (TQzButton* button : {QzButton1, QzButton5}) button->SetImage(main);
+  QzButton1->SetImage(LoadSkin("BUTTON_MAIN"));
   for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
   for (TQzButton* button : {QzButton8, QzButton9, QzButton10}) button->SetImage(close);
   const Picture track = LoadSkin("PROGRESS_TRACK");
@@ -302,6 +301,7 @@ void TMain_Frm::ApplyPageSkin(int index) {
     QzButton6->SetImage(LoadSkin("BUTTON_MEDIUM"));
     Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
   } else if (index == 3) {
+    QzButton5->SetImage(LoadSkin("BUTTON_MAIN"));
     RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
     RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
     Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
