@@ -58,10 +58,12 @@ def processes():
             yield int(entry), argv
 
 
-def program_pid(name):
-    """The Wine process running the program (its command line names it)."""
+def program_pid(exe):
+    """The Wine process running the program: its command line starts with the
+    path it was started with. The name alone is not enough on a machine where
+    others run copies of the same program."""
     for pid, argv in processes():
-        if argv[0].replace("\\", "/").endswith("/" + name) or argv[0] == name:
+        if argv[0] == exe:
             return pid
     return None
 
@@ -107,7 +109,7 @@ def measure(exe, title):
                 sys.exit(f"{exe}: no window captioned {title}")
             time.sleep(0.005)
         shown = time.monotonic() - start
-        pid = program_pid(os.path.basename(exe))
+        pid = program_pid(exe)
         server, x = wineserver_pid(), x_server_pid()
         time.sleep(3)  # past start-up: the start page is up and idle
         pids = {"installer": pid, "wineserver": server, "X server": x}
@@ -120,7 +122,7 @@ def measure(exe, title):
         return {"shown_ms": shown * 1000, "cpu": cpu, "steady": memory_kib(pid, "VmRSS") / 1024,
                 "peak": memory_kib(pid, "VmHWM") / 1024}
     finally:
-        pid = program_pid(os.path.basename(exe))
+        pid = program_pid(exe)
         if pid:
             os.kill(pid, signal.SIGKILL)
         try:

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Times one interactive install: starts the installer EXE (setup mode 1) under
-Wine, waits for its start page, clicks the one-click install button the way
-the end-to-end tests do (xdotool on the Xvfb display) and prints the
-microseconds from the click to the finish page, as the wizard's state
-message reports it (wintool waitpage, asked every 20 ms). Then closes the
-wizard and waits for the installer to end. Fails when a step does not happen
-within its bound. Usage: wizard_install_time.py EXE TIMEOUT_S
+Wine, waits for its start page, clicks the one-click install button with
+xdotool on the Xvfb display and prints the microseconds from the click to
+the finish page, as the wizard's state message reports it (wintool
+waitpage, asked every 20 ms). The pointer is put on the button before the
+clock starts: `xdotool mousemove --sync` to the place the pointer already
+is (the previous round's click) waits about 15 s for a move that never
+comes, which is not the wizard's time. On stderr: the processor time of the
+installer's UI thread (its first thread) and of its whole process between
+the click and the finish page. Then closes the wizard and waits for the
+installer to end. Fails when a step does not happen within its bound.
+Usage: wizard_install_time.py EXE TIMEOUT_S
 
 Runs with the environment of the end-to-end tests (ZANDOR_BUILD_DIR,
 ZANDOR_SOURCE_DIR, ZANDOR_DEMO_DIR, WINEPREFIX, DISPLAY) and their helpers."""
@@ -17,7 +22,31 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
-from test_wizard import FINISH_PAGE, ONE_CLICK, START_PAGE, click, wizard  # noqa: E402
+from test_wizard import FINISH_PAGE, ONE_CLICK, START_PAGE, wizard, window_origin  # noqa: E402
+
+
+def installer_pid(exe):
+    """The Wine process running exe: its command line starts with the path it
+    was started with (the name alone could be another copy on a shared
+    machine)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                argv0 = f.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if argv0 == exe:
+            return int(entry)
+    raise AssertionError(f"no process runs {exe}")
+
+
+def cpu_seconds(stat_path):
+    """User and system time of a process or thread, from its stat file."""
+    with open(stat_path) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def main():
@@ -33,10 +62,17 @@ def main():
         waiter = subprocess.Popen([harness.WINE, harness.WINTOOL, "waitpage", str(FINISH_PAGE), str(int(timeout))],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                   env=harness.wine_env())
+        x, y = window_origin()
+        subprocess.run(["xdotool", "mousemove", "0", "0", "mousemove", "--sync", str(x + ONE_CLICK[0]),
+                        str(y + ONE_CLICK[1])], check=True, timeout=30)
+        pid = installer_pid(exe)
+        ui_thread, process = f"/proc/{pid}/task/{pid}/stat", f"/proc/{pid}/stat"
+        ui_before, process_before = cpu_seconds(ui_thread), cpu_seconds(process)
         start = time.monotonic_ns()
-        click(ONE_CLICK)
+        subprocess.run(["xdotool", "click", "1"], check=True, timeout=30)
         code = waiter.wait(timeout=timeout + 60)
         elapsed_us = (time.monotonic_ns() - start) // 1000
+        ui_cpu, process_cpu = cpu_seconds(ui_thread) - ui_before, cpu_seconds(process) - process_before
         if code != 0:
             raise AssertionError(f"no finish page within {timeout} s (wizard: {wizard()})")
         state = wizard()
@@ -45,6 +81,8 @@ def main():
         harness.wintool("close", harness.WIZARD_CLASS)
         if installer.wait(60) != 0:
             raise AssertionError(f"the installer ended with {installer.process.returncode}")
+        print(f"wizard install {elapsed_us / 1e6:.1f} s: processor time of the UI thread {ui_cpu:.2f} s, "
+              f"of the installer's process {process_cpu:.2f} s", file=sys.stderr)
         print(elapsed_us)
     finally:
         installer.kill()

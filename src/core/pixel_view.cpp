@@ -27,6 +27,14 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
       const unsigned alpha = from[3];
       if (alpha == 0) continue;
       std::uint8_t* to = target.Pixel(tx, ty);
+      if (alpha == 255) {
+        // What Over gives for an opaque pixel, without its arithmetic: the
+        // animation's canvas is opaque throughout.
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        continue;
+      }
       to[0] = Over(from[2], to[0], alpha);
       to[1] = Over(from[1], to[1], alpha);
       to[2] = Over(from[0], to[2], alpha);

@@ -10,8 +10,21 @@ TCanvas::TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRec
     : buffer_(buffer),
       bounds_(bounds),
       clip_(Intersect(Intersect(bounds, clip), PixelRect{0, 0, buffer.width(), buffer.height()})),
-      dpi_(dpi) {
+      dpi_(dpi) {}
+
+TCanvas::~TCanvas() {
+  // Puts back the clip, origin and the font selection before the font goes.
+  if (saved_state_ != 0) ::RestoreDC(buffer_.dc(), saved_state_);
+}
+
+HDC TCanvas::Dc() {
   HDC dc = buffer_.dc();
+  if (saved_state_ != 0) return dc;
+  // Pictures and fills are written to the pixels by our own code, clipped by
+  // clip_: the device context's clip and origin are set up only for what GDI
+  // draws (text), and a paint of pictures alone makes no GDI call. Under Wine
+  // each font selection of a restore costs the X driver a look for its
+  // settings.
   saved_state_ = ::SaveDC(dc);
   if (saved_state_ == 0) win::ThrowLastError("SaveDC");
   // The clip is set in device coordinates before the origin moves.
@@ -21,13 +34,10 @@ TCanvas::TCanvas(win::DibBuffer& buffer, const PixelRect& bounds, const PixelRec
   if (!ready) {
     const DWORD error = ::GetLastError();
     ::RestoreDC(dc, saved_state_);
+    saved_state_ = 0;
     throw win::Win32Error("setting up a control's canvas", error);
   }
-}
-
-TCanvas::~TCanvas() {
-  // Puts back the clip, origin and the font selection before the font goes.
-  ::RestoreDC(buffer_.dc(), saved_state_);
+  return dc;
 }
 
 HDC TCanvas::Handle() {
@@ -41,7 +51,7 @@ HFONT TCanvas::FontHandle() {
 }
 
 void TCanvas::ApplyFont() {
-  HDC dc = buffer_.dc();
+  HDC dc = Dc();
   if (!font_handle_ || !(font_ == applied_font_)) {
     TFont scaled = font_;
     scaled.Height = ScaleLength(font_.Height, dpi_);
@@ -54,7 +64,7 @@ void TCanvas::ApplyFont() {
 }
 
 void TCanvas::ApplyBrush() {
-  HDC dc = buffer_.dc();
+  HDC dc = Dc();
   if (BrushStyle == bsClear) {
     ::SetBkMode(dc, TRANSPARENT);
   } else {

@@ -60,6 +60,9 @@ class TCanvas {
   void FocusOutline(const RECT& rect);
 
  private:
+  // The buffer's device context with the canvas's clip and origin, set up
+  // at the first call (the destructor puts the context back as it was).
+  HDC Dc();
   void ApplyFont();
   void ApplyBrush();
 

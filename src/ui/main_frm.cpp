@@ -207,7 +207,7 @@ void TMain_Frm::CreatePage1() {
 
 void TMain_Frm::CreatePage3() {
   Image3 = TabSheet3->CreateControl<TImage>();
-  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
+  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .Width = kPageWidth, .Height = kPageHeight, .AutoSize = true});
   Label3 = TabSheet3->CreateControl<TLabel>();
   // Text and progress lie on the background's glass plate.
   Label3->Load(
@@ -221,7 +221,7 @@ void TMain_Frm::CreatePage3() {
 
 void TMain_Frm::CreatePage4() {
   Image4 = TabSheet4->CreateControl<TImage>();
-  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .AutoSize = true});
+  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .Width = kPageWidth, .Height = kPageHeight, .AutoSize = true});
   RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
   RzCheckBox1->Load({.Left = 277,
                      .Top = 352,
@@ -263,22 +263,20 @@ void TMain_Frm::ApplySkin() {
   const auto LoadSkin = [this](const char* name) {
     return LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
   };
+  // What the start page shows now; the other pages' pictures when a page is
+  // first shown (again for the new scale where they were made already).
   const Picture main = LoadSkin("BUTTON_MAIN");
   const Picture small = LoadSkin("BUTTON_SMALL");
-  const Picture medium = LoadSkin("BUTTON_MEDIUM");
   const Picture close = LoadSkin("BUTTON_CLOSE");
   for (TQzButton* button : {QzButton1, QzButton5}) button->SetImage(main);
   for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
-  QzButton6->SetImage(medium);
   for (TQzButton* button : {QzButton8, QzButton9, QzButton10}) button->SetImage(close);
-  RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
-  RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
   const Picture track = LoadSkin("PROGRESS_TRACK");
   const Picture fill = LoadSkin("PROGRESS_FILL");
   RzProgressBar1->SetPictures(track, fill);
   RzProgressBar2->SetPictures(track, fill);
-  Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
-  Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  for (int page : {2, 3})
+    if (page_skin_dpi_[page] != 0 || PageIndex() == page) ApplyPageSkin(page);
   // The animation is drawn at 1x and 2x; the control scales the one it has
   // down to the window's scale, so it changes only between 1x and 2x.
   const HMODULE module = ::GetModuleHandleW(nullptr);
@@ -291,7 +289,23 @@ void TMain_Frm::ApplySkin() {
   if (!first && art_scale == Image2->ArtScale()) return;
   if (!gif) gif = win::LoadRcData(module, "PAGE1_BACKGROUND");
   Image2->SetAnimation(std::make_unique<GifAnimation>(gif->data, gif->size), art_scale);
-  Image2->SetPlaying(PageIndex() == 0);
+  UpdateAnimation();
+}
+
+void TMain_Frm::ApplyPageSkin(int index) {
+  if (skin_dpi_ == 0 || page_skin_dpi_[index] == skin_dpi_) return;
+  page_skin_dpi_[index] = skin_dpi_;
+  const auto LoadSkin = [this](const char* name) {
+    return LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
+  };
+  if (index == 2) {
+    QzButton6->SetImage(LoadSkin("BUTTON_MEDIUM"));
+    Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
+  } else if (index == 3) {
+    RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
+    RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
+    Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  }
 }
 
 void TMain_Frm::DpiChanged() {
@@ -316,9 +330,16 @@ void TMain_Frm::PageControlWindowProc(TMessage& message) {
 }
 
 void TMain_Frm::SelectPage(int index) {
+  if (index == 2 || index == 3) ApplyPageSkin(index);
   PageControl1->SetActivePageIndex(index);
-  // The animation costs nothing while its page is out of sight.
-  Image2->SetPlaying(index == 0);
+  UpdateAnimation();
+}
+
+void TMain_Frm::UpdateAnimation() {
+  // The animation costs nothing while its page is out of sight, and it holds
+  // still under the install's progress: the install's thread has the
+  // processor to itself.
+  Image2->SetPlaying(PageIndex() == 0 && layout_mode_ != lmInstalling);
 }
 
 void TMain_Frm::SetLayoutMode(int mode) {
@@ -330,6 +351,7 @@ void TMain_Frm::SetLayoutMode(int mode) {
   SetupPath_edt->SetVisible(mode == lmCustom);
   QzButton3->SetVisible(mode == lmCustom);
   RzProgressBar1->SetVisible(mode == lmInstalling);
+  UpdateAnimation();
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -120,6 +120,12 @@ class TMain_Frm : public TForm {
   void CreatePage4();
   TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
   TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
+  // Plays the first page's animation while the start page is seen and no
+  // install runs under it.
+  void UpdateAnimation();
+  // Decodes the pictures of page index (2 or 3) at the window's scale, once
+  // the start page's are (ApplySkin) and unless they are already.
+  void ApplyPageSkin(int index);
   void PreparePageControl();
   void PageControlWindowProc(TMessage& message);
   TQzButton* MainButton() const;
@@ -132,6 +138,9 @@ class TMain_Frm : public TForm {
   WizardInputs inputs_;
   std::string user_name_;
   int skin_dpi_ = 0;  // the scale the pictures were decoded for; 0: none yet
+  // The scale the pictures of pages 3 and 4 (index 2, 3) were decoded for;
+  // 0: not yet, their page was never shown.
+  int page_skin_dpi_[4] = {0, 0, 0, 0};
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
   bool sequence_started_ = false;

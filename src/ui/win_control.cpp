@@ -312,6 +312,10 @@ void TWinControl::OnPaint() {
   std::vector<PixelRect> areas = UpdateAreas();
   PaintScope paint(handle_);
   if (paint.dc() == nullptr) return;
+  // Nothing of the window can be seen (its children cover it, as the page
+  // control covers the form): no back buffer is made and nothing rendered.
+  RECT visible{};
+  if (::GetClipBox(paint.dc(), &visible) == NULLREGION) return;
   const PixelRect whole = ToPixelRect(paint.area());
   if (areas.empty()) areas.push_back(whole);
   for (const PixelRect& area : areas) Render(area);

@@ -293,6 +293,32 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   ShowPage(form, 0, ui::lmOneClick);
 }
 
+// The start page's animation runs its timer only while it can be seen and no
+// install runs under it: the install's progress shows over a still picture,
+// and a minimised window or another page costs nothing.
+TEST(WizardForm, TheAnimationPlaysOnlyOnTheStartPageSeenWithoutAnInstallUnderIt) {
+  ui::TMain_Frm& form = Wizard();
+  const auto& image = Named<ui::TAnimatedImage>(form, "Image2");
+  const struct {
+    int page;
+    int layout;
+    bool runs;
+  } cases[] = {
+      {0, ui::lmOneClick, true},  {0, ui::lmInstalling, false}, {0, ui::lmCustom, true},
+      {2, ui::lmOneClick, false}, {3, ui::lmOneClick, false},   {0, ui::lmOneClick, true},
+  };
+  for (const auto& c : cases) {
+    ShowPage(form, c.page, c.layout);
+    EXPECT_EQ(image.Running(), c.runs) << "page " << c.page << ", layout " << c.layout;
+  }
+  ::ShowWindow(form.Handle(), SW_MINIMIZE);
+  ui::Application().ProcessMessages();
+  EXPECT_FALSE(image.Running()) << "minimised";
+  ::ShowWindow(form.Handle(), SW_RESTORE);
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(image.Running()) << "restored";
+}
+
 // The controls Tab reaches, as names of the form's components.
 std::string FocusName(ui::TMain_Frm& form) {
   for (const char* name :
@@ -416,7 +442,11 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
     // The pictures were decoded again for the scale: drawn at their size.
     const auto& button = Named<ui::TQzButton>(form, "QzButton1");
     EXPECT_EQ(button.Image().width, 1072 * dpi / 96);
+    // The other pages' pictures are decoded when their page is shown, at the
+    // window's scale.
+    ShowPage(form, 2);
     EXPECT_EQ(Named<ui::TImage>(form, "Image3").Picture().width, 680 * dpi / 96);
+    ShowPage(form, 0, ui::lmCustom);
     // The animation takes its 2x art, shown over the page at the scale.
     const auto& animation = Named<ui::TAnimatedImage>(form, "Image2");
     EXPECT_EQ(animation.ArtScale(), 2);
