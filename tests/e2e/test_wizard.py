@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -54,11 +55,30 @@ def window_origin():
 def click(*spots):
     """Clicks the spots in turn, in one go: the later clicks wait in the
     wizard's queue while it handles the first."""
+    # A press at the same place within the double-click time is a double
+    # click, which a button takes as no second click: the next click waits.
+    time.sleep(max(0.0, click.last + DOUBLE_CLICK_S - time.monotonic()))
     x, y = window_origin()
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True, check=True,
+                         timeout=30).stdout
+    fields = dict(line.split("=", 1) for line in out.split())
+    pointer = (int(fields["X"]), int(fields["Y"]))
     args = []
     for at in spots:
-        args += ["mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"]
+        target = (x + at[0], y + at[1])
+        # "--sync" waits for the pointer to move: where it already is, it
+        # would wait for a motion that never comes.
+        if target != pointer:
+            args += ["mousemove", "--sync", str(target[0]), str(target[1])]
+        args += ["click", "1"]
+        pointer = target
     subprocess.run(["xdotool", *args], check=True, timeout=30)
+    click.last = time.monotonic()
+
+
+# Wine's double-click time is Windows' default of 500 ms.
+DOUBLE_CLICK_S = 0.6
+click.last = 0.0
 
 
 def press(key):
