@@ -70,10 +70,12 @@ class StagedFiles {
   std::size_t staged() const { return staged_.size(); }
 
   // Puts the temporaries in place in the order they were created, each over
-  // its target (files written under their own names are in place already). A target that cannot be replaced (held open,
-  // read-only, a folder) keeps its bytes; its temporary is removed and failed is told the target's full path, with the
-  // reason in GetLastError, before the next one goes in. before_each, when given, is told how many renames went before
-  // each one. Afterwards the folders made stay, whatever is in them.
+  // its target (files written under their own names are in place already).
+  // A target that cannot be replaced (held open, read-only, a folder) keeps
+  // its bytes; its temporary is removed and failed is told the target's full
+  // path, with the reason in GetLastError, before the next one goes in.
+  // before_each, when given, is told how many renames went before each one.
+  // Afterwards the folders made stay, whatever is in them.
   void Commit(const std::function<void(const std::wstring& target)>& failed,
               const std::function<void(std::size_t renamed)>& before_each = {});
 

@@ -2,7 +2,10 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/log_line.h"
 #include "ui/form.h"
@@ -120,7 +123,15 @@ void TApplication::ProcessMessages() {
   MSG msg;
   bool quit = false;
   int quit_code = 0;
+  // A timer is handled once a call: one whose handling outlasts its interval
+  // is due again at every look, and the loop would never end.
+  std::vector<std::pair<HWND, WPARAM>> timers;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_TIMER) {
+      const std::pair<HWND, WPARAM> timer{msg.hwnd, msg.wParam};
+      if (std::find(timers.begin(), timers.end(), timer) != timers.end()) break;  // its next tick comes as usual
+      timers.push_back(timer);
+    }
     if (msg.message == WM_QUIT) {
       // The window stays alive and painted until the work returns to the
       // loop; the request is handed back to the loop at the end.

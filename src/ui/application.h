@@ -56,8 +56,9 @@ class TApplication {
   int Run();
 
   // Lets the messages already queued run, then returns (the window stays
-  // responsive during long work on the main thread). A close asked for
-  // meanwhile stays a request for the loop.
+  // responsive during long work on the main thread); each timer fires at
+  // most once a call. A close asked for meanwhile stays a request for the
+  // loop.
   void ProcessMessages();
 
   // The report of an error that escaped an event handler: a message box with
