@@ -28,9 +28,10 @@ OURS_TITLE = "Zandor  安装向导"
 NSIS_TITLE = "Zandor NSIS"
 
 
-def cpu_seconds(pid):
+def cpu_seconds(pid, thread=None):
+    """User and system time of a process, or of one of its threads."""
     try:
-        with open(f"/proc/{pid}/stat") as f:
+        with open(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
     except OSError:
         return 0.0

@@ -23,30 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
 from test_wizard import FINISH_PAGE, ONE_CLICK, START_PAGE, wizard, window_origin  # noqa: E402
-
-
-def installer_pid(exe):
-    """The Wine process running exe: its command line starts with the path it
-    was started with (the name alone could be another copy on a shared
-    machine)."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                argv0 = f.read().split(b"\0")[0].decode(errors="replace")
-        except OSError:
-            continue
-        if argv0 == exe:
-            return int(entry)
-    raise AssertionError(f"no process runs {exe}")
-
-
-def cpu_seconds(stat_path):
-    """User and system time of a process or thread, from its stat file."""
-    with open(stat_path) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+from wizard_idle_cpu import cpu_seconds, program_pid  # noqa: E402
 
 
 def main():
@@ -65,14 +42,16 @@ def main():
         x, y = window_origin()
         subprocess.run(["xdotool", "mousemove", "0", "0", "mousemove", "--sync", str(x + ONE_CLICK[0]),
                         str(y + ONE_CLICK[1])], check=True, timeout=30)
-        pid = installer_pid(exe)
-        ui_thread, process = f"/proc/{pid}/task/{pid}/stat", f"/proc/{pid}/stat"
-        ui_before, process_before = cpu_seconds(ui_thread), cpu_seconds(process)
+        pid = program_pid(exe)
+        if pid is None:
+            raise AssertionError(f"no process runs {exe}")
+        # The UI thread is the process's first: its id is the process's.
+        ui_before, process_before = cpu_seconds(pid, pid), cpu_seconds(pid)
         start = time.monotonic_ns()
         subprocess.run(["xdotool", "click", "1"], check=True, timeout=30)
         code = waiter.wait(timeout=timeout + 60)
         elapsed_us = (time.monotonic_ns() - start) // 1000
-        ui_cpu, process_cpu = cpu_seconds(ui_thread) - ui_before, cpu_seconds(process) - process_before
+        ui_cpu, process_cpu = cpu_seconds(pid, pid) - ui_before, cpu_seconds(pid) - process_before
         if code != 0:
             raise AssertionError(f"no finish page within {timeout} s (wizard: {wizard()})")
         state = wizard()

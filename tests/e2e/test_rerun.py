@@ -52,12 +52,15 @@ def temporaries(*roots):
 
 
 class RerunCase(HiddenRunCase):
+    def entry_path(self, folder, relative, source):
+        """Where a package_of entry goes: below folder, or the per-user folder."""
+        return os.path.join(self.user_data if source == "appdata" else folder, *relative.split("\\"))
+
     def assert_whole(self, folder, entries):
         """Every entry of a package_of list in place, the log without a
         failure, no mark and no temporary."""
         for relative, data, source in entries:
-            base = self.user_data if source == "appdata" else folder
-            self.assertEqual(read(os.path.join(base, *relative.split("\\"))), data, relative)
+            self.assertEqual(read(self.entry_path(folder, relative, source)), data, relative)
         self.assertFalse(os.path.exists(os.path.join(folder, MARK)), "a whole install carries no mark")
         self.assertEqual(temporaries(folder, self.user_data), [])
         # The log lies beside the last entry.
@@ -120,8 +123,7 @@ class RerunRepairs(RerunCase):
                 self.reset_machine()
                 if earlier == "every file":
                     for relative, _, source in entries:
-                        path = os.path.join(self.user_data if source == "appdata" else self.install_dir,
-                                            *relative.split("\\"))
+                        path = self.entry_path(self.install_dir, relative, source)
                         os.makedirs(os.path.dirname(path), exist_ok=True)
                         with open(path, "wb") as f:
                             f.write(b"old")
@@ -140,8 +142,7 @@ class RerunRepairs(RerunCase):
                 else:
                     self.assertNotEqual(temporaries(self.install_dir), [])
                     for relative, _, source in entries:
-                        path = os.path.join(self.user_data if source == "appdata" else self.install_dir,
-                                            *relative.split("\\"))
+                        path = self.entry_path(self.install_dir, relative, source)
                         self.assertEqual(read(path), b"old", "the earlier install keeps its bytes")
 
                 self.assertEqual(self.run_to_end(exe), 0)
@@ -153,8 +154,7 @@ class RerunRepairs(RerunCase):
                    ("b.dat", b"new b", "D:\\pack"), ("sub\\c.dat", b"new c", "D:\\pack"),
                    ("user.cfg", b"new per-user", "appdata")]
         for relative, _, source in entries[:1] + entries[2:]:
-            base = self.user_data if source == "appdata" else folder
-            path = os.path.join(base, *relative.split("\\"))
+            path = self.entry_path(folder, relative, source)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(b"old")
