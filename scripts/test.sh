@@ -46,7 +46,8 @@ run() {  # run NAME ctest-arguments...: one CTest run, its failure noted
   # The i686 tree's tests run under 32-bit Wine, inside the i686 machine.
   local machine=()
   [[ $name == win32 ]] && machine=(bash scripts/machine32.sh run)
-  "${machine[@]}" ctest "$@" || failed+=("$name")
+  # A failed test shows its own output: a failure seen once in CI can be read.
+  "${machine[@]}" ctest --output-on-failure "$@" || failed+=("$name")
 }
 run native --preset native -j "$jobs"
 run native-asan --preset native-asan -j "$jobs"

@@ -6,8 +6,8 @@
 
 #include "core/report_url.h"
 #include "win/text.h"
+#include "report/winhttp_library.h"
 #include "win/unique.h"
-#include "win/unique_winhttp.h"
 
 namespace zandor::report {
 
@@ -46,34 +46,36 @@ void ReportEnds() {
 // Any failure ends the exchange where it happens: a report that cannot be
 // sent is dropped, and nobody is told.
 void GetAndDropReply(const std::wstring& url) {
+  const WinHttpLibrary http;
+  if (!http) return;
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = static_cast<DWORD>(-1);
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return;
+  if (!http->CrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return;
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   const std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
                               std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
   // The server can tell the installer and its version by the User-Agent; no
   // proxy, the library's own time-outs.
-  win::UniqueInternet session(
-      ::WinHttpOpen(kReportUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  const InternetHandle session(
+      http, http->Open(kReportUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return;
-  win::UniqueInternet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  const InternetHandle connection(http, http->Connect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return;
-  win::UniqueInternet request(::WinHttpOpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
-                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+  const InternetHandle request(http, http->OpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
+                                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
   if (!request) return;
   DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
-  if (!::WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects, sizeof no_redirects)) return;
-  if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return;
-  if (!::WinHttpReceiveResponse(request.get(), nullptr)) return;
+  if (!http->SetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects, sizeof no_redirects)) return;
+  if (!http->SendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return;
+  if (!http->ReceiveResponse(request.get(), nullptr)) return;
   // The reply holds nothing the installer uses: read to its end and dropped.
   char buffer[4096];
   DWORD got = 0;
-  while (::WinHttpReadData(request.get(), buffer, sizeof buffer, &got) && got > 0) {
+  while (http->ReadData(request.get(), buffer, sizeof buffer, &got) && got > 0) {
   }
 }
 

@@ -72,8 +72,17 @@ TEST_F(Reports, RaisingReturnsWhileTheRequestIsStillUnanswered) {
   ASSERT_EQ(server.WaitForRequests(1, kLongWaitMs).size(), 1u);
   EXPECT_FALSE(report::WaitForReportsInFlight(0));
   EXPECT_FALSE(report::WaitForReportsInFlight(200)) << "the bounded wait must give up on a held report";
+  // WinHTTP is mapped, from the system folder, only while a report is in flight.
+  const HMODULE http = ::GetModuleHandleW(L"winhttp.dll");
+  ASSERT_NE(http, nullptr);
+  wchar_t path[MAX_PATH], system[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(http, path, MAX_PATH), 0u);
+  const UINT system_length = ::GetSystemDirectoryW(system, MAX_PATH);
+  EXPECT_EQ(::CompareStringOrdinal(path, static_cast<int>(system_length), system, static_cast<int>(system_length), TRUE),
+            CSTR_EQUAL);
   server.Release();
   EXPECT_TRUE(report::WaitForReportsInFlight(kLongWaitMs)) << "the answered report must end";
+  EXPECT_EQ(::GetModuleHandleW(L"winhttp.dll"), nullptr) << "the library stays mapped after the last report";
 }
 
 TEST_F(Reports, AnUnreachableServerIsSwallowed) {
