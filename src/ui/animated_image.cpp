@@ -74,7 +74,7 @@ void TAnimatedImage::NextFrame() {
         ScaleRect(PixelRect{at.left + r.left / k - reach, at.top + r.top / k - reach,
                             at.left + (r.right + k - 1) / k + reach, at.top + (r.bottom + k - 1) / k + reach},
                   Dpi()));
-  Parent()->InvalidateRects(areas_);
+  Parent()->RepaintRects(areas_);
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {

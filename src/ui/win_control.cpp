@@ -256,36 +256,6 @@ void TWinControl::InvalidateRect(const PixelRect& rect) {
   ::InvalidateRect(handle_, &r, FALSE);
 }
 
-void TWinControl::InvalidateRects(const std::vector<PixelRect>& rects) {
-  if (handle_ == nullptr || rects.empty()) return;
-  if (rects.size() == 1) {
-    InvalidateRect(rects[0]);
-    return;
-  }
-  std::vector<std::uint8_t> bytes(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-  auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-  data->rdh.dwSize = sizeof(RGNDATAHEADER);
-  data->rdh.iType = RDH_RECTANGLES;
-  data->rdh.nCount = static_cast<DWORD>(rects.size());
-  data->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-  RECT bounds{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom};
-  auto* out = reinterpret_cast<RECT*>(data->Buffer);
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    out[i] = ToRect(rects[i]);
-    bounds = RECT{std::min(bounds.left, out[i].left), std::min(bounds.top, out[i].top),
-                  std::max(bounds.right, out[i].right), std::max(bounds.bottom, out[i].bottom)};
-  }
-  data->rdh.rcBound = bounds;
-  HRGN region = ::ExtCreateRegion(nullptr, static_cast<DWORD>(bytes.size()), data);
-  if (region == nullptr) {
-    // No region: the areas one by one.
-    for (const PixelRect& r : rects) InvalidateRect(r);
-    return;
-  }
-  ::InvalidateRgn(handle_, region, FALSE);
-  ::DeleteObject(region);
-}
-
 void TWinControl::Repaint() {
   RECT client{};
   if (handle_ != nullptr && ::GetClientRect(handle_, &client)) RepaintRect(ToPixelRect(client));
@@ -293,17 +263,40 @@ void TWinControl::Repaint() {
 
 void TWinControl::RepaintRect(const PixelRect& rect) {
   if (handle_ == nullptr) return;
+  // A hidden window (a page not shown yet) is painted when it is shown: it
+  // makes no back buffer before.
+  if (!::IsWindowVisible(handle_)) {
+    InvalidateRect(rect);
+    return;
+  }
   const PixelRect painted = Render(rect);
   if (painted.Empty()) return;
-  if (::IsWindowVisible(handle_)) {
-    HDC dc = ::GetDC(handle_);
-    if (dc != nullptr) {
-      Present(dc, painted);
-      ::ReleaseDC(handle_, dc);
-    }
+  HDC dc = ::GetDC(handle_);
+  if (dc != nullptr) {
+    Present(dc, painted);
+    ::ReleaseDC(handle_, dc);
   }
   const RECT done = ToRect(painted);
   ::ValidateRect(handle_, &done);  // the screen is current there: no second paint
+}
+
+void TWinControl::RepaintRects(const std::vector<PixelRect>& rects) {
+  if (handle_ == nullptr || !::IsWindowVisible(handle_)) return;
+  PixelRect painted{};
+  for (const PixelRect& rect : rects) {
+    const PixelRect done = Render(rect);
+    if (done.Empty()) continue;
+    painted = painted.Empty() ? done
+                              : PixelRect{std::min(painted.left, done.left), std::min(painted.top, done.top),
+                                          std::max(painted.right, done.right), std::max(painted.bottom, done.bottom)};
+  }
+  if (painted.Empty()) return;
+  // The buffer between the areas holds what the screen already shows, so
+  // their bounding box goes to the screen in one copy.
+  HDC dc = ::GetDC(handle_);
+  if (dc == nullptr) return;
+  Present(dc, painted);
+  ::ReleaseDC(handle_, dc);
 }
 
 void TWinControl::OnPaint() {

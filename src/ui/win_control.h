@@ -71,12 +71,14 @@ class TWinControl : public TObject {
 
   void Invalidate();
   void InvalidateRect(const PixelRect& rect);
-  // Many small areas at once, in one request to the system (each
-  // InvalidateRect is a round trip to it).
-  void InvalidateRects(const std::vector<PixelRect>& rects);
-  // Paints now: the buffer and, when the window is visible, the screen.
+  // Paints now, buffer and screen; a hidden window is only marked for the
+  // paint it gets when it is shown.
   void Repaint();
   void RepaintRect(const PixelRect& rect);
+  // Many small areas (an animation's changed tiles) painted now and put on
+  // the screen in one copy, without asking the system for a paint: no
+  // invalidation, paint message or update region goes back and forth.
+  void RepaintRects(const std::vector<PixelRect>& rects);
 
   // The off-screen picture of the client area as last painted (null before
   // the first paint).

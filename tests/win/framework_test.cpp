@@ -171,9 +171,9 @@ TEST(FormPainting, SeveralSmallAreasArePaintedAloneAndReachTheScreen) {
   p.h.Painted();
   const PixelView& buffer = p.h.form().BackBuffer()->Pixels();
   p.a->colour_ = Rgb{3, 3, 3};
-  // Two corners of A, as an animation's changed tiles are invalidated.
-  p.h.form().InvalidateRects({PixelRect{20, 20, 24, 24}, PixelRect{40, 30, 44, 34}});
-  ::UpdateWindow(p.h.window());
+  // Two corners of A, as an animation's changed tiles are painted.
+  p.h.form().RepaintRects({PixelRect{20, 20, 24, 24}, PixelRect{40, 30, 44, 34}});
+  EXPECT_FALSE(::GetUpdateRect(p.h.window(), nullptr, FALSE)) << "painted without a paint message";
   EXPECT_TRUE(SameColour(PixelAt(buffer, 21, 21), Rgb{3, 3, 3}));
   EXPECT_TRUE(SameColour(PixelAt(buffer, 41, 31), Rgb{3, 3, 3}));
   EXPECT_TRUE(SameColour(PixelAt(buffer, 30, 25), Rgb{200, 0, 0})) << "between them nothing was painted";
