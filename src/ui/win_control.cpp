@@ -70,7 +70,10 @@ void TWinControl::RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
   WNDCLASSEXW wc{};
   if (::GetClassInfoExW(::GetModuleHandleW(nullptr), name, &wc)) return;
   wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
+  // A device context of its own per window: the screen copies (an
+  // animation's, 15 a second) find it as they left it, with no state to set
+  // up again each time. Only the back buffer's copies are drawn to it.
+  wc.style = CS_DBLCLKS | CS_OWNDC;
   wc.lpfnWndProc = procedure;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
