@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/report_url.h"
-#include "win/text.h"
 #include "report/winhttp_library.h"
+#include "win/text.h"
 #include "win/unique.h"
 
 namespace zandor::report {
@@ -60,8 +60,8 @@ void GetAndDropReply(const std::wstring& url) {
 
   // The server can tell the installer and its version by the User-Agent; no
   // proxy, the library's own time-outs.
-  const InternetHandle session(
-      http, http->Open(kReportUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  const InternetHandle session(http, http->Open(kReportUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                                WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return;
   const InternetHandle connection(http, http->Connect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return;

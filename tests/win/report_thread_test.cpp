@@ -78,8 +78,9 @@ TEST_F(Reports, RaisingReturnsWhileTheRequestIsStillUnanswered) {
   wchar_t path[MAX_PATH], system[MAX_PATH];
   ASSERT_GT(::GetModuleFileNameW(http, path, MAX_PATH), 0u);
   const UINT system_length = ::GetSystemDirectoryW(system, MAX_PATH);
-  EXPECT_EQ(::CompareStringOrdinal(path, static_cast<int>(system_length), system, static_cast<int>(system_length), TRUE),
-            CSTR_EQUAL);
+  EXPECT_EQ(
+      ::CompareStringOrdinal(path, static_cast<int>(system_length), system, static_cast<int>(system_length), TRUE),
+      CSTR_EQUAL);
   server.Release();
   EXPECT_TRUE(report::WaitForReportsInFlight(kLongWaitMs)) << "the answered report must end";
   EXPECT_EQ(::GetModuleHandleW(L"winhttp.dll"), nullptr) << "the library stays mapped after the last report";
