@@ -1,5 +1,7 @@
 #include "report/winhttp_library.h"
 
+#include "win/wow64_redirection.h"
+
 namespace zandor::report {
 
 namespace {
@@ -15,8 +17,11 @@ WinHttpLibrary::Functions library_functions{};
 // The system folder only: a winhttp.dll beside the installer (a downloads
 // folder) is never loaded. Windows 7 without its loader update knows no
 // search flags: there the library is named by its full path in the system
-// folder, and its own imports are looked for beside it first.
+// folder, and its own imports are looked for beside it first. A report's
+// thread is its own, so file redirection is on there under WOW64: the 32-bit
+// library is the one found.
 HMODULE LoadFromSystemFolder() {
+  win::ExpectRedirectionOn("LoadLibraryEx winhttp.dll");
   HMODULE module = ::LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module != nullptr || ::GetLastError() != ERROR_INVALID_PARAMETER) return module;
   wchar_t path[MAX_PATH];
