@@ -100,6 +100,11 @@ class TControl : public TObject {
   // Paints the control alone into a buffer, its top-left corner at (x, y).
   void PaintTo(win::DibBuffer& buffer, int x, int y);
 
+  // Whether the control's look follows the mouse coming and going (a button
+  // lit under it): while such a control is under the mouse, its window asks
+  // to be told when the mouse leaves it.
+  virtual bool ShowsHover() const { return false; }
+
  protected:
   virtual void Paint(TCanvas& canvas);
 

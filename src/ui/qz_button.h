@@ -117,6 +117,7 @@ class TQzButton : public TControl {
   void ReleaseGroup(std::int32_t group_id);
 
   void Click() override;
+  bool ShowsHover() const override { return true; }
 
  protected:
   void Paint(TCanvas& canvas) override;

@@ -62,6 +62,7 @@ class TQzCheckBox : public TControl {
   int FrameHeight() const { return frame_height_; }
 
   void Click() override;
+  bool ShowsHover() const override { return true; }
 
  protected:
   void Paint(TCanvas& canvas) override;

@@ -145,15 +145,23 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+void TWinControl::TrackLeave() {
+  // Only while it matters: a control that shows the hover is under the
+  // mouse, or a control holds the capture. Under Wine the system finds out
+  // by polling the mouse four times a second while it rests on the window.
+  const TControl* hover = mouse_->Hover();
+  const bool wanted = mouse_->Capture() != nullptr || (hover != nullptr && hover->ShowsHover());
+  if (wanted == tracking_leave_) return;
+  TRACKMOUSEEVENT track{sizeof track, static_cast<DWORD>(wanted ? TME_LEAVE : TME_LEAVE | TME_CANCEL), handle_, 0};
+  if (::TrackMouseEvent(&track)) tracking_leave_ = wanted;
+}
+
 bool TWinControl::HandleMouse(UINT message, WPARAM wparam, LPARAM lparam) {
   const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   switch (message) {
     case WM_MOUSEMOVE:
-      if (!tracking_leave_) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
-        tracking_leave_ = ::TrackMouseEvent(&track) != FALSE;
-      }
       mouse_->Move(at, wparam);
+      if (handle_ != nullptr) TrackLeave();
       return true;
     case WM_MOUSELEAVE:
       tracking_leave_ = false;

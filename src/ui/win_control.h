@@ -131,6 +131,9 @@ class TWinControl : public TObject {
   // bounding box is painted).
   std::vector<PixelRect> UpdateAreas() const;
   bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
+  // Asks the system to tell the window when the mouse leaves it, or stops
+  // asking, as the control under the mouse needs.
+  void TrackLeave();
 
   HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TControl>> owned_;
@@ -144,7 +147,7 @@ class TWinControl : public TObject {
   std::unique_ptr<MouseRouter> mouse_;
   TColor color_ = clBtnFace;
   int dpi_ = 96;
-  bool tracking_leave_ = false;
+  bool tracking_leave_ = false;        // the system tells us when the mouse leaves
   TAccessible* accessible_ = nullptr;  // one reference held while the window lives
 
   static TControl* focused_control_;

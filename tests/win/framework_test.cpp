@@ -138,6 +138,41 @@ TEST(MouseRouting, DeliversInTheOrderControlsRelyOn) {
   }
 }
 
+// A probe whose look would follow the mouse, as a skinned button's does.
+class HoverProbe : public Probe {
+ public:
+  using Probe::Probe;
+  bool ShowsHover() const override { return true; }
+};
+
+// The window asks the system to say when the mouse leaves it only while a
+// control that shows the hover is under the mouse: under Wine the system
+// polls the mouse for that as long as it is asked.
+TEST(MouseRouting, AsksToHearOfTheMouseLeavingOnlyOverAControlThatShowsHover) {
+  Probes p;
+  HoverProbe* lit = p.h.form().CreateControl<HoverProbe>(&p.log, "C", Rgb{0, 0, 200});
+  lit->SetBounds(20, 100, 100, 40);
+  const auto tracked = [&p] {
+    TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+    return ::TrackMouseEvent(&query) && (query.dwFlags & TME_LEAVE) != 0 && query.hwndTrack == p.h.window();
+  };
+  const auto move_to = [&p](POINT at) {
+    POINT screen = at;
+    ::ClientToScreen(p.h.window(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    p.h.Move(at.x, at.y);
+  };
+  const struct {
+    POINT at;
+    bool tracked;
+  } steps[] = {{kA, false}, {POINT{50, 120}, true}, {kNone, false}, {POINT{60, 110}, true}, {kB, false}};
+  for (const auto& step : steps) {
+    move_to(step.at);
+    EXPECT_EQ(tracked(), step.tracked) << step.at.x << "," << step.at.y;
+  }
+  EXPECT_EQ(p.log.Take(), "A enter, A leave, C enter, C leave, C enter, C leave, B enter");
+}
+
 TEST(FormPainting, PaintsTheBackgroundThenTheControlsInOrderEachClippedToItsBounds) {
   Probes p;
   p.b->SetBounds(60, 30, 100, 40);  // over the right part of A
