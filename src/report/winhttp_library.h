@@ -33,7 +33,6 @@ class WinHttpLibrary {
     decltype(&::WinHttpReadData) ReadData;
     decltype(&::WinHttpCloseHandle) CloseHandle;
   };
-  const Functions& operator*() const { return *functions_; }
   const Functions* operator->() const { return functions_; }
 
  private:

@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -282,11 +281,7 @@ void TWinControl::RepaintRect(const PixelRect& rect) {
   }
   const PixelRect painted = Render(rect);
   if (painted.Empty()) return;
-  HDC dc = ::GetDC(handle_);
-  if (dc != nullptr) {
-    Present(dc, painted);
-    ::ReleaseDC(handle_, dc);
-  }
+  PresentNow(painted);
   const RECT done = ToRect(painted);
   ::ValidateRect(handle_, &done);  // the screen is current there: no second paint
 }
@@ -301,52 +296,35 @@ void TWinControl::RepaintRects(const std::vector<PixelRect>& rects) {
                               : PixelRect{std::min(painted.left, done.left), std::min(painted.top, done.top),
                                           std::max(painted.right, done.right), std::max(painted.bottom, done.bottom)};
   }
-  if (painted.Empty()) return;
   // The buffer between the areas holds what the screen already shows, so
   // their bounding box goes to the screen in one copy.
+  if (!painted.Empty()) PresentNow(painted);
+}
+
+void TWinControl::PresentNow(const PixelRect& area) const {
   HDC dc = ::GetDC(handle_);
-  if (dc == nullptr) return;
-  Present(dc, painted);
+  if (dc == nullptr) return;  // the screen keeps its old picture until the next paint
+  Present(dc, area);
   ::ReleaseDC(handle_, dc);
 }
 
 void TWinControl::OnPaint() {
-  // A few small areas (an animation's changed tiles) are painted one by one:
-  // their bounding box can be most of the window.
-  std::vector<PixelRect> areas = UpdateAreas();
   PaintScope paint(handle_);
   if (paint.dc() == nullptr) return;
   // Nothing of the window can be seen (its children cover it, as the page
   // control covers the form): no back buffer is made and nothing rendered.
   RECT visible{};
   if (::GetClipBox(paint.dc(), &visible) == NULLREGION) return;
+  // The update region's bounding box: the animation's scattered tiles do not
+  // come this way (RepaintRects), so a paint is an exposure or a few
+  // controls' areas.
   const PixelRect whole = ToPixelRect(paint.area());
-  if (areas.empty()) areas.push_back(whole);
-  for (const PixelRect& area : areas) Render(area);
-  // One copy to the screen: the paint's device context is clipped to the
-  // update region, so only the areas just rendered reach it.
+  Render(whole);
+  // One copy to the screen, clipped to the update region by the paint's
+  // device context.
   if (!buffer_) return;  // an empty client area: nothing was rendered
   const PixelRect shown = Intersect(whole, PixelRect{0, 0, buffer_->width(), buffer_->height()});
   if (!shown.Empty()) Present(paint.dc(), shown);
-}
-
-std::vector<PixelRect> TWinControl::UpdateAreas() const {
-  constexpr DWORD kMostAreas = 512;
-  std::vector<PixelRect> areas;
-  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-  if (region == nullptr) return areas;
-  if (::GetUpdateRgn(handle_, region, FALSE) == COMPLEXREGION) {
-    const DWORD size = ::GetRegionData(region, 0, nullptr);
-    std::vector<std::uint8_t> bytes(size);
-    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-    if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, data) == size &&
-        data->rdh.nCount <= kMostAreas) {
-      const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-      for (DWORD i = 0; i < data->rdh.nCount; ++i) areas.push_back(ToPixelRect(rects[i]));
-    }
-  }
-  ::DeleteObject(region);
-  return areas;
 }
 
 PixelRect TWinControl::Render(const PixelRect& area) {

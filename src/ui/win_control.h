@@ -125,11 +125,10 @@ class TWinControl : public TObject {
   // (all of it when the buffer was just made).
   PixelRect Render(const PixelRect& area);
   void Present(HDC dc, const PixelRect& area) const;
+  // The area of the buffer to the screen now, through the window's own DC.
+  void PresentNow(const PixelRect& area) const;
   void OnPaint();
   LRESULT GetObject(WPARAM wparam, LPARAM lparam);
-  // The rectangles of a complex update region, or none (then the paint's
-  // bounding box is painted).
-  std::vector<PixelRect> UpdateAreas() const;
   bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
   // Asks the system to tell the window when the mouse leaves it, or stops
   // asking, as the control under the mouse needs.
