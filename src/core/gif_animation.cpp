@@ -50,8 +50,12 @@ GifAnimation::GifAnimation(const void* bytes, std::size_t size)
     throw GifFormatError("GIF: unusable size");
   if (layout_.frames.empty()) throw GifFormatError("GIF: no frames");
   frames_.resize(layout_.frames.size());
+  undecoded_ = FrameCount();
   canvas_ = Picture::Blank(layout_.width, layout_.height);
   DrawFrame(0);
+  first_opaque_ = true;
+  for (std::size_t i = 3; i < canvas_.rgba.size() && first_opaque_; i += 4) first_opaque_ = canvas_.rgba[i] == 255;
+  opaque_ = first_opaque_;
 }
 
 std::size_t GifAnimation::DecodedBytes() const {
@@ -88,6 +92,17 @@ void GifAnimation::Decode(int index) {
   frame.indices.shrink_to_fit();
   frame.tiles = TilesOf(frame.runs, canvas_.width, canvas_.height);
   frame.decoded = true;
+  --undecoded_;
+}
+
+bool GifAnimation::DecodeAhead(int count) {
+  for (int step = 1; step <= FrameCount() && count > 0 && undecoded_ > 0; ++step) {
+    const int index = (current_ + step) % FrameCount();
+    if (frames_[static_cast<std::size_t>(index)].decoded) continue;
+    Decode(index);
+    --count;
+  }
+  return undecoded_ > 0;
 }
 
 void GifAnimation::DrawFrame(int index) {
@@ -120,15 +135,18 @@ const std::vector<PixelRect>& GifAnimation::Advance() {
     // A new pass starts from an empty canvas, as the first one did.
     std::fill(canvas_.rgba.begin(), canvas_.rgba.end(), std::uint8_t{0});
     changed_.push_back(canvas_rect);
+    opaque_ = first_opaque_;
   } else if (done.disposal == 2) {
     const PixelRect rect = Intersect(RectOf(done), canvas_rect);
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
     if (w > 0 && h > 0) CopyFrame(Picture::Blank(w, h), canvas_, 0, 0, rect.left, rect.top, w, h);
+    if (w > 0 && h > 0) opaque_ = false;
     changed_.push_back(rect);
   } else if (done.disposal == 3 && !saved_.Empty()) {
     const PixelRect rect = RectOf(done);
     CopyFrame(saved_, canvas_, 0, 0, rect.left, rect.top, saved_.width, saved_.height);
+    opaque_ = false;  // what was under the frame need not have been opaque
     changed_.push_back(Intersect(rect, canvas_rect));
   }
   current_ = (current_ + 1) % FrameCount();

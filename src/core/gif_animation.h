@@ -37,7 +37,15 @@ class GifAnimation {
   // whose value changed.
   const std::vector<PixelRect>& Advance();
 
+  // Decodes up to count of the frames not decoded yet, those due soonest
+  // first, so that the passes of the loop decode nothing; returns whether
+  // some are left.
+  bool DecodeAhead(int count);
+
   const Picture& Canvas() const { return canvas_; }
+  // Whether every pixel of the canvas is opaque: a first frame that covers
+  // it all, and no frame since cleared part of it.
+  bool Opaque() const { return opaque_; }
 
   // Bytes held for decoded frames.
   std::size_t DecodedBytes() const;
@@ -70,6 +78,9 @@ class GifAnimation {
   Picture saved_;  // the canvas under the current frame, for disposal 3
   std::vector<PixelRect> changed_;
   int current_ = 0;
+  int undecoded_ = 0;
+  bool opaque_ = false;
+  bool first_opaque_ = false;  // the canvas once frame 0 is drawn
 };
 
 }  // namespace zandor

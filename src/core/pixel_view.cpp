@@ -21,23 +21,24 @@ std::uint8_t Over(unsigned picture, unsigned below, unsigned alpha) {
 void BlendPicture(const PixelView& target, const Picture& picture, int x, int y, const PixelRect& clip) {
   const PixelRect area =
       Intersect(Intersect(clip, target.Bounds()), PixelRect{x, y, x + picture.width, y + picture.height});
+  const int count = area.right - area.left;
+  if (count <= 0) return;
   for (int ty = area.top; ty < area.bottom; ++ty) {
-    for (int tx = area.left; tx < area.right; ++tx) {
-      const std::uint8_t* from = picture.Pixel(tx - x, ty - y);
+    const std::uint8_t* from = picture.Pixel(area.left - x, ty - y);
+    std::uint8_t* to = target.Pixel(area.left, ty);
+    for (int i = 0; i < count; ++i, from += 4, to += 4) {
       const unsigned alpha = from[3];
-      if (alpha == 0) continue;
-      std::uint8_t* to = target.Pixel(tx, ty);
       if (alpha == 255) {
         // What Over gives for an opaque pixel, without its arithmetic: the
         // animation's canvas is opaque throughout.
         to[0] = from[2];
         to[1] = from[1];
         to[2] = from[0];
-        continue;
+      } else if (alpha != 0) {
+        to[0] = Over(from[2], to[0], alpha);
+        to[1] = Over(from[1], to[1], alpha);
+        to[2] = Over(from[0], to[2], alpha);
       }
-      to[0] = Over(from[2], to[0], alpha);
-      to[1] = Over(from[1], to[1], alpha);
-      to[2] = Over(from[0], to[2], alpha);
     }
   }
 }
@@ -83,9 +84,11 @@ void StretchBlendPicture(const PixelView& target, const Picture& picture, const 
 
 void FillPixels(const PixelView& target, const PixelRect& rect, Rgb colour) {
   const PixelRect area = Intersect(rect, target.Bounds());
+  const int count = area.right - area.left;
+  if (count <= 0) return;
   for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      std::uint8_t* p = target.Pixel(x, y);
+    std::uint8_t* p = target.Pixel(area.left, y);
+    for (int i = 0; i < count; ++i, p += 4) {
       p[0] = colour.b;
       p[1] = colour.g;
       p[2] = colour.r;

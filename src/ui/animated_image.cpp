@@ -11,6 +11,9 @@ namespace zandor::ui {
 
 namespace {
 
+// Frames decoded ahead at a tick of the first pass: a few milliseconds.
+constexpr int kDecodeAhead = 8;
+
 // The animations of the UI thread, for the window-state notice.
 std::vector<TAnimatedImage*>& LiveAnimations() {
   static std::vector<TAnimatedImage*> live;
@@ -19,11 +22,7 @@ std::vector<TAnimatedImage*>& LiveAnimations() {
 
 }  // namespace
 
-TAnimatedImage::TAnimatedImage() {
-  timer_.SetEnabled(false);
-  timer_.OnTimer = [this](TObject*) { NextFrame(); };
-  LiveAnimations().push_back(this);
-}
+TAnimatedImage::TAnimatedImage() : clock_([this] { return NextFrame(); }) { LiveAnimations().push_back(this); }
 
 TAnimatedImage::~TAnimatedImage() { std::erase(LiveAnimations(), this); }
 
@@ -33,7 +32,7 @@ void TAnimatedImage::SetAnimation(std::unique_ptr<GifAnimation> animation, int a
   SetBounds(DesignBounds().left, DesignBounds().top, animation_->Canvas().width / art_scale,
             animation_->Canvas().height / art_scale);
   Invalidate();
-  timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
+  clock_.Stop();  // the new animation's first frame gets its own time
   SetPlaying(animation_->FrameCount() > 1);
 }
 
@@ -53,17 +52,23 @@ bool TAnimatedImage::OnScreen() const {
   return ::IsWindowVisible(root) && !::IsIconic(root);
 }
 
-void TAnimatedImage::Update() { timer_.SetEnabled(playing_ && animation_ != nullptr && OnScreen()); }
+void TAnimatedImage::Update() {
+  if (playing_ && animation_ != nullptr && OnScreen()) {
+    clock_.Start(animation_->DelayMs(animation_->CurrentFrame()));
+  } else {
+    clock_.Stop();
+  }
+}
 
-void TAnimatedImage::NextFrame() {
+unsigned TAnimatedImage::NextFrame() {
   if (!OnScreen()) {
     // Minimised or hidden without a notice: wait for one.
-    timer_.SetEnabled(false);
-    return;
+    clock_.Stop();
+    return 0;
   }
   const std::vector<PixelRect>& changed = animation_->Advance();
-  timer_.SetInterval(animation_->DelayMs(animation_->CurrentFrame()));
-  if (!Visible()) return;
+  const unsigned delay = animation_->DelayMs(animation_->CurrentFrame());
+  if (!Visible()) return delay;
   areas_.clear();
   const PixelRect at = DesignBounds();
   // Scaled, a pixel's colour also reaches into its neighbours' places.
@@ -75,6 +80,10 @@ void TAnimatedImage::NextFrame() {
                             at.left + (r.right + k - 1) / k + reach, at.top + (r.bottom + k - 1) / k + reach},
                   Dpi()));
   Parent()->RepaintRects(areas_);
+  // The first pass decodes the frames to come, a few at a tick, so that
+  // soon no frame costs more than the pixels it changes.
+  animation_->DecodeAhead(kDecodeAhead);
+  return delay;
 }
 
 void TAnimatedImage::Paint(TCanvas& canvas) {

@@ -9,6 +9,8 @@
 
 #include "core/log_line.h"
 #include "ui/form.h"
+#include "ui/frame_clock.h"
+#include "ui/ui_lock.h"
 #include "ui/win_control.h"
 #include "win/message_box.h"
 #include "win/text.h"
@@ -41,6 +43,7 @@ TApplication::~TApplication() {
   DestroyForms();
   if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (com_initialized_) ::CoUninitialize();
+  if (holds_ui_ && UiLock::Held()) UiLock::Release();
 }
 
 void TApplication::DestroyForms() {
@@ -54,6 +57,12 @@ TTimer* TApplication::FindTimer(UINT_PTR id) const {
 }
 
 void TApplication::Initialize() {
+  if (!holds_ui_) {
+    // The thread that initialises the application is the UI thread: it
+    // holds the UI from now on, letting go only while it waits.
+    UiLock::Acquire();
+    holds_ui_ = true;
+  }
   if (com_initialized_) return;
   // S_FALSE (already initialised on this thread) still needs its uninitialise.
   com_initialized_ = SUCCEEDED(::CoInitialize(nullptr));
@@ -109,7 +118,13 @@ int TApplication::Run() {
   if (main_form_ != nullptr && ShowMainForm) main_form_->Show();
   MSG msg;
   for (;;) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    BOOL got;
+    {
+      // The UI is free for other threads (an animation's clock) only while
+      // this one waits.
+      UiLock::LetGo wait;
+      got = ::GetMessageW(&msg, nullptr, 0, 0);
+    }
     if (got == 0 || got == -1) break;
     Dispatch(msg);
   }
@@ -145,6 +160,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Dispatch(const MSG& msg) const {
+  if (msg.hwnd == nullptr && msg.message == TFrameClock::FailureMessage()) {
+    TFrameClock::ReportFailures();
+    return;
+  }
   if (IsDialogKey(msg)) return;
   ::TranslateMessage(&msg);
   ::DispatchMessageW(&msg);

@@ -26,7 +26,8 @@ class TApplication {
   ~TApplication();
 
   // Initialises COM (single-threaded apartment) for the main thread; it is
-  // uninitialised again when the application object goes away.
+  // uninitialised again when the application object goes away. The calling
+  // thread is the UI thread and holds the UI lock from then on (ui_lock.h).
   void Initialize();
 
   std::string Title;         // code page 936
@@ -91,6 +92,7 @@ class TApplication {
   void Dispatch(const MSG& msg) const;
 
   bool com_initialized_ = false;
+  bool holds_ui_ = false;
   HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;

@@ -105,6 +105,10 @@ class TControl : public TObject {
   // to be told when the mouse leaves it.
   virtual bool ShowsHover() const { return false; }
 
+  // Whether its paint covers every pixel of its bounds with opaque colour:
+  // what lies under it is then not drawn at all.
+  virtual bool Opaque() const { return false; }
+
  protected:
   virtual void Paint(TCanvas& canvas);
 

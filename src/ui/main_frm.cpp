@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/scale.h"
 #include "ui/skin_picture.h"
+#include "ui/ui_lock.h"
 #include "win/files.h"
 #include "win/message_box.h"
 #include "win/module.h"
@@ -421,6 +422,10 @@ void TMain_Frm::Image1MouseMove(TObject*, TShiftState shift, int, int) {
   // follow the mouse, as it does when its caption bar is dragged.
   if ((shift & ssLeft) == 0 || ::IsZoomed(Handle())) return;
   ::ReleaseCapture();
+  // The system's move loop runs until the button is let go; meanwhile the
+  // UI is free for the animation's clock, and this window's messages take
+  // the lock as they come.
+  UiLock::LetGo drag;
   ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/application.h"
 #include "ui/scale.h"
+#include "ui/ui_lock.h"
 #include "ui/win_control.h"
 #include "win/error.h"
 
@@ -49,6 +50,9 @@ void TPageControl::CreateHandle(HWND parent, int left, int top, int width, int h
 }
 
 LRESULT CALLBACK TPageControl::StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // A message sent from another thread comes while the loop waits, without
+  // the UI lock.
+  UiLock::Hold hold;
   auto* control = static_cast<TPageControl*>(::GetPropW(window, kInstanceProperty));
   if (control == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
   TMessage m{message, wparam, lparam, 0};

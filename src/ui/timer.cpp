@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ui/application.h"
+#include "ui/ui_lock.h"
 #include "win/error.h"
 
 namespace zandor::ui {
@@ -40,6 +41,7 @@ void TTimer::Restart() {
 }
 
 void CALLBACK TTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+  UiLock::Hold hold;  // as in the window procedures
   TTimer* timer = Application().FindTimer(id);
   if (timer == nullptr || !timer->OnTimer) return;
   try {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "ui/accessible.h"
@@ -16,6 +17,7 @@
 #include "ui/page_control.h"
 #include "ui/scale.h"
 #include "ui/surface.h"
+#include "ui/ui_lock.h"
 #include "win/error.h"
 
 namespace zandor::ui {
@@ -90,6 +92,9 @@ void TWinControl::CreateWindowHandle(DWORD ex_style, const wchar_t* class_name, 
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // A message sent from another thread comes while the loop waits, without
+  // the UI lock.
+  UiLock::Hold hold;
   if (message == WM_NCCREATE) {
     auto* created = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     created->handle_ = window;
@@ -336,11 +341,20 @@ PixelRect TWinControl::Render(const PixelRect& area) {
     todo = ToPixelRect(client);
   }
   if (todo.Empty()) return todo;
-  {
+  // An opaque control that covers the whole area hides the background and
+  // every control under it: the paint starts with it.
+  const auto covering = std::find_if(controls_.rbegin(), controls_.rend(), [&](const TControl* c) {
+    return c->Visible() && c->Opaque() && Intersect(c->BoundsRect(), todo) == todo;
+  });
+  auto first = controls_.begin();
+  if (covering != controls_.rend()) {
+    first = std::prev(covering.base());
+  } else {
     TCanvas canvas(*buffer_, ToPixelRect(client), todo, dpi_);
     PaintBackground(canvas, client.right, client.bottom);
   }
-  for (TControl* control : controls_) {
+  for (auto c = first; c != controls_.end(); ++c) {
+    TControl* control = *c;
     if (!control->Visible() || Intersect(control->BoundsRect(), todo).Empty()) continue;
     TCanvas canvas(*buffer_, control->BoundsRect(), todo, dpi_);
     control->Paint(canvas);

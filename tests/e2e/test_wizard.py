@@ -354,6 +354,26 @@ class Keyboard(WizardTestCase):
                 self.assertEqual(installed, moment == "finish page")
 
 
+class StartPageAnimation(WizardTestCase):
+    def test_the_start_page_moves_on_the_screen_while_the_wizard_waits(self):
+        """The frames reach the X server while nobody touches the wizard: its
+        UI thread sleeps in its loop, and the animation's clock draws."""
+        self.open_wizard()
+        x, y = window_origin()
+
+        def top_of_window():
+            return subprocess.run(["import", "-window", "root", "-crop", f"680x300+{x}+{y}", "rgb:-"],
+                                  capture_output=True, check=True, timeout=60).stdout
+
+        seen = set()
+
+        def three_pictures():
+            seen.add(top_of_window())
+            return len(seen) >= 3
+
+        wait_until(three_pictures, timeout=30, what="three different pictures of the start page")
+
+
 class WindowDrag(WizardTestCase):
     def test_dragging_the_background_moves_the_window_and_hovering_does_not(self):
         self.open_wizard()

@@ -105,6 +105,7 @@ TEST(GifAnimation, DrawsOnlyOpaquePixelsAndReportsTheirTiles) {
   EXPECT_EQ(canvas.width, 12);
   EXPECT_EQ(canvas.Pixel(0, 0)[3], 0) << "outside the frame";
   EXPECT_EQ(canvas.Pixel(2 + 5, 1 + 2)[3], 0) << "the transparent index";
+  EXPECT_FALSE(animation.Opaque()) << "what the frame leaves transparent";
   const std::uint8_t* p = canvas.Pixel(2 + 3, 1 + 3);  // index 1
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{40, 50, 60, 255}));
   const std::uint8_t* q = canvas.Pixel(2 + 0, 1 + 3);  // index 0

@@ -28,9 +28,13 @@ class Probe : public ui::TControl {
  public:
   Probe(test::EventLog* log, std::string name, Rgb colour) : colour_(colour), log_(log), name_(std::move(name)) {}
   Rgb colour_;
+  bool opaque_ = false;
+  int paints_ = 0;
+  bool Opaque() const override { return opaque_; }
 
  protected:
   void Paint(ui::TCanvas& canvas) override {
+    ++paints_;
     canvas.FillRect(RECT{-10, -10, Width() + 10, Height() + 10}, RGB(colour_.r, colour_.g, colour_.b));
   }
   void MouseEnter() override { Log("enter"); }
@@ -218,6 +222,28 @@ TEST(FormPainting, SeveralSmallAreasArePaintedAloneAndReachTheScreen) {
   ::ReleaseDC(p.h.window(), dc);
   EXPECT_EQ(on_screen, RGB(3, 3, 3));
   EXPECT_EQ(between, RGB(200, 0, 0));
+}
+
+// Under an opaque control that covers the whole area, neither the
+// background nor the controls beneath are drawn; an area it covers only in
+// part is drawn as before.
+TEST(FormPainting, NothingUnderAnOpaqueControlCoveringTheAreaIsDrawn) {
+  Probes p;
+  Probe* cover = p.h.form().CreateControl<Probe>(&p.log, "C", Rgb{0, 0, 200});
+  cover->SetBounds(10, 10, 150, 80);
+  cover->opaque_ = true;
+  const PixelView& buffer = p.h.Painted();
+  const int a_paints = p.a->paints_;
+  p.h.form().RepaintRect(PixelRect{30, 30, 60, 50});
+  EXPECT_EQ(p.a->paints_, a_paints) << "A lies wholly under C there";
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 40, 40), Rgb{0, 0, 200}));
+  p.h.form().RepaintRect(PixelRect{5, 5, 40, 40});
+  EXPECT_EQ(p.a->paints_, a_paints + 1);
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 6, 6), FormHarness::kBackground));
+  EXPECT_TRUE(SameColour(PixelAt(buffer, 30, 30), Rgb{0, 0, 200}));
+  cover->opaque_ = false;
+  p.h.form().RepaintRect(PixelRect{30, 30, 60, 50});
+  EXPECT_EQ(p.a->paints_, a_paints + 2) << "a control that lets what is under it show";
 }
 
 TEST(Surface, IsAPageWithControlsMouseAndBufferOfItsOwn) {

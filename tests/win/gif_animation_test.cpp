@@ -119,5 +119,26 @@ TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
   EXPECT_LT(kept, std::size_t{4} << 20) << "decoded frames stay small";
 }
 
+// Frames decoded ahead, a few at a time, play the same loop as frames
+// decoded when due, and leave nothing to decode; the page's picture is
+// opaque throughout, so nothing under it needs drawing.
+TEST(GifAnimation, FramesDecodedAheadPlayTheSameLoopAndLeaveNothingToDecode) {
+  const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
+  GifAnimation when_due(gif.data, gif.size);
+  GifAnimation ahead(gif.data, gif.size);
+  int calls = 1;
+  while (ahead.DecodeAhead(8)) ++calls;
+  EXPECT_EQ(calls, 13) << "103 frames to decode, 8 a call";
+  const std::size_t all = ahead.DecodedBytes();
+  for (int i = 1; i <= 2 * ahead.FrameCount(); ++i) {
+    EXPECT_EQ(when_due.Advance(), ahead.Advance()) << i;
+    ASSERT_TRUE(when_due.Canvas().rgba == ahead.Canvas().rgba) << i;
+    ASSERT_TRUE(ahead.Opaque()) << i;
+  }
+  EXPECT_EQ(ahead.DecodedBytes(), all) << "nothing decoded again";
+  EXPECT_EQ(when_due.DecodedBytes(), all);
+  EXPECT_FALSE(ahead.DecodeAhead(8));
+}
+
 }  // namespace
 }  // namespace zandor

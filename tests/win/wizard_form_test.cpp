@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,9 @@
 
 #include "ui/application.h"
 #include "ui/main_frm.h"
+#include "ui/ui_lock.h"
 #include "ui_harness.h"
+#include "win/dib_buffer.h"
 
 namespace zandor {
 namespace {
@@ -317,6 +320,57 @@ TEST(WizardForm, TheAnimationPlaysOnlyOnTheStartPageSeenWithoutAnInstallUnderIt)
   ::ShowWindow(form.Handle(), SW_RESTORE);
   ui::Application().ProcessMessages();
   EXPECT_TRUE(image.Running()) << "restored";
+}
+
+// What the window shows of its client area, as the screen has it.
+std::vector<std::uint8_t> ScreenPixels(HWND window, int width, int height) {
+  win::DibBuffer copy(width, height);
+  HDC dc = ::GetDC(window);
+  ::BitBlt(copy.dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(window, dc);
+  const PixelView& pixels = copy.Pixels();
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rgb.insert(rgb.end(), pixels.Pixel(x, y), pixels.Pixel(x, y) + 3);
+  return rgb;
+}
+
+// The frames come from the animation's clock while the UI thread waits in
+// its loop, never while it works, and reach the screen with no paint
+// message: the window shows exactly the page's back buffer.
+TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndReachTheScreen) {
+  ui::TMain_Frm& form = Wizard();
+  ShowPage(form, 0, ui::lmOneClick);
+  const auto& image = Named<ui::TAnimatedImage>(form, "Image2");
+  ASSERT_TRUE(image.Running());
+  const ui::TWinControl& page = *image.Parent();
+  const int width = page.BackBuffer()->width(), height = page.BackBuffer()->height();
+  const std::vector<std::uint8_t> before = ScreenPixels(page.Handle(), width, height);
+  const int first = image.Animation()->CurrentFrame();
+  ::Sleep(300);  // working, holding the UI
+  EXPECT_EQ(image.Animation()->CurrentFrame(), first);
+
+  for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() < first + 3; ++i) {
+    ui::UiLock::LetGo wait;
+    ::Sleep(10);
+  }
+  ASSERT_GE(image.Animation()->CurrentFrame(), first + 3);
+  EXPECT_FALSE(::GetUpdateRect(page.Handle(), nullptr, FALSE)) << "no paint pending";
+  const std::vector<std::uint8_t> after = ScreenPixels(page.Handle(), width, height);
+  EXPECT_NE(after, before) << "the frames changed what the window shows";
+  const PixelView& buffer = page.BackBuffer()->Pixels();
+  // The page is a little larger than the window, which shows only its
+  // client area of it.
+  RECT shown{};
+  ::GetClientRect(form.Handle(), &shown);
+  ::MapWindowPoints(form.Handle(), page.Handle(), reinterpret_cast<POINT*>(&shown), 2);
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (x >= shown.left && x < shown.right && y >= shown.top && y < shown.bottom &&
+          std::memcmp(buffer.Pixel(x, y), &after[(static_cast<std::size_t>(y) * width + x) * 3], 3) != 0)
+        ++differ;
+  EXPECT_EQ(differ, 0) << "pixels where the window does not show the back buffer";
 }
 
 // The controls Tab reaches, as names of the form's components.

@@ -1,0 +1,54 @@
+#include "ui/ui_lock.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace zandor::ui {
+
+namespace {
+
+SRWLOCK lock = SRWLOCK_INIT;
+// The thread that holds the lock (0: none). Read by any thread, written only
+// by the holder, so a thread reading its own id knows it holds the lock.
+std::atomic<DWORD> owner{0};
+int depth = 0;  // touched only by the holder
+
+}  // namespace
+
+void UiLock::Acquire() {
+  const DWORD self = ::GetCurrentThreadId();
+  if (owner.load(std::memory_order_relaxed) == self) {
+    ++depth;
+    return;
+  }
+  ::AcquireSRWLockExclusive(&lock);
+  owner.store(self, std::memory_order_relaxed);
+  depth = 1;
+}
+
+void UiLock::Release() {
+  // A release by a thread that does not hold the lock would hand the UI to
+  // two threads at once.
+  if (!Held()) std::abort();
+  if (--depth > 0) return;
+  owner.store(0, std::memory_order_relaxed);
+  ::ReleaseSRWLockExclusive(&lock);
+}
+
+bool UiLock::Held() { return owner.load(std::memory_order_relaxed) == ::GetCurrentThreadId(); }
+
+UiLock::LetGo::LetGo() : depth_(Held() ? depth : 0) {
+  if (depth_ == 0) return;
+  depth = 1;
+  Release();
+}
+
+UiLock::LetGo::~LetGo() {
+  if (depth_ == 0) return;
+  Acquire();
+  depth = depth_;
+}
+
+}  // namespace zandor::ui

@@ -1,0 +1,127 @@
+// The animations' clock: its ticks come on a thread of its own, holding the
+// UI lock, only while the UI thread waits (never beside the UI thread's own
+// work), no faster than they ask; Stop and the destructor end them at once,
+// and a tick that throws stops its clock and is reported on the UI thread.
+#include "ui/frame_clock.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "ui/application.h"
+#include "ui/ui_lock.h"
+
+namespace zandor {
+namespace {
+
+double NowMs() {
+  LARGE_INTEGER frequency{}, now{};
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Lets go of the UI in short waits until done() holds (looked at with the
+// lock held), for at most ten seconds; false when it never did.
+bool WaitWithoutTheUi(const std::function<bool()>& done) {
+  const double until = NowMs() + 10000;
+  while (!done()) {
+    if (NowMs() > until) return false;
+    ui::UiLock::LetGo wait;
+    ::Sleep(10);
+  }
+  return true;
+}
+
+// The UI thread's loop, waiting: lets go of the UI for the given time.
+void WaitInTheLoop(DWORD ms) {
+  ui::UiLock::LetGo wait;
+  ::Sleep(ms);
+}
+
+TEST(FrameClock, TicksOnlyWhileTheUiThreadWaitsAndNoFasterThanAsked) {
+  ui::Application().Initialize();
+  ASSERT_TRUE(ui::UiLock::Held()) << "the UI thread holds the UI";
+  int ticks = 0;
+  bool held_in_tick = false;
+  DWORD tick_thread = 0;
+  ui::TFrameClock clock([&] {
+    ++ticks;
+    held_in_tick = ui::UiLock::Held();
+    tick_thread = ::GetCurrentThreadId();
+    return 20u;
+  });
+  clock.Start(20);
+  ::Sleep(300);  // working, holding the UI
+  EXPECT_EQ(ticks, 0) << "no tick beside the UI thread's own work";
+
+  const double from = NowMs();
+  ASSERT_TRUE(WaitWithoutTheUi([&] { return ticks >= 5; }));
+  const double elapsed = NowMs() - from;
+  EXPECT_LE(ticks, static_cast<int>(elapsed / 20) + 1) << "ticks 20 ms apart at least, over " << elapsed << " ms";
+  EXPECT_TRUE(held_in_tick);
+  EXPECT_NE(tick_thread, ::GetCurrentThreadId());
+
+  clock.Stop();
+  EXPECT_FALSE(clock.Running());
+  const int stopped_at = ticks;
+  WaitInTheLoop(200);
+  EXPECT_EQ(ticks, stopped_at) << "stopped";
+  clock.Start(20);
+  EXPECT_TRUE(WaitWithoutTheUi([&] { return ticks > stopped_at; })) << "started again";
+}
+
+TEST(FrameClock, ADestroyedClockTicksNoMoreEvenWhenItWasWaitingForTheUi) {
+  ui::Application().Initialize();
+  auto ticks = std::make_shared<std::atomic<int>>(0);
+  auto clock = std::make_unique<ui::TFrameClock>([ticks] {
+    ++*ticks;
+    return 1u;
+  });
+  clock->Start(0);
+  ASSERT_TRUE(WaitWithoutTheUi([&] { return *ticks > 0; }));
+  // A tick is due within a millisecond: the clock's thread now waits for
+  // the UI, which this thread holds while it destroys the clock.
+  ::Sleep(50);
+  clock.reset();
+  const int at_end = *ticks;
+  WaitInTheLoop(200);
+  EXPECT_EQ(*ticks, at_end);
+}
+
+TEST(FrameClock, AFailingTickStopsItsClockAndIsReportedOnTheUiThread) {
+  ui::Application().Initialize();
+  std::string reported;
+  DWORD reporter = 0;
+  ui::Application().OnException = [&](const std::exception& e) {
+    reported = e.what();
+    reporter = ::GetCurrentThreadId();
+  };
+  int ticks = 0;
+  ui::TFrameClock clock([&]() -> unsigned {
+    ++ticks;
+    throw std::runtime_error("the frame broke");
+  });
+  clock.Start(0);
+  // The report is a message to this thread, dispatched by its loop.
+  const bool seen = WaitWithoutTheUi([&] {
+    ui::Application().ProcessMessages();
+    return !reported.empty();
+  });
+  ui::Application().OnException = nullptr;
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(reported, "the frame broke");
+  EXPECT_EQ(reporter, ::GetCurrentThreadId());
+  EXPECT_FALSE(clock.Running());
+  WaitInTheLoop(100);
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+}  // namespace zandor
