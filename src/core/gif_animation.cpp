@@ -1,6 +1,7 @@
 #include "core/gif_animation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/gif_decode.h"
 
@@ -41,6 +42,33 @@ std::vector<PixelRect> TilesOf(const RunList& runs, int width, int height) {
   return tiles;
 }
 
+// The tiles where two pictures of one size differ, each tile row's
+// neighbours joined into one rectangle.
+std::vector<PixelRect> DifferingTiles(const Picture& a, const Picture& b) {
+  constexpr int kTile = GifAnimation::kTile;
+  std::vector<PixelRect> tiles;
+  for (int top = 0; top < a.height; top += kTile) {
+    const int bottom = std::min(top + kTile, a.height);
+    for (int left = 0; left < a.width;) {
+      const auto differs = [&](int x) {
+        const std::size_t bytes = static_cast<std::size_t>(std::min(x + kTile, a.width) - x) * 4;
+        for (int y = top; y < bottom; ++y)
+          if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), bytes) != 0) return true;
+        return false;
+      };
+      if (!differs(left)) {
+        left += kTile;
+        continue;
+      }
+      int right = left + kTile;
+      while (right < a.width && differs(right)) right += kTile;
+      tiles.push_back(PixelRect{left, top, std::min(right, a.width), bottom});
+      left = right;
+    }
+  }
+  return tiles;
+}
+
 }  // namespace
 
 GifAnimation::GifAnimation(const void* bytes, std::size_t size)
@@ -69,7 +97,10 @@ std::size_t GifAnimation::DecodedBytes() const {
 void GifAnimation::Decode(int index) {
   Frame& frame = frames_[static_cast<std::size_t>(index)];
   const GifFramePixels pixels = DecodeGifFrame(bytes_, size_, layout_, static_cast<std::size_t>(index));
-  frame.palette = pixels.palette;
+  for (std::size_t i = 0; i < frame.palette.size(); ++i) {
+    const std::uint8_t rgba[4] = {pixels.palette[i].r, pixels.palette[i].g, pixels.palette[i].b, 255};
+    std::memcpy(&frame.palette[i], rgba, 4);
+  }
   for (int y = 0; y < pixels.height; ++y) {
     const int cy = pixels.top + y;
     if (cy < 0 || cy >= canvas_.height) continue;
@@ -117,13 +148,7 @@ void GifAnimation::DrawFrame(int index) {
   const std::uint8_t* source = frame.indices.data();
   for (const Run& run : frame.runs) {
     std::uint8_t* d = canvas_.Pixel(run.x, run.y);
-    for (int i = 0; i < run.length; ++i, d += 4) {
-      const Rgb& c = frame.palette[*source++];
-      d[0] = c.r;
-      d[1] = c.g;
-      d[2] = c.b;
-      d[3] = 255;
-    }
+    for (int i = 0; i < run.length; ++i, d += 4) std::memcpy(d, &frame.palette[*source++], 4);
   }
 }
 
@@ -131,10 +156,12 @@ const std::vector<PixelRect>& GifAnimation::Advance() {
   const GifFrameInfo& done = layout_.frames[static_cast<std::size_t>(current_)];
   const PixelRect canvas_rect{0, 0, canvas_.width, canvas_.height};
   changed_.clear();
+  Picture last;
   if (current_ + 1 == FrameCount()) {
-    // A new pass starts from an empty canvas, as the first one did.
+    // A new pass starts from an empty canvas, as the first one did; what
+    // changed is found against the last frame's picture.
+    last = canvas_;
     std::fill(canvas_.rgba.begin(), canvas_.rgba.end(), std::uint8_t{0});
-    changed_.push_back(canvas_rect);
     opaque_ = first_opaque_;
   } else if (done.disposal == 2) {
     const PixelRect rect = Intersect(RectOf(done), canvas_rect);
@@ -151,8 +178,9 @@ const std::vector<PixelRect>& GifAnimation::Advance() {
   }
   current_ = (current_ + 1) % FrameCount();
   DrawFrame(current_);
-  if (!(changed_.size() == 1 && changed_[0].left == 0 && changed_[0].top == 0 && changed_[0].right == canvas_.width &&
-        changed_[0].bottom == canvas_.height)) {
+  if (!last.Empty()) {
+    changed_ = DifferingTiles(last, canvas_);
+  } else {
     const std::vector<PixelRect>& tiles = frames_[static_cast<std::size_t>(current_)].tiles;
     changed_.insert(changed_.end(), tiles.begin(), tiles.end());
   }

@@ -32,9 +32,10 @@ class GifAnimation {
   }
 
   // Composes the next frame (after the last: frame 0 again) onto the canvas
-  // and returns the parts of the canvas that changed: a few rectangles of
-  // whole tiles around the pixels drawn, which together cover every pixel
-  // whose value changed.
+  // and returns the parts of the canvas that changed: rectangles of whole
+  // tiles around the pixels drawn (at frame 0 again, the tiles that differ
+  // from the last frame), which together cover every pixel whose value
+  // changed.
   const std::vector<PixelRect>& Advance();
 
   // Decodes up to count of the frames not decoded yet, those due soonest
@@ -51,7 +52,7 @@ class GifAnimation {
   std::size_t DecodedBytes() const;
 
   // The side of the square tiles changes are reported in.
-  static constexpr int kTile = 16;
+  static constexpr int kTile = 8;
 
  private:
   // A row piece of opaque pixels; its indices follow the previous run's.
@@ -62,7 +63,9 @@ class GifAnimation {
     bool decoded = false;
     std::vector<Run> runs;
     std::vector<std::uint8_t> indices;
-    std::array<Rgb, 256> palette{};
+    // Each colour as the canvas holds it (red, green, blue, then alpha 255),
+    // so a pixel is drawn with one store.
+    std::array<std::uint32_t, 256> palette{};
     std::vector<PixelRect> tiles;  // what drawing the frame can change
   };
 

@@ -1,6 +1,7 @@
 #include "core/pixel_view.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zandor {
@@ -29,11 +30,15 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
     for (int i = 0; i < count; ++i, from += 4, to += 4) {
       const unsigned alpha = from[3];
       if (alpha == 255) {
-        // What Over gives for an opaque pixel, without its arithmetic: the
-        // animation's canvas is opaque throughout.
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
+        // What Over gives for an opaque pixel, without its arithmetic, a
+        // pixel at a time: the animation's canvas is opaque throughout. Red
+        // and blue change places; the target's fourth byte stays.
+        std::uint32_t rgba, below;
+        std::memcpy(&rgba, from, 4);
+        std::memcpy(&below, to, 4);
+        const std::uint32_t bgrx =
+            (below & 0xFF000000u) | (rgba & 0x0000FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
+        std::memcpy(to, &bgrx, 4);
       } else if (alpha != 0) {
         to[0] = Over(from[2], to[0], alpha);
         to[1] = Over(from[1], to[1], alpha);

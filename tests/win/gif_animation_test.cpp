@@ -1,6 +1,7 @@
 // The first page's animation played by our own decoder, against WIC decoding
 // the whole file: the same pixels where a frame draws, the changed tiles
-// covering every pixel that changed, a loop back to frame 0 and a second pass
+// covering every pixel that changed, a loop back to frame 0 (its tiles those
+// that differ from the last frame) and a second pass
 // from the frames decoded in the first.
 #include "core/gif_animation.h"
 
@@ -103,9 +104,20 @@ TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
     EXPECT_GT(drawn, 0);
     EXPECT_EQ(differ, 0);
   }
-  animation.Advance();
+  const Picture last = animation.Canvas();
+  const std::vector<PixelRect> back = animation.Advance();
   EXPECT_EQ(animation.CurrentFrame(), 0);
   EXPECT_TRUE(animation.Canvas().rgba == first.rgba) << "the loop starts again from the first frame";
+  // Only the tiles that differ from the last frame are reported changed.
+  int uncovered = 0;
+  long long area = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (std::memcmp(last.Pixel(x, y), first.Pixel(x, y), 4) != 0 && !Covered(back, x, y)) ++uncovered;
+  for (const PixelRect& r : back) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  EXPECT_EQ(uncovered, 0);
+  EXPECT_GT(area, 0);
+  EXPECT_LT(area, width * height / 2);
   // The second pass draws from what the first decoded, to the same pixels.
   const std::size_t kept = animation.DecodedBytes();
   for (int i = 1, checked = 1; i < animation.FrameCount(); ++i) {
