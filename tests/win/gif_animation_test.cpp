@@ -52,6 +52,22 @@ bool Covered(const std::vector<PixelRect>& rects, int x, int y) {
   return false;
 }
 
+// The pixels that changed from one picture to the next outside the
+// rectangles said to hold every change.
+int UncoveredChanges(const Picture& before, const Picture& now, const std::vector<PixelRect>& changed) {
+  int uncovered = 0;
+  for (int y = 0; y < now.height; ++y)
+    for (int x = 0; x < now.width; ++x)
+      if (std::memcmp(before.Pixel(x, y), now.Pixel(x, y), 4) != 0 && !Covered(changed, x, y)) ++uncovered;
+  return uncovered;
+}
+
+long long AreaOf(const std::vector<PixelRect>& rects) {
+  long long area = 0;
+  for (const PixelRect& r : rects) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  return area;
+}
+
 TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
   test::EnsureCom();
   const win::ResourceBytes gif = win::LoadRcData(::GetModuleHandleW(nullptr), "PAGE1_BACKGROUND");
@@ -72,15 +88,9 @@ TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
     const Picture& now = animation.Canvas();
     // The changed tiles cover every pixel that changed, and are far smaller
     // than the frame's rectangle.
-    int uncovered = 0;
-    long long area = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (std::memcmp(before.Pixel(x, y), now.Pixel(x, y), 4) != 0 && !Covered(changed, x, y)) ++uncovered;
-    for (const PixelRect& r : changed) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-    EXPECT_EQ(uncovered, 0);
+    EXPECT_EQ(UncoveredChanges(before, now, changed), 0);
     if (i > 0) {
-      EXPECT_LT(area, 120000) << "tiles, not the frame's rectangle";
+      EXPECT_LT(AreaOf(changed), 120000) << "tiles, not the frame's rectangle";
     }
     if (i % 8 == 0 || i == 103) first_pass.push_back(now);
     // Every eighth frame, and the last, pixel by pixel against WIC.
@@ -109,15 +119,9 @@ TEST(GifAnimation, EachFrameShowsWhatWicDecodesFromTheWholeFile) {
   EXPECT_EQ(animation.CurrentFrame(), 0);
   EXPECT_TRUE(animation.Canvas().rgba == first.rgba) << "the loop starts again from the first frame";
   // Only the tiles that differ from the last frame are reported changed.
-  int uncovered = 0;
-  long long area = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (std::memcmp(last.Pixel(x, y), first.Pixel(x, y), 4) != 0 && !Covered(back, x, y)) ++uncovered;
-  for (const PixelRect& r : back) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-  EXPECT_EQ(uncovered, 0);
-  EXPECT_GT(area, 0);
-  EXPECT_LT(area, width * height / 2);
+  EXPECT_EQ(UncoveredChanges(last, animation.Canvas(), back), 0);
+  EXPECT_GT(AreaOf(back), 0);
+  EXPECT_LT(AreaOf(back), width * height / 2);
   // The second pass draws from what the first decoded, to the same pixels.
   const std::size_t kept = animation.DecodedBytes();
   for (int i = 1, checked = 1; i < animation.FrameCount(); ++i) {
