@@ -110,10 +110,11 @@ TEST(GifAnimation, DrawsOnlyOpaquePixelsAndReportsTheirTiles) {
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{40, 50, 60, 255}));
   const std::uint8_t* q = canvas.Pixel(2 + 0, 1 + 3);  // index 0
   EXPECT_EQ((std::vector<int>{q[0], q[1], q[2], q[3]}), (std::vector<int>{10, 20, 30, 255}));
-  // One frame: each pass starts again from an empty canvas.
-  const std::vector<PixelRect>& changed = animation.Advance();
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0].right, 12);
+  // One frame: each pass starts again from an empty canvas and draws the
+  // same picture, so no tile changed.
+  const std::vector<std::uint8_t> before = canvas.rgba;
+  EXPECT_TRUE(animation.Advance().empty());
+  EXPECT_EQ(animation.Canvas().rgba, before);
 }
 
 }  // namespace
