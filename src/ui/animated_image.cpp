@@ -11,8 +11,8 @@ namespace zandor::ui {
 
 namespace {
 
-// Frames decoded ahead at a tick of the first pass: a few milliseconds.
-constexpr int kDecodeAhead = 8;
+// Time spent decoding frames ahead at a tick of the first pass.
+constexpr ULONGLONG kDecodeAheadMs = 8;
 
 // The animations of the UI thread, for the window-state notice.
 std::vector<TAnimatedImage*>& LiveAnimations() {
@@ -80,9 +80,12 @@ unsigned TAnimatedImage::NextFrame() {
                             at.left + (r.right + k - 1) / k + reach, at.top + (r.bottom + k - 1) / k + reach},
                   Dpi()));
   Parent()->RepaintRects(areas_);
-  // The first pass decodes the frames to come, a few at a tick, so that
-  // soon no frame costs more than the pixels it changes.
-  animation_->DecodeAhead(kDecodeAhead);
+  // The first pass decodes the frames to come, a few milliseconds' worth
+  // at a tick (at least one frame), so that soon no frame costs more than
+  // the pixels it changes and the UI thread is never kept waiting long.
+  const ULONGLONG until = ::GetTickCount64() + kDecodeAheadMs;
+  while (animation_->DecodeAhead(1) && ::GetTickCount64() < until) {
+  }
   return delay;
 }
 

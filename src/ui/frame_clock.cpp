@@ -152,10 +152,14 @@ DWORD WINAPI TFrameClock::ThreadProc(void* share) {
           } catch (...) {
             Failed(*state, "unknown error");
           }
-          // Frames are due at their own pace; a clock held up longer than a
-          // frame (the UI thread was busy) starts its pace again from now.
+          // Frames are due at their own pace. A clock held up past the next
+          // frame's time (the UI thread was busy, or the frame took longer
+          // to draw than it stays, as on a slow machine at a large scale)
+          // starts its pace again from the end of this tick: the UI thread
+          // always has a frame's time between two ticks.
           state->due_ms += next;
-          if (state->due_ms < now) state->due_ms = now + next;
+          const double after = NowMs();
+          if (state->due_ms < after) state->due_ms = after + next;
           ticked = true;
         }
         if (state->running && !state->ended)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/ui_lock.h"
@@ -75,6 +77,25 @@ TEST(FrameClock, TicksOnlyWhileTheUiThreadWaitsAndNoFasterThanAsked) {
   EXPECT_EQ(ticks, stopped_at) << "stopped";
   clock.Start(20);
   EXPECT_TRUE(WaitWithoutTheUi([&] { return ticks > stopped_at; })) << "started again";
+}
+
+// A tick that takes longer than its frame stays (a slow machine, a large
+// scale) must not follow the next at once: the UI thread waits for the lock
+// meanwhile, and would never get it.
+TEST(FrameClock, ATickSlowerThanItsFrameStillLeavesTheUiThreadAFramesTime) {
+  ui::Application().Initialize();
+  std::vector<std::pair<double, double>> ticks;  // start and end
+  ui::TFrameClock clock([&] {
+    const double start = NowMs();
+    ::Sleep(60);
+    ticks.emplace_back(start, NowMs());
+    return 20u;
+  });
+  clock.Start(0);
+  ASSERT_TRUE(WaitWithoutTheUi([&] { return ticks.size() >= 4; }));
+  clock.Stop();
+  for (std::size_t i = 1; i < ticks.size(); ++i)
+    EXPECT_GE(ticks[i].first - ticks[i - 1].second, 18.5) << "between ticks " << i - 1 << " and " << i;
 }
 
 TEST(FrameClock, ADestroyedClockTicksNoMoreEvenWhenItWasWaitingForTheUi) {
