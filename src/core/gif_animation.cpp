@@ -13,60 +13,61 @@ PixelRect RectOf(const GifFrameInfo& frame) {
   return PixelRect{frame.left, frame.top, frame.left + frame.width, frame.top + frame.height};
 }
 
-// The tiles a set of runs touches, each tile row's neighbours joined into one
-// rectangle, clipped to the canvas.
+// Marked tiles of a canvas, a flag per tile, rows top-down.
+struct TileMarks {
+  static constexpr int kTile = GifAnimation::kTile;
+  TileMarks(int w, int h)
+      : width(w),
+        height(h),
+        columns((w + kTile - 1) / kTile),
+        rows((h + kTile - 1) / kTile),
+        marked(static_cast<std::size_t>(columns) * rows, false) {}
+  std::vector<bool>::reference at(int tx, int ty) { return marked[static_cast<std::size_t>(ty) * columns + tx]; }
+
+  // The marked tiles, each tile row's neighbours joined into one rectangle,
+  // clipped to the canvas.
+  std::vector<PixelRect> Joined() {
+    std::vector<PixelRect> tiles;
+    for (int ty = 0; ty < rows; ++ty) {
+      for (int tx = 0; tx < columns;) {
+        if (!at(tx, ty)) {
+          ++tx;
+          continue;
+        }
+        const int from = tx;
+        while (tx < columns && at(tx, ty)) ++tx;
+        tiles.push_back(Intersect(PixelRect{from * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile},
+                                  PixelRect{0, 0, width, height}));
+      }
+    }
+    return tiles;
+  }
+
+  int width, height, columns, rows;
+  std::vector<bool> marked;
+};
+
+// The tiles a set of runs touches.
 template <typename RunList>
 std::vector<PixelRect> TilesOf(const RunList& runs, int width, int height) {
-  constexpr int kTile = GifAnimation::kTile;
-  const int columns = (width + kTile - 1) / kTile;
-  const int rows = (height + kTile - 1) / kTile;
-  std::vector<bool> marked(static_cast<std::size_t>(columns) * rows, false);
-  for (const auto& run : runs) {
-    const int ty = run.y / kTile;
-    for (int tx = run.x / kTile; tx <= (run.x + run.length - 1) / kTile && tx < columns; ++tx)
-      marked[static_cast<std::size_t>(ty) * columns + tx] = true;
-  }
-  std::vector<PixelRect> tiles;
-  for (int ty = 0; ty < rows; ++ty) {
-    for (int tx = 0; tx < columns;) {
-      if (!marked[static_cast<std::size_t>(ty) * columns + tx]) {
-        ++tx;
-        continue;
-      }
-      const int from = tx;
-      while (tx < columns && marked[static_cast<std::size_t>(ty) * columns + tx]) ++tx;
-      tiles.push_back(
-          Intersect(PixelRect{from * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile}, PixelRect{0, 0, width, height}));
-    }
-  }
-  return tiles;
+  TileMarks marks(width, height);
+  for (const auto& run : runs)
+    for (int tx = run.x / marks.kTile; tx <= (run.x + run.length - 1) / marks.kTile && tx < marks.columns; ++tx)
+      marks.at(tx, run.y / marks.kTile) = true;
+  return marks.Joined();
 }
 
-// The tiles where two pictures of one size differ, each tile row's
-// neighbours joined into one rectangle.
+// The tiles where two pictures of one size differ.
 std::vector<PixelRect> DifferingTiles(const Picture& a, const Picture& b) {
-  constexpr int kTile = GifAnimation::kTile;
-  std::vector<PixelRect> tiles;
-  for (int top = 0; top < a.height; top += kTile) {
-    const int bottom = std::min(top + kTile, a.height);
-    for (int left = 0; left < a.width;) {
-      const auto differs = [&](int x) {
-        const std::size_t bytes = static_cast<std::size_t>(std::min(x + kTile, a.width) - x) * 4;
-        for (int y = top; y < bottom; ++y)
-          if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), bytes) != 0) return true;
-        return false;
-      };
-      if (!differs(left)) {
-        left += kTile;
-        continue;
-      }
-      int right = left + kTile;
-      while (right < a.width && differs(right)) right += kTile;
-      tiles.push_back(PixelRect{left, top, std::min(right, a.width), bottom});
-      left = right;
+  TileMarks marks(a.width, a.height);
+  for (int ty = 0; ty < marks.rows; ++ty)
+    for (int tx = 0; tx < marks.columns; ++tx) {
+      const int x = tx * marks.kTile;
+      const std::size_t bytes = static_cast<std::size_t>(std::min(x + marks.kTile, a.width) - x) * 4;
+      for (int y = ty * marks.kTile; y < std::min((ty + 1) * marks.kTile, a.height) && !marks.at(tx, ty); ++y)
+        marks.at(tx, ty) = std::memcmp(a.Pixel(x, y), b.Pixel(x, y), bytes) != 0;
     }
-  }
-  return tiles;
+  return marks.Joined();
 }
 
 }  // namespace
