@@ -310,6 +310,14 @@ void TWinControl::PresentNow(const PixelRect& area) const {
   HDC dc = ::GetDC(handle_);
   if (dc == nullptr) return;  // the screen keeps its old picture until the next paint
   Present(dc, area);
+  // Wine hands a window's drawing to the X server when a drawing call ends
+  // more than 50 ms after the first one not handed over yet, or when the UI
+  // thread next waits for a message; GdiFlush does nothing there. Copying
+  // one pixel again (the same value) starts that batch now, so the next
+  // copy, a frame later, goes to the screen at once instead of with the
+  // frame after it, while the UI thread sleeps. On Windows it is one more
+  // pixel copied.
+  ::BitBlt(dc, area.left, area.top, 1, 1, buffer_->dc(), area.left, area.top, SRCCOPY);
   ::ReleaseDC(handle_, dc);
 }
 

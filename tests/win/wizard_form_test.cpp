@@ -322,12 +322,16 @@ TEST(WizardForm, TheAnimationPlaysOnlyOnTheStartPageSeenWithoutAnInstallUnderIt)
   EXPECT_TRUE(image.Running()) << "restored";
 }
 
-// What the window shows of its client area, as the screen has it.
+// What the screen shows of a window's client area: read from the display
+// itself, so only what reached it counts, not what waits in the window's
+// own surface.
 std::vector<std::uint8_t> ScreenPixels(HWND window, int width, int height) {
   win::DibBuffer copy(width, height);
-  HDC dc = ::GetDC(window);
-  ::BitBlt(copy.dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  ::ReleaseDC(window, dc);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  HDC screen = ::GetDC(nullptr);
+  ::BitBlt(copy.dc(), 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
   const PixelView& pixels = copy.Pixels();
   std::vector<std::uint8_t> rgb;
   for (int y = 0; y < height; ++y)
@@ -336,9 +340,10 @@ std::vector<std::uint8_t> ScreenPixels(HWND window, int width, int height) {
 }
 
 // The frames come from the animation's clock while the UI thread waits in
-// its loop, never while it works, and reach the screen with no paint
-// message: the window shows exactly the page's back buffer.
-TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndReachTheScreen) {
+// its loop, never while it works, and each reaches the screen as it is
+// drawn, with no paint message and without the UI thread waking: right
+// after a frame, the screen shows exactly the page's back buffer.
+TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen) {
   ui::TMain_Frm& form = Wizard();
   ShowPage(form, 0, ui::lmOneClick);
   const auto& image = Named<ui::TAnimatedImage>(form, "Image2");
@@ -350,27 +355,35 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndReachTheScreen) {
   ::Sleep(300);  // working, holding the UI
   EXPECT_EQ(image.Animation()->CurrentFrame(), first);
 
-  for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() < first + 3; ++i) {
-    ui::UiLock::LetGo wait;
-    ::Sleep(10);
-  }
-  ASSERT_GE(image.Animation()->CurrentFrame(), first + 3);
-  EXPECT_FALSE(::GetUpdateRect(page.Handle(), nullptr, FALSE)) << "no paint pending";
-  const std::vector<std::uint8_t> after = ScreenPixels(page.Handle(), width, height);
-  EXPECT_NE(after, before) << "the frames changed what the window shows";
-  const PixelView& buffer = page.BackBuffer()->Pixels();
   // The page is a little larger than the window, which shows only its
   // client area of it.
   RECT shown{};
   ::GetClientRect(form.Handle(), &shown);
   ::MapWindowPoints(form.Handle(), page.Handle(), reinterpret_cast<POINT*>(&shown), 2);
-  int differ = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (x >= shown.left && x < shown.right && y >= shown.top && y < shown.bottom &&
-          std::memcmp(buffer.Pixel(x, y), &after[(static_cast<std::size_t>(y) * width + x) * 3], 3) != 0)
-        ++differ;
-  EXPECT_EQ(differ, 0) << "pixels where the window does not show the back buffer";
+  const auto differing = [&](const std::vector<std::uint8_t>& screen) {
+    const PixelView& buffer = page.BackBuffer()->Pixels();
+    int differ = 0;
+    for (int y = shown.top; y < shown.bottom; ++y)
+      for (int x = shown.left; x < shown.right; ++x)
+        if (std::memcmp(buffer.Pixel(x, y), &screen[(static_cast<std::size_t>(y) * width + x) * 3], 3) != 0) ++differ;
+    return differ;
+  };
+  // The first frame after the clock starts may wait for the next one.
+  int seen = first;
+  for (int frame = 0; frame < 8; ++frame) {
+    for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() == seen; ++i) {
+      ui::UiLock::LetGo wait;
+      ::Sleep(1);
+    }
+    ASSERT_NE(image.Animation()->CurrentFrame(), seen) << "no frame came";
+    seen = image.Animation()->CurrentFrame();
+    // The lock is held again: no frame comes while the screen is read.
+    const std::vector<std::uint8_t> screen = ScreenPixels(page.Handle(), width, height);
+    if (frame == 0) continue;
+    EXPECT_EQ(differing(screen), 0) << "pixels where the screen does not show frame " << seen;
+  }
+  EXPECT_FALSE(::GetUpdateRect(page.Handle(), nullptr, FALSE)) << "no paint pending";
+  EXPECT_NE(ScreenPixels(page.Handle(), width, height), before) << "the frames changed what the screen shows";
 }
 
 // The controls Tab reaches, as names of the form's components.
