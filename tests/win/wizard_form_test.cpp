@@ -368,7 +368,8 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
         if (std::memcmp(buffer.Pixel(x, y), &screen[(static_cast<std::size_t>(y) * width + x) * 3], 3) != 0) ++differ;
     return differ;
   };
-  // The first frame after the clock starts may wait for the next one.
+  // The first frame may go out with the next one: the UI thread's last wait
+  // for a message sent everything, so that frame's copy starts a new batch.
   int seen = first;
   for (int frame = 0; frame < 8; ++frame) {
     for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() == seen; ++i) {
@@ -378,9 +379,9 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
     ASSERT_NE(image.Animation()->CurrentFrame(), seen) << "no frame came";
     seen = image.Animation()->CurrentFrame();
     // The lock is held again: no frame comes while the screen is read.
-    const std::vector<std::uint8_t> screen = ScreenPixels(page.Handle(), width, height);
-    if (frame == 0) continue;
-    EXPECT_EQ(differing(screen), 0) << "pixels where the screen does not show frame " << seen;
+    if (frame > 0)
+      EXPECT_EQ(differing(ScreenPixels(page.Handle(), width, height)), 0)
+          << "pixels where the screen does not show frame " << seen;
   }
   EXPECT_FALSE(::GetUpdateRect(page.Handle(), nullptr, FALSE)) << "no paint pending";
   EXPECT_NE(ScreenPixels(page.Handle(), width, height), before) << "the frames changed what the screen shows";
