@@ -379,9 +379,10 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
     ASSERT_NE(image.Animation()->CurrentFrame(), seen) << "no frame came";
     seen = image.Animation()->CurrentFrame();
     // The lock is held again: no frame comes while the screen is read.
-    if (frame > 0)
+    if (frame > 0) {
       EXPECT_EQ(differing(ScreenPixels(page.Handle(), width, height)), 0)
           << "pixels where the screen does not show frame " << seen;
+    }
   }
   EXPECT_FALSE(::GetUpdateRect(page.Handle(), nullptr, FALSE)) << "no paint pending";
   EXPECT_NE(ScreenPixels(page.Handle(), width, height), before) << "the frames changed what the screen shows";
