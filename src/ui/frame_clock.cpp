@@ -167,8 +167,9 @@ DWORD WINAPI TFrameClock::ThreadProc(void* share) {
       }
     }
     if (ticked) {
-      // What the tick drew goes to the screen now: the UI thread, asleep in
-      // its loop, would pass it on only when it next wakes.
+      // On Windows the thread's batched drawing calls go out now. Wine does
+      // nothing here; there the copy to the window sends the frame itself
+      // (TWinControl::PresentNow).
       ::GdiFlush();
       continue;
     }
