@@ -10,9 +10,14 @@ Wine server (bench/wizard_vs_nsis.sh sets them up). Per program and round:
 - working set: the resident set at the end of the idle time (steady) and
   its high-water mark (peak).
 
-Prints medians; asserts nothing.
+Prints medians, with the lowest and highest round of the time to the window
+and of the total CPU; asserts nothing.
 
-    python3 bench/wizard_idle_cpu.py [--rounds N] OURS.exe [NSIS.exe]
+    python3 bench/wizard_idle_cpu.py [--rounds N] [--seconds S] OURS.exe [NSIS.exe]
+
+The kernel counts CPU time in clock ticks (10 ms): over an idle time of S
+seconds a process's figure moves in steps of 1/S % (0.03 % at the default
+30 s), fine enough to tell a wizard at 0.9 % from one at 1.1 %.
 """
 
 import argparse
@@ -23,7 +28,7 @@ import subprocess
 import sys
 import time
 
-SECONDS = 10.0
+SECONDS = 30.0
 OURS_TITLE = "Zandor  安装向导"
 NSIS_TITLE = "Zandor NSIS"
 
@@ -133,11 +138,14 @@ def measure(exe, title):
 
 
 def main():
+    global SECONDS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=SECONDS, help="idle time measured per round")
     parser.add_argument("ours")
     parser.add_argument("nsis", nargs="?")
     args = parser.parse_args()
+    SECONDS = args.seconds
     kinds = [("ours", args.ours, OURS_TITLE)] + ([("NSIS MUI2", args.nsis, NSIS_TITLE)] if args.nsis else [])
     results = {k[0]: [] for k in kinds}
     for r in range(args.rounds):
@@ -149,8 +157,14 @@ def main():
         def med(f):
             return statistics.median(f(x) for x in rs)
         cpu = {k: med(lambda x, k=k: x["cpu"].get(k, 0.0)) for k in ("installer", "wineserver", "X server", "total")}
-        print(f"{name:10} window on screen {med(lambda x: x['shown_ms']):6.0f} ms | idle CPU total "
-              f"{cpu['total']:.2f} % of a core (installer {cpu['installer']:.2f}, Wine server "
+        def spread(f):
+            values = [f(x) for x in rs]
+            return min(values), max(values)
+        shown_low, shown_high = spread(lambda x: x["shown_ms"])
+        total_low, total_high = spread(lambda x: x["cpu"]["total"])
+        print(f"{name:10} window on screen {med(lambda x: x['shown_ms']):6.0f} ms ({shown_low:.0f}-{shown_high:.0f}) | "
+              f"idle CPU total {cpu['total']:.2f} % of a core ({total_low:.2f}-{total_high:.2f}; installer "
+              f"{cpu['installer']:.2f}, Wine server "
               f"{cpu['wineserver']:.2f}, X server {cpu['X server']:.2f}) | working set steady "
               f"{med(lambda x: x['steady']):.1f} MiB, peak {med(lambda x: x['peak']):.1f} MiB")
 

@@ -3,7 +3,8 @@
 # demo client package), under Wine on a display and Wine server of this
 # run's own: time to the window on screen, idle CPU of the installer, the Wine
 # server and the X server, steady and peak working set
-# (bench/wizard_idle_cpu.py). BENCH_RUNS sets the rounds (default 3).
+# (bench/wizard_idle_cpu.py). BENCH_RUNS sets the rounds (default 3),
+# BENCH_IDLE_SECONDS the idle time measured in each (default 30).
 # Asserts nothing; figures swing with the load of a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,5 +47,6 @@ bash scripts/wine-prefix.sh --reuse >/dev/null
 source scripts/wine-machine.sh
 trap wine_machine_stop EXIT
 wine_machine_start 300 399
-python3 bench/wizard_idle_cpu.py --rounds "${BENCH_RUNS:-3}" build/win64/zandor_setup.exe \
+python3 bench/wizard_idle_cpu.py --rounds "${BENCH_RUNS:-3}" --seconds "${BENCH_IDLE_SECONDS:-30}" \
+  build/win64/zandor_setup.exe \
   "$work/zandor_nsis_wizard.exe"
