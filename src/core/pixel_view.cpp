@@ -1,6 +1,7 @@
 #include "core/pixel_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,15 +31,13 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
     for (int i = 0; i < count; ++i, from += 4, to += 4) {
       const unsigned alpha = from[3];
       if (alpha == 255) {
-        // What Over gives for an opaque pixel, without its arithmetic, a
-        // pixel at a time: the animation's canvas is opaque throughout. Red
-        // and blue change places; the target's fourth byte stays.
-        std::uint32_t rgba, below;
-        std::memcpy(&rgba, from, 4);
-        std::memcpy(&below, to, 4);
-        const std::uint32_t bgrx =
-            (below & 0xFF000000u) | (rgba & 0x0000FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
-        std::memcpy(to, &bgrx, 4);
+        // What Over gives for an opaque pixel, without its arithmetic (the
+        // animation's canvas is opaque throughout). Three byte stores and
+        // no load of the target: the back buffer's lines are cold when a
+        // frame comes, and waiting for them was most of a frame's drawing.
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
       } else if (alpha != 0) {
         to[0] = Over(from[2], to[0], alpha);
         to[1] = Over(from[1], to[1], alpha);
@@ -84,6 +83,18 @@ void StretchBlendPicture(const PixelView& target, const Picture& picture, const 
       out[1] = Over(colour(1), out[1], alpha);
       out[2] = Over(colour(0), out[2], alpha);
     }
+  }
+}
+
+void PrefetchPixels(const PixelView& target, const PixelRect& rect) {
+  const PixelRect area = Intersect(rect, target.Bounds());
+  if (area.Empty()) return;
+  constexpr std::uintptr_t kLine = 64;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const auto first = reinterpret_cast<std::uintptr_t>(target.Pixel(area.left, y)) & ~(kLine - 1);
+    const auto last = reinterpret_cast<std::uintptr_t>(target.Pixel(area.right - 1, y) + 3);
+    for (std::uintptr_t line = first; line <= last; line += kLine)
+      __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
   }
 }
 

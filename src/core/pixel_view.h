@@ -49,6 +49,12 @@ void BlendPicture(const PixelView& target, const Picture& picture, int x, int y,
 // blended as BlendPicture does; only the pixels inside clip are worked out.
 void StretchBlendPicture(const PixelView& target, const Picture& picture, const PixelRect& to, const PixelRect& clip);
 
+// Asks the processor to bring the rectangle's pixels (clipped to the buffer)
+// into its cache for writing, a line at a time, without waiting for them.
+// Drawing a frame's scattered tiles into a buffer the cache lost since the
+// frame before otherwise waits for each tile row's line in turn.
+void PrefetchPixels(const PixelView& target, const PixelRect& rect);
+
 // Sets the colour of every pixel of the rectangle (clipped to the buffer).
 void FillPixels(const PixelView& target, const PixelRect& rect, Rgb colour);
 

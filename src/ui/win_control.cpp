@@ -293,6 +293,12 @@ void TWinControl::RepaintRect(const PixelRect& rect) {
 
 void TWinControl::RepaintRects(const std::vector<PixelRect>& rects) {
   if (handle_ == nullptr || !::IsWindowVisible(handle_)) return;
+  // The buffer's lines for all the areas are asked for at once, before any
+  // is drawn.
+  if (buffer_) {
+    const PixelView& pixels = buffer_->Pixels();
+    for (const PixelRect& rect : rects) PrefetchPixels(pixels, rect);
+  }
   PixelRect painted{};
   for (const PixelRect& rect : rects) {
     const PixelRect done = Render(rect);
