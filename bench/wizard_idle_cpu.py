@@ -4,9 +4,9 @@ Wine server (bench/wizard_vs_nsis.sh sets them up). Per program and round:
 
 - time to the window on screen: from starting the process until its window
   is mapped (both paint their first frame as they are shown);
-- idle CPU over SECONDS on the start page, 3 s after it appeared, as a share
-  of one core: the installer's process, the Wine server of the prefix and
-  the X server of the display, each and together;
+- idle CPU over S seconds (--seconds) on the start page, 3 s after it
+  appeared, as a share of one core: the installer's process, the Wine
+  server of the prefix and the X server of the display, each and together;
 - working set: the resident set at the end of the idle time (steady) and
   its high-water mark (peak).
 
@@ -104,7 +104,7 @@ def window_shown(title):
     return found.returncode == 0 and found.stdout.strip() != ""
 
 
-def measure(exe, title):
+def measure(exe, title, seconds):
     start = time.monotonic()
     wine = subprocess.Popen(["wine", exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             stdin=subprocess.DEVNULL)
@@ -121,7 +121,7 @@ def measure(exe, title):
         pids = {"installer": pid, "wineserver": server, "X server": x}
         before = {k: cpu_seconds(p) for k, p in pids.items() if p}
         t0 = time.monotonic()
-        time.sleep(SECONDS)
+        time.sleep(seconds)
         elapsed = time.monotonic() - t0
         cpu = {k: 100 * (cpu_seconds(pids[k]) - v) / elapsed for k, v in before.items()}
         cpu["total"] = sum(cpu.values())
@@ -138,21 +138,19 @@ def measure(exe, title):
 
 
 def main():
-    global SECONDS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=SECONDS, help="idle time measured per round")
     parser.add_argument("ours")
     parser.add_argument("nsis", nargs="?")
     args = parser.parse_args()
-    SECONDS = args.seconds
     kinds = [("ours", args.ours, OURS_TITLE)] + ([("NSIS MUI2", args.nsis, NSIS_TITLE)] if args.nsis else [])
     results = {k[0]: [] for k in kinds}
     for r in range(args.rounds):
         order = kinds if r % 2 == 0 else kinds[::-1]
         for name, exe, title in order:
-            results[name].append(measure(exe, title))
-    print(f"{args.rounds} rounds, idle {SECONDS:.0f} s each; load average {os.getloadavg()[0]:.1f}")
+            results[name].append(measure(exe, title, args.seconds))
+    print(f"{args.rounds} rounds, idle {args.seconds:.0f} s each; load average {os.getloadavg()[0]:.1f}")
     for name, rs in results.items():
         def med(f):
             return statistics.median(f(x) for x in rs)
