@@ -12,10 +12,10 @@
 #include "setup/installed_copy.h"
 #include "setup/settings.h"
 #include "ui/application.h"
-#include "ui/main_frm.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
+#include "wizard/main_frm.h"
 
 namespace zandor {
 

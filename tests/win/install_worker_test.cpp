@@ -1,7 +1,7 @@
 // The install on its worker thread, told to a window of the test's thread:
 // the phase, the progress and the end arrive as messages, and a run waiting
 // for the window's answer is stopped and waited for without hanging.
-#include "ui/install_worker.h"
+#include "wizard/install_worker.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

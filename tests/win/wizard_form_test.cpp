@@ -16,10 +16,10 @@
 #include "win/unique.h"
 
 #include "ui/application.h"
-#include "ui/main_frm.h"
 #include "ui/ui_lock.h"
 #include "ui_harness.h"
 #include "win/dib_buffer.h"
+#include "wizard/main_frm.h"
 
 namespace zandor {
 namespace {

@@ -12,12 +12,12 @@
 #include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/image.h"
-#include "ui/install_worker.h"
 #include "ui/label.h"
 #include "ui/page_control.h"
 #include "ui/progress_bar.h"
 #include "ui/qz_button.h"
 #include "ui/qz_check_box.h"
+#include "wizard/install_worker.h"
 
 namespace zandor::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/skin_picture.h"
+#include "wizard/skin_picture.h"
 
 #include <string>
 

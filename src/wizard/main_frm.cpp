@@ -1,4 +1,4 @@
-#include "ui/main_frm.h"
+#include "wizard/main_frm.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -13,7 +13,6 @@
 #include "engine/own_package_file.h"
 #include "ui/application.h"
 #include "ui/scale.h"
-#include "ui/skin_picture.h"
 #include "ui/ui_lock.h"
 #include "win/files.h"
 #include "win/message_box.h"
@@ -21,6 +20,7 @@
 #include "win/text.h"
 #include "win/wic_picture.h"
 #include "win/wow64_redirection.h"
+#include "wizard/skin_picture.h"
 
 namespace zandor::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/install_worker.h"
+#include "wizard/install_worker.h"
 
 #include <objbase.h>
 
