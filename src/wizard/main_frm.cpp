@@ -1,11 +1,11 @@
 #include "wizard/main_frm.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <exception>
+#include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "core/install_folder.h"
 #include "core/texts.h"
@@ -20,32 +20,34 @@
 #include "win/text.h"
 #include "win/wic_picture.h"
 #include "win/wow64_redirection.h"
+#include "wizard/folder_dialog.h"
 #include "wizard/skin_picture.h"
 
 namespace zandor::ui {
 
 namespace {
 
-// Controls lie in the coordinates of their page. The page's display area is
-// the tab control's, widened by 6 pixels: it starts 2 pixels above and left of
-// the window's corner. Page 1 follows the form's description; the pictures of
-// pages 3 and 4 lie at (2, 2), so they cover the window exactly.
-constexpr int kPageWidth = 680;
-constexpr int kPageHeight = 480;
-constexpr int kCloseButtonSize = 15;
-constexpr int kCloseButtonLeft = 661;
-constexpr int kArtLeft = 2;
-constexpr int kArtTop = 2;
+// Controls lie in the coordinates of their page (wizard_layout.cpp). The
+// page's display area is the tab control's, widened by 6 pixels: it starts 2
+// pixels above and left of the window's corner.
 // The skin's frame colour: what shows where a page's picture leaves the
 // window uncovered (page 1's picture lies 2 pixels higher than the window).
 constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
 
-TFont CaptionFont(int height, TFontStyles style) {
+TFont CaptionFont(const WizardText& text) {
   TFont font;
-  font.Height = height;
+  font.Height = text.font_height;
   font.Color = clWhite;
-  font.Style = style;
+  font.Style = text.bold ? fsBold : 0;
   return font;
+}
+
+// The component `name` of the form, made already, as the type its row says.
+template <class T>
+T* Made(const TMain_Frm& form, std::string_view name) {
+  T* component = form.Component<T>(name);
+  if (component == nullptr) throw std::logic_error("the wizard's layout has no such control: " + std::string(name));
+  return component;
 }
 
 // Answered, so tools outside the process can tell what the wizard shows and
@@ -58,25 +60,9 @@ UINT WizardStateMessage() {
 
 }  // namespace
 
-std::string BrowseForFolder(const std::string& title, TForm& owner) {
-  // Through the W functions the folder reaches us whole, whatever the
-  // system's code page and however long it is.
-  const std::wstring wide_title = win::Wide(title);
-  BROWSEINFOW info{};
-  info.hwndOwner = owner.Handle();
-  info.lpszTitle = wide_title.c_str();
-  win::ExpectRedirectionOn("SHBrowseForFolder");
-  PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
-  if (item == nullptr) return {};
-  std::wstring path(32768, L'\0');  // the longest path the system names
-  const bool has_path = ::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
-  ::CoTaskMemFree(item);
-  return has_path ? win::Narrow(path.c_str()) : std::string{};
-}
-
 TMain_Frm::TMain_Frm(WizardInputs inputs) : inputs_(std::move(inputs)) {
-  width_ = kPageWidth;
-  height_ = kPageHeight;
+  width_ = kWizardWidth;
+  height_ = kWizardHeight;
   caption_ = texts::kAppTitle;
   // A player can put a long install aside: minimise from the taskbar.
   BorderIcons = biSystemMenu | biMinimize;
@@ -91,161 +77,134 @@ TMain_Frm::~TMain_Frm() {
 void TMain_Frm::CreateComponents() {
   // The page control is one pixel wider and taller than the client area.
   PageControl1 = std::make_unique<TPageControl>();
-  PageControl1->CreateHandle(Handle(), 0, 0, kPageWidth + 1, kPageHeight + 1);
+  PageControl1->CreateHandle(Handle(), 0, 0, kWizardWidth + 1, kWizardHeight + 1);
   TabSheet1 = PageControl1->AddPage();
   TabSheet2 = PageControl1->AddPage();
   TabSheet3 = PageControl1->AddPage();
   TabSheet4 = PageControl1->AddPage();
   for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Page(i)->SetColor(kPageGround);
-  CreatePage1();
-  CreatePage3();
-  CreatePage4();
-}
+  for (const WizardControl& row : WizardLayout()) controls_.emplace_back(row.name, CreateControl(row));
 
-TQzButton* TMain_Frm::CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click) {
-  auto* button = page->CreateControl<TQzButton>();
-  button->Load({.Left = left,
-                .Top = 8,
-                .Width = kCloseButtonSize,
-                .Height = kCloseButtonSize,
-                .ButtonLayout = blImage,
-                .ButtonStyle = bsFlat,
-                .Down = false,
-                .OneImage = true});
-  button->OnClick = std::move(on_click);
-  // Tab reaches the corner close button after the page's other controls.
-  button->TabOrder = 1;
-  button->AccessibleName = texts::kCloseName;
-  return button;
-}
-
-TQzButton* TMain_Frm::CreateMediumButton(TSurface* page, int left, int top, const char* caption,
-                                         TNotifyEvent on_click) {
-  auto* button = page->CreateControl<TQzButton>();
-  button->Load({.Left = left,
-                .Top = top,
-                .Width = 120,
-                .Height = 40,
-                .ButtonLayout = blImage,
-                .ButtonStyle = bsFlat,
-                .Down = false,
-                .ShowCaption = true,
-                .Alignment = taCenter,
-                .Font = CaptionFont(-14, 0),
-                .Caption = caption,
-                .OneImage = true});
-  button->OnClick = std::move(on_click);
-  return button;
-}
-
-void TMain_Frm::CreatePage1() {
-  Image2 = TabSheet1->CreateControl<TAnimatedImage>();
-  Image2->SetBounds(2, 0, kPageWidth, kPageHeight);
-  Image2->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
-
-  QzButton1 = TabSheet1->CreateControl<TQzButton>();
-  QzButton1->Load({.Left = 168,
-                   .Top = 384,
-                   .Width = 270,
-                   .Height = 68,
-                   .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat,
-                   .Down = false,
-                   .ShowCaption = true,
-                   .GroupID = 0,
-                   .Alignment = taCenter,
-                   .Font = CaptionFont(-16, fsBold),
-                   .Caption = texts::kOneClickCaption,
-                   .Number = 0,
-                   .OneImage = true});
-  QzButton1->OnClick = [this](TObject* s) { QzButton1Click(s); };
-  QzButton2 = TabSheet1->CreateControl<TQzButton>();
-  QzButton2->Load({.Left = 441,
-                   .Top = 419,
-                   .Width = 56,
-                   .Height = 24,
-                   .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat,
-                   .Down = false,
-                   .ShowCaption = true,
-                   .GroupID = 0,
-                   .Alignment = taCenter,
-                   .Font = CaptionFont(-13, 0),
-                   .Caption = texts::kCustomCaption,
-                   .Number = 0,
-                   .OneImage = true});
-  QzButton2->OnClick = [this](TObject* s) { QzButton2Click(s); };
-
-  // The custom layout: the folder box and its browse button above the buttons.
-  SetupPath_edt = std::make_unique<TEdit>();
-  SetupPath_edt->CreateHandle(TabSheet1->Handle(), 168, 346, 206, 24);
-  SetupPath_edt->SetFont(TFont{});
+  Image2 = Made<TAnimatedImage>(*this, "Image2");
+  Image3 = Made<TImage>(*this, "Image3");
+  Image4 = Made<TImage>(*this, "Image4");
+  Label3 = Made<TLabel>(*this, "Label3");
+  QzButton1 = Made<TQzButton>(*this, "QzButton1");
+  QzButton2 = Made<TQzButton>(*this, "QzButton2");
+  QzButton3 = Made<TQzButton>(*this, "QzButton3");
+  QzButton5 = Made<TQzButton>(*this, "QzButton5");
+  QzButton6 = Made<TQzButton>(*this, "QzButton6");
+  QzButton8 = Made<TQzButton>(*this, "QzButton8");
+  QzButton9 = Made<TQzButton>(*this, "QzButton9");
+  QzButton10 = Made<TQzButton>(*this, "QzButton10");
+  RzCheckBox1 = Made<TQzCheckBox>(*this, "RzCheckBox1");
+  SetupPath_edt = Made<TEdit>(*this, "SetupPath_edt");
+  RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
+  RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
   SetupPath_edt->SetText(inputs_.default_folder);
-  SetupPath_edt->AccessibleName = texts::kInstallPathName;
-  QzButton3 = TabSheet1->CreateControl<TQzButton>();
-  QzButton3->Load({.Left = 382,
-                   .Top = 346,
-                   .Width = 56,
-                   .Height = 24,
-                   .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat,
-                   .Down = false,
-                   .ShowCaption = true,
-                   .Alignment = taCenter,
-                   .Font = CaptionFont(-13, 0),
-                   .Caption = texts::kBrowseCaption,
-                   .OneImage = true});
-  QzButton3->OnClick = [this](TObject* s) { QzButton3Click(s); };
-
-  // The installing layout.
-  RzProgressBar1 = TabSheet1->CreateControl<TProgressBar>();
-  RzProgressBar1->SetBounds(120, 412, 440, 12);
-  RzProgressBar1->AccessibleName = texts::kInstallingText;
-
-  // The corner close button cancels, so it also stops an install under way.
-  QzButton8 = CreateCloseButton(TabSheet1, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
 }
 
-void TMain_Frm::CreatePage3() {
-  Image3 = TabSheet3->CreateControl<TImage>();
-  Image3->Load({.Left = kArtLeft, .Top = kArtTop, .Width = kPageWidth, .Height = kPageHeight, .AutoSize = true});
-  Label3 = TabSheet3->CreateControl<TLabel>();
-  // Text and progress lie on the background's glass plate.
-  Label3->Load(
-      {.Left = 122, .Top = 242, .Font = CaptionFont(-14, 0), .Caption = texts::kInstallingText, .Transparent = true});
-  RzProgressBar2 = TabSheet3->CreateControl<TProgressBar>();
-  RzProgressBar2->SetBounds(122, 278, 440, 12);
-  RzProgressBar2->AccessibleName = texts::kInstallingText;
-  QzButton6 = CreateMediumButton(TabSheet3, 282, 402, texts::kCancelCaption, [this](TObject* s) { QzButton6Click(s); });
-  QzButton9 = CreateCloseButton(TabSheet3, kCloseButtonLeft, [this](TObject* s) { QzButton6Click(s); });
+TNotifyEvent TMain_Frm::ClickHandler(WizardAction action) {
+  switch (action) {
+    case WizardAction::kInstallOrCustomStart:
+      return [this](TObject* s) { QzButton1Click(s); };
+    case WizardAction::kToggleCustom:
+      return [this](TObject* s) { QzButton2Click(s); };
+    case WizardAction::kBrowse:
+      return [this](TObject* s) { QzButton3Click(s); };
+    case WizardAction::kFinish:
+      return [this](TObject* s) { QzButton5Click(s); };
+    case WizardAction::kCancel:
+      return [this](TObject* s) { QzButton6Click(s); };
+    case WizardAction::kClose:
+      return [this](TObject* s) { btncloseClick(s); };
+    case WizardAction::kNone:
+    case WizardAction::kDragWindow:
+      break;
+  }
+  return {};
 }
 
-void TMain_Frm::CreatePage4() {
-  Image4 = TabSheet4->CreateControl<TImage>();
-  Image4->Load({.Left = kArtLeft, .Top = kArtTop, .Width = kPageWidth, .Height = kPageHeight, .AutoSize = true});
-  RzCheckBox1 = TabSheet4->CreateControl<TQzCheckBox>();
-  RzCheckBox1->Load({.Left = 277,
-                     .Top = 352,
-                     .Width = 140,
-                     .Height = 18,
-                     .Checked = false,
-                     .Font = CaptionFont(-13, 0),
-                     .Caption = texts::kAutoRunCaption});
-  QzButton5 = TabSheet4->CreateControl<TQzButton>();
-  QzButton5->Load({.Left = 207,
-                   .Top = 386,
-                   .Width = 270,
-                   .Height = 68,
-                   .ButtonLayout = blImage,
-                   .ButtonStyle = bsFlat,
-                   .Down = false,
-                   .ShowCaption = true,
-                   .Alignment = taCenter,
-                   .Font = CaptionFont(-16, fsBold),
-                   .Caption = texts::kStartGameCaption,
-                   .OneImage = true});
-  QzButton5->OnClick = [this](TObject* s) { QzButton5Click(s); };
-  QzButton10 = CreateCloseButton(TabSheet4, kCloseButtonLeft, [this](TObject* s) { btncloseClick(s); });
+TObject* TMain_Frm::CreateControl(const WizardControl& row) {
+  TSurface* page = PageControl1->Page(row.page);
+  const WizardPlace& at = row.place;
+  TControl* control = nullptr;
+  switch (row.kind) {
+    case WizardControlKind::kAnimation: {
+      auto* image = page->CreateControl<TAnimatedImage>();
+      image->SetBounds(at.left, at.top, at.width, at.height);
+      if (row.action == WizardAction::kDragWindow)
+        image->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { Image1MouseMove(s, shift, x, y); };
+      control = image;
+      break;
+    }
+    case WizardControlKind::kPicture: {
+      auto* image = page->CreateControl<TImage>();
+      image->Load({.Left = at.left, .Top = at.top, .Width = at.width, .Height = at.height, .AutoSize = true});
+      control = image;
+      break;
+    }
+    case WizardControlKind::kButton: {
+      auto* button = page->CreateControl<TQzButton>();
+      TQzButton::Properties properties{.Left = at.left,
+                                       .Top = at.top,
+                                       .Width = at.width,
+                                       .Height = at.height,
+                                       .ButtonLayout = blImage,
+                                       .ButtonStyle = bsFlat,
+                                       .Down = false,
+                                       .OneImage = true};
+      if (row.text.caption != nullptr) {
+        properties.ShowCaption = true;
+        properties.Alignment = taCenter;
+        properties.Font = CaptionFont(row.text);
+        properties.Caption = row.text.caption;
+      }
+      button->Load(properties);
+      button->OnClick = ClickHandler(row.action);
+      control = button;
+      break;
+    }
+    case WizardControlKind::kCheckBox: {
+      auto* box = page->CreateControl<TQzCheckBox>();
+      box->Load({.Left = at.left,
+                 .Top = at.top,
+                 .Width = at.width,
+                 .Height = at.height,
+                 .Checked = false,
+                 .Font = CaptionFont(row.text),
+                 .Caption = row.text.caption});
+      control = box;
+      break;
+    }
+    case WizardControlKind::kLabel: {
+      auto* label = page->CreateControl<TLabel>();
+      label->Load({.Left = at.left,
+                   .Top = at.top,
+                   .Font = CaptionFont(row.text),
+                   .Caption = row.text.caption,
+                   .Transparent = true});
+      control = label;
+      break;
+    }
+    case WizardControlKind::kProgressBar: {
+      auto* bar = page->CreateControl<TProgressBar>();
+      bar->SetBounds(at.left, at.top, at.width, at.height);
+      control = bar;
+      break;
+    }
+    case WizardControlKind::kEdit: {
+      // A window of its own, child of the page's window.
+      auto& edit = edits_.emplace_back(std::make_unique<TEdit>());
+      edit->CreateHandle(page->Handle(), at.left, at.top, at.width, at.height);
+      edit->SetFont(TFont{});
+      if (row.accessible_name != nullptr) edit->AccessibleName = row.accessible_name;
+      return edit.get();
+    }
+  }
+  control->TabOrder = row.tab_order;
+  if (row.accessible_name != nullptr) control->AccessibleName = row.accessible_name;
+  return control;
 }
 
 void TMain_Frm::FormCreate() {
@@ -261,33 +220,23 @@ void TMain_Frm::ApplySkin() {
   if (skin_dpi_ == Dpi()) return;
   const bool first = skin_dpi_ == 0;
   skin_dpi_ = Dpi();
-  const auto LoadSkin = [this](const char* name) {
-    return LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
-  };
   // What the start page shows now; the other pages' pictures when a page is
   // first shown (again for the new scale where they were made already).
-  const Picture small = LoadSkin("BUTTON_SMALL");
-  const Picture close = LoadSkin("BUTTON_CLOSE");
-  QzButton1->SetImage(LoadSkin("BUTTON_MAIN"));
-  for (TQzButton* button : {QzButton2, QzButton3}) button->SetImage(small);
-  for (TQzButton* button : {QzButton8, QzButton9, QzButton10}) button->SetImage(close);
-  const Picture track = LoadSkin("PROGRESS_TRACK");
-  const Picture fill = LoadSkin("PROGRESS_FILL");
-  RzProgressBar1->SetPictures(track, fill);
-  RzProgressBar2->SetPictures(track, fill);
+  ApplyControlSkins(0);
   for (int page : {2, 3})
     if (page_skin_dpi_[page] != 0 || PageIndex() == page) ApplyPageSkin(page);
   // The animation is drawn at 1x and 2x; the control scales the one it has
   // down to the window's scale, so it changes only between 1x and 2x.
   const HMODULE module = ::GetModuleHandleW(nullptr);
+  const std::string art = FindWizardControl("Image2")->skin.picture;
   std::optional<win::ResourceBytes> gif;
   int art_scale = 1;
   if (skin_dpi_ > kDesignDpi) {
-    gif = win::FindRcData(module, "PAGE1_BACKGROUND_2X");
+    gif = win::FindRcData(module, (art + "_2X").c_str());
     if (gif) art_scale = 2;
   }
   if (!first && art_scale == Image2->ArtScale()) return;
-  if (!gif) gif = win::LoadRcData(module, "PAGE1_BACKGROUND");
+  if (!gif) gif = win::LoadRcData(module, art.c_str());
   Image2->SetAnimation(std::make_unique<GifAnimation>(gif->data, gif->size), art_scale);
   UpdateAnimation();
 }
@@ -295,17 +244,40 @@ void TMain_Frm::ApplySkin() {
 void TMain_Frm::ApplyPageSkin(int index) {
   if (skin_dpi_ == 0 || page_skin_dpi_[index] == skin_dpi_) return;
   page_skin_dpi_[index] = skin_dpi_;
-  const auto LoadSkin = [this](const char* name) {
-    return LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
+  ApplyControlSkins(index);
+}
+
+void TMain_Frm::ApplyControlSkins(int skin_page) {
+  std::map<std::string_view, Picture> decoded;
+  const auto load = [&](const char* name) -> const Picture& {
+    auto [at, added] = decoded.try_emplace(name);
+    if (added) at->second = LoadSkinPicture(::GetModuleHandleW(nullptr), name, skin_dpi_);
+    return at->second;
   };
-  if (index == 2) {
-    QzButton6->SetImage(LoadSkin("BUTTON_MEDIUM"));
-    Image3->SetPicture(LoadSkin("PAGE3_BACKGROUND"));
-  } else if (index == 3) {
-    QzButton5->SetImage(LoadSkin("BUTTON_MAIN"));
-    RzCheckBox1->SetCheckImage(LoadSkin("CHECKBOX_CHECKED"));
-    RzCheckBox1->SetUnCheckImage(LoadSkin("CHECKBOX"));
-    Image4->SetPicture(LoadSkin("PAGE4_BACKGROUND"));
+  for (const WizardControl& row : WizardLayout()) {
+    if (row.skin.page != skin_page || row.skin.picture == nullptr) continue;
+    TObject& control = *ComponentNamed(row.name);
+    switch (row.kind) {
+      case WizardControlKind::kButton:
+        dynamic_cast<TQzButton&>(control).SetImage(load(row.skin.picture));
+        break;
+      case WizardControlKind::kPicture:
+        dynamic_cast<TImage&>(control).SetPicture(load(row.skin.picture));
+        break;
+      case WizardControlKind::kCheckBox: {
+        auto& box = dynamic_cast<TQzCheckBox&>(control);
+        box.SetCheckImage(load(row.skin.second));
+        box.SetUnCheckImage(load(row.skin.picture));
+        break;
+      }
+      case WizardControlKind::kProgressBar:
+        dynamic_cast<TProgressBar&>(control).SetPictures(load(row.skin.picture), load(row.skin.second));
+        break;
+      case WizardControlKind::kAnimation:  // its frames: ApplySkin
+      case WizardControlKind::kLabel:
+      case WizardControlKind::kEdit:
+        break;
+    }
   }
 }
 
@@ -532,33 +504,12 @@ void TMain_Frm::FinishAndLaunch() {
 }
 
 TObject* TMain_Frm::ComponentNamed(std::string_view name) const {
-  const struct {
-    const char* name;
-    TObject* component;
-  } components[] = {
-      {"TabSheet1", TabSheet1},
-      {"TabSheet2", TabSheet2},
-      {"TabSheet3", TabSheet3},
-      {"TabSheet4", TabSheet4},
-      {"Image2", Image2},
-      {"Image3", Image3},
-      {"Image4", Image4},
-      {"Label3", Label3},
-      {"QzButton1", QzButton1},
-      {"QzButton2", QzButton2},
-      {"QzButton3", QzButton3},
-      {"QzButton5", QzButton5},
-      {"QzButton6", QzButton6},
-      {"QzButton8", QzButton8},
-      {"QzButton9", QzButton9},
-      {"QzButton10", QzButton10},
-      {"RzCheckBox1", RzCheckBox1},
-      {"SetupPath_edt", SetupPath_edt.get()},
-      {"RzProgressBar1", RzProgressBar1},
-      {"RzProgressBar2", RzProgressBar2},
-  };
-  for (const auto& c : components)
-    if (name == c.name) return c.component;
+  const std::pair<std::string_view, TObject*> pages[] = {
+      {"TabSheet1", TabSheet1}, {"TabSheet2", TabSheet2}, {"TabSheet3", TabSheet3}, {"TabSheet4", TabSheet4}};
+  for (const auto& [page_name, page] : pages)
+    if (name == page_name) return page;
+  for (const auto& [control_name, control] : controls_)
+    if (name == control_name) return control;
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/install_sequence.h"
 #include "ui/animated_image.h"
@@ -18,15 +20,12 @@
 #include "ui/qz_button.h"
 #include "ui/qz_check_box.h"
 #include "wizard/install_worker.h"
+#include "wizard/wizard_layout.h"
 
 namespace zandor::ui {
 
 // The page-1 layouts of SetLayoutMode.
 enum TLayoutMode : int { lmOneClick = 0, lmCustom = 1, lmInstalling = 2 };
-
-// The shell's folder dialog owned by the form; the chosen folder's path, or an
-// empty text when it was cancelled or the item has no file-system path.
-std::string BrowseForFolder(const std::string& title, TForm& owner);
 
 // What the wizard is made with: the values of the run, not read from
 // anywhere by the form itself.
@@ -76,9 +75,12 @@ class TMain_Frm : public TForm {
  private:
   TObject* ComponentNamed(std::string_view name) const;
 
-  // The form's components, by the names of its description; controls are
-  // placed in the coordinates of the page they lie on.
+  // The form's components, by the names of its description; the controls
+  // are made from the layout table (wizard_layout.h), in the coordinates of
+  // the page they lie on.
   std::unique_ptr<TPageControl> PageControl1;
+  std::vector<std::unique_ptr<TEdit>> edits_;                    // the edit boxes, windows of their own
+  std::vector<std::pair<std::string_view, TObject*>> controls_;  // every control made, by name
   TSurface* TabSheet1 = nullptr;
   TSurface* TabSheet2 = nullptr;
   TSurface* TabSheet3 = nullptr;
@@ -96,7 +98,7 @@ class TMain_Frm : public TForm {
   TQzButton* QzButton9 = nullptr;
   TQzButton* QzButton10 = nullptr;
   TQzCheckBox* RzCheckBox1 = nullptr;
-  std::unique_ptr<TEdit> SetupPath_edt;
+  TEdit* SetupPath_edt = nullptr;
   TProgressBar* RzProgressBar1 = nullptr;
   TProgressBar* RzProgressBar2 = nullptr;  // the same progress on the custom-install page
 
@@ -115,11 +117,13 @@ class TMain_Frm : public TForm {
   void FinishAndLaunch();
 
   void CreateComponents();
-  void CreatePage1();
-  void CreatePage3();
-  void CreatePage4();
-  TQzButton* CreateCloseButton(TSurface* page, int left, TNotifyEvent on_click);
-  TQzButton* CreateMediumButton(TSurface* page, int left, int top, const char* caption, TNotifyEvent on_click);
+  // The control of one row of the layout table, on its page.
+  TObject* CreateControl(const WizardControl& row);
+  TNotifyEvent ClickHandler(WizardAction action);
+  // Decodes the pictures of the controls whose pictures come with page
+  // `skin_page`'s first showing (0: the start page's, with the window), each
+  // picture once, at the window's scale.
+  void ApplyControlSkins(int skin_page);
   // Plays the first page's animation while the start page is seen and no
   // install runs under it.
   void UpdateAnimation();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "ui_harness.h"
 #include "win/dib_buffer.h"
 #include "wizard/main_frm.h"
+#include "wizard/wizard_layout.h"
 
 namespace zandor {
 namespace {
@@ -97,31 +99,123 @@ TEST(WizardForm, IsBorderlessWithSystemMenuAndMinimiseAndTheTaskbarCanMinimiseIt
   EXPECT_EQ(Describe(after), Describe(before));
 }
 
-TEST(WizardForm, PlacesEveryControlOfTheFirstPageWhereTheFormsDescriptionPutsIt) {
+void ShowPage(ui::TMain_Frm& form, int page, int layout = ui::lmOneClick) {
+  form.SetLayoutMode(layout);
+  form.SelectPage(page);
+  ui::Application().ProcessMessages();
+}
+
+// Where the built component of a layout row lies in the window: a control's
+// place, or the edit box's window.
+RECT PlaceInWindow(const ui::TMain_Frm& form, const ui::WizardControl& row) {
+  if (row.kind == ui::WizardControlKind::kEdit)
+    return WindowRectIn(Named<ui::TEdit>(form, row.name).Handle(), form.Handle());
+  return ControlRectInWindow(Named<ui::TControl>(form, row.name), form.Handle());
+}
+
+// Whether a component is of the class its row's kind names.
+bool IsOfKind(ui::TObject* component, ui::WizardControlKind kind) {
+  switch (kind) {
+    case ui::WizardControlKind::kAnimation:
+      return dynamic_cast<ui::TAnimatedImage*>(component) != nullptr;
+    case ui::WizardControlKind::kPicture:
+      return dynamic_cast<ui::TImage*>(component) != nullptr;
+    case ui::WizardControlKind::kButton:
+      return dynamic_cast<ui::TQzButton*>(component) != nullptr;
+    case ui::WizardControlKind::kCheckBox:
+      return dynamic_cast<ui::TQzCheckBox*>(component) != nullptr;
+    case ui::WizardControlKind::kLabel:
+      return dynamic_cast<ui::TLabel*>(component) != nullptr;
+    case ui::WizardControlKind::kProgressBar:
+      return dynamic_cast<ui::TProgressBar*>(component) != nullptr;
+    case ui::WizardControlKind::kEdit:
+      return dynamic_cast<ui::TEdit*>(component) != nullptr;
+  }
+  return false;
+}
+
+bool ShownIn(const ui::TMain_Frm& form, const ui::WizardControl& row) {
+  if (row.kind == ui::WizardControlKind::kEdit) return ::IsWindowVisible(Named<ui::TEdit>(form, row.name).Handle());
+  return Named<ui::TControl>(form, row.name).Visible();
+}
+
+TEST(WizardForm, BuildsEveryControlOfTheLayoutTableOnItsPageAtItsPlace) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
   EXPECT_EQ(Describe(WindowRectIn(form.Pages().Handle(), window)), Describe(RECT{0, 0, 681, 481}));
 
-  // The description's coordinates are those of the page, whose display area
-  // the widened tab control decides.
+  // The table's places are the page's, whose display area the widened tab
+  // control decides: measured on a tab control of our own.
   const POINT origin = PageOrigin(window);
-  const struct {
-    const char* name;
-    RECT in_page;
-  } controls[] = {
-      {"Image2", {2, 0, 2 + 680, 480}},
-      {"QzButton1", {168, 384, 168 + 270, 384 + 68}},
-      {"QzButton2", {441, 419, 441 + 56, 419 + 24}},
-      {"QzButton8", {661, 8, 661 + 15, 8 + 15}},
-  };
-  for (const auto& c : controls) {
-    const ui::TControl* control = form.Component<ui::TControl>(c.name);
-    ASSERT_NE(control, nullptr) << c.name;
-    ASSERT_EQ(control->Parent(), form.Pages().Page(0)) << c.name;
-    RECT expected = c.in_page;
+  std::vector<std::string> names;
+  for (const ui::WizardControl& row : ui::WizardLayout()) {
+    SCOPED_TRACE(row.name);
+    names.push_back(row.name);
+    EXPECT_TRUE(IsOfKind(form.Component<ui::TObject>(row.name), row.kind));
+    if (row.kind == ui::WizardControlKind::kEdit) {
+      EXPECT_EQ(::GetParent(Named<ui::TEdit>(form, row.name).Handle()), form.Pages().Page(row.page)->Handle());
+    } else {
+      EXPECT_EQ(Named<ui::TControl>(form, row.name).Parent(), form.Pages().Page(row.page));
+    }
+    RECT expected{row.place.left, row.place.top, row.place.left + row.place.width, row.place.top + row.place.height};
     ::OffsetRect(&expected, origin.x, origin.y);
-    EXPECT_EQ(Describe(ControlRectInWindow(*control, window)), Describe(expected)) << c.name;
+    RECT placed = PlaceInWindow(form, row);
+    if (row.kind == ui::WizardControlKind::kLabel) {
+      // Sized by its text.
+      EXPECT_GT(placed.right - placed.left, 0);
+      EXPECT_GT(placed.bottom - placed.top, 0);
+      placed.right = placed.left;
+      placed.bottom = placed.top;
+    }
+    EXPECT_EQ(Describe(placed), Describe(expected));
   }
+  // A name names one component.
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name twice in the table";
+}
+
+// What the table may not get wrong whatever its numbers: in every layout of
+// every page, what is shown lies inside the window and covers nothing else
+// shown (the pictures under them aside), and each page's close button sits
+// in the window's top right corner.
+TEST(WizardForm, NoControlShownLeavesTheWindowOrCoversAnother) {
+  ui::TMain_Frm& form = Wizard();
+  const RECT client{0, 0, ui::kWizardWidth, ui::kWizardHeight};
+  const struct {
+    int page, layout;
+  } screens[] = {
+      {0, ui::lmOneClick}, {0, ui::lmCustom}, {0, ui::lmInstalling}, {2, ui::lmOneClick}, {3, ui::lmOneClick}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.page * 10 + screen.layout);
+    ShowPage(form, screen.page, screen.layout);
+    std::vector<const ui::WizardControl*> shown;
+    for (const ui::WizardControl& row : ui::WizardLayout()) {
+      if (row.page != screen.page || !ShownIn(form, row)) continue;
+      if (row.kind == ui::WizardControlKind::kAnimation || row.kind == ui::WizardControlKind::kPicture) continue;
+      shown.push_back(&row);
+    }
+    ASSERT_GE(shown.size(), 2u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const RECT a = PlaceInWindow(form, *shown[i]);
+      RECT inside{};
+      ::IntersectRect(&inside, &a, &client);
+      EXPECT_TRUE(::EqualRect(&inside, &a)) << shown[i]->name << " at " << Describe(a) << " leaves the window";
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        const RECT b = PlaceInWindow(form, *shown[j]);
+        RECT both{};
+        EXPECT_FALSE(::IntersectRect(&both, &a, &b)) << shown[i]->name << " covers " << shown[j]->name;
+      }
+    }
+    // The page's close button: in the corner, reached by Tab last.
+    const auto close = std::find_if(shown.begin(), shown.end(), [](const ui::WizardControl* row) {
+      return row->kind == ui::WizardControlKind::kButton && row->text.caption == nullptr;
+    });
+    ASSERT_NE(close, shown.end()) << "no close button";
+    const RECT corner = PlaceInWindow(form, **close);
+    EXPECT_GE(corner.right, ui::kWizardWidth - 8);
+    EXPECT_LE(corner.top, 8);
+  }
+  ShowPage(form, 0, ui::lmOneClick);
 }
 
 TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
@@ -220,12 +314,6 @@ RECT ScreenRect(const ui::TControl& control) {
   RECT r{control.Left(), control.Top(), control.Left() + control.Width(), control.Top() + control.Height()};
   ::MapWindowPoints(control.Parent()->Handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
   return r;
-}
-
-void ShowPage(ui::TMain_Frm& form, int page, int layout = ui::lmOneClick) {
-  form.SetLayoutMode(layout);
-  form.SelectPage(page);
-  ui::Application().ProcessMessages();
 }
 
 TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace) {
