@@ -79,22 +79,6 @@ inline constexpr char kAutoRunCaption[] = "\xBF\xAA\xBB\xFA\xCA\xB1\xD7\xD4\xB6\
 // "开始游戏"
 inline constexpr char kStartGameCaption[] = "\xBF\xAA\xCA\xBC\xD3\xCE\xCF\xB7";
 
-// "新版本："
-inline constexpr char kNewVersionCaption[] = "\xD0\xC2\xB0\xE6\xB1\xBE\xA3\xBA";
-
-// "当前版本："
-inline constexpr char kInstalledVersionCaption[] = "\xB5\xB1\xC7\xB0\xB0\xE6\xB1\xBE\xA3\xBA";
-
-// "立即更新"
-inline constexpr char kUpdateNowCaption[] = "\xC1\xA2\xBC\xB4\xB8\xFC\xD0\xC2";
-
-// "启动旧版"
-inline constexpr char kStartOldCaption[] = "\xC6\xF4\xB6\xAF\xBE\xC9\xB0\xE6";
-
-// "Zandor 正在运行，发现新版本"
-inline constexpr char kClientRunningText[] =
-    "Zandor \xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xB1\xBE";
-
 // Names a screen reader gives controls without a caption.
 
 // "关闭": the corner close buttons
