@@ -105,23 +105,17 @@ void TMain_Frm::CreateComponents() {
 }
 
 TNotifyEvent TMain_Frm::ClickHandler(WizardAction action) {
-  switch (action) {
-    case WizardAction::kInstallOrCustomStart:
-      return [this](TObject* s) { QzButton1Click(s); };
-    case WizardAction::kToggleCustom:
-      return [this](TObject* s) { QzButton2Click(s); };
-    case WizardAction::kBrowse:
-      return [this](TObject* s) { QzButton3Click(s); };
-    case WizardAction::kFinish:
-      return [this](TObject* s) { QzButton5Click(s); };
-    case WizardAction::kCancel:
-      return [this](TObject* s) { QzButton6Click(s); };
-    case WizardAction::kClose:
-      return [this](TObject* s) { btncloseClick(s); };
-    case WizardAction::kNone:
-    case WizardAction::kDragWindow:
-      break;
-  }
+  using Handler = void (TMain_Frm::*)(TObject*);
+  static constexpr std::pair<WizardAction, Handler> kHandlers[] = {
+      {WizardAction::kInstallOrCustomStart, &TMain_Frm::QzButton1Click},
+      {WizardAction::kToggleCustom, &TMain_Frm::QzButton2Click},
+      {WizardAction::kBrowse, &TMain_Frm::QzButton3Click},
+      {WizardAction::kFinish, &TMain_Frm::QzButton5Click},
+      {WizardAction::kCancel, &TMain_Frm::QzButton6Click},
+      {WizardAction::kClose, &TMain_Frm::btncloseClick},
+  };
+  for (const auto& [handled, handler] : kHandlers)
+    if (handled == action) return [this, handler](TObject* sender) { (this->*handler)(sender); };
   return {};
 }
 
