@@ -3,7 +3,7 @@
 //
 //   mkpayload -o OUT [--appdata DIR] [--level N] DIR
 //   mkpayload --check FILE
-//   mkpayload --attach PACKAGE INSTALLER
+//   mkpayload --attach PACKAGE INSTALLER [--unverified]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,14 +25,16 @@ namespace {
 constexpr char kUsage[] =
     "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
     "       mkpayload --check FILE\n"
-    "       mkpayload --attach PACKAGE INSTALLER\n"
+    "       mkpayload --attach PACKAGE INSTALLER [--unverified]\n"
     "Packs every regular file below DIR into the package OUT; files below the\n"
     "--appdata folder go to the player's per-user data folder. N is the zlib\n"
     "level, 0 to 9 (default 6). Times are the files' modification times in UTC,\n"
-    "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE and\n"
-    "lists its entries. --attach puts PACKAGE after the linked, unsigned\n"
-    "INSTALLER's image (replacing a package put there before) and names it in\n"
-    "its SETUP_DATA record; sign the installer afterwards.\n";
+    "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE, a\n"
+    "package or a built installer, and lists its entries. --attach verifies\n"
+    "PACKAGE as --check does, puts it after the linked, unsigned INSTALLER's\n"
+    "image (replacing a package put there before) and names it in its\n"
+    "SETUP_DATA record; sign the installer afterwards. --unverified attaches a\n"
+    "damaged package all the same (for tests of the installer's own checks).\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mkpayload: " << problem << "\n" << kUsage;
@@ -60,8 +62,9 @@ int Pack(const PackOptions& options) {
 int Run(const std::vector<fs::path>& args) {
   if (args.size() == 2 && args[0] == "--check") return zandor::tools::CheckPackage(args[1], std::cout, std::cerr);
   if (!args.empty() && args[0] == "--attach") {
-    if (args.size() != 3) return Usage("--attach takes PACKAGE and INSTALLER");
-    zandor::tools::AttachPackage(args[1], args[2], std::cout);
+    const bool verify = !(args.size() == 4 && args[3] == "--unverified");
+    if (args.size() != 3 && verify) return Usage("--attach takes PACKAGE and INSTALLER");
+    zandor::tools::AttachPackage(args[1], args[2], verify, std::cout, std::cerr);
     return 0;
   }
   PackOptions options;

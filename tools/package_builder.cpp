@@ -10,6 +10,7 @@
 #include "core/dos_time.h"
 #include "core/package_list.h"
 #include "core/package_writer.h"
+#include "core/windows_name.h"
 #include "host_text.h"
 
 namespace zandor::tools {
@@ -46,6 +47,10 @@ std::string NameOf(const fs::path& file, const fs::path& root) {
   }
   if (!IsSafeRelativePath(name))
     throw ToolError(Utf8(file) + ": a part of the name made of dots would reach above the install folder");
+  if (HasPartWindowsDrops(name))
+    throw ToolError(Utf8(file) +
+                    ": the name ends in a dot or a space; Windows drops those, so the player would get another "
+                    "file, or one file for several");
   if (NamesDevice(name))
     throw ToolError(Utf8(file) +
                     ": CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with or without an extension, name devices "
@@ -83,7 +88,8 @@ void Walk(const fs::path& root, bool appdata, const PackOptions& options, std::v
 void CheckNamesAreDistinct(const std::vector<PackedFile>& files) {
   std::vector<const PackedFile*> sorted;
   for (const PackedFile& f : files) sorted.push_back(&f);
-  const auto key = [](const PackedFile* f) { return std::make_pair(f->appdata, AsciiLower(f->name)); };
+  // Letters compared as Windows compares them: "Д.txt" and "д.txt" are one file there.
+  const auto key = [](const PackedFile* f) { return std::make_pair(f->appdata, WindowsNameKey(f->name)); };
   std::sort(sorted.begin(), sorted.end(), [&](const PackedFile* a, const PackedFile* b) { return key(a) < key(b); });
   for (std::size_t i = 1; i < sorted.size(); ++i)
     if (key(sorted[i - 1]) == key(sorted[i]))

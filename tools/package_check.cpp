@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appended_package.h"
 #include "core/blob_inflater.h"
 #include "core/cp936.h"
 #include "core/dos_time.h"
@@ -16,6 +17,7 @@
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/pe_file.h"
 #include "host_text.h"
 #include "package_builder.h"
 
@@ -88,12 +90,30 @@ void List(const std::string& package, const PackageParts& parts, const std::vect
   }
 }
 
+// The package a built installer carries after its image, or the file itself
+// when it is no program. A program without a package is refused.
+std::string PackageOf(std::string file, std::ostream& out) {
+  if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z') return file;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  try {
+    const pe::Headers headers = pe::ReadHeaders({bytes, file.size()});
+    const std::optional<pe::FileSpan> record = pe::FindRcData({bytes, file.size()}, headers, "SETUP_DATA");
+    if (!record) throw PackageError("a program without a SETUP_DATA resource, so no installer and no package");
+    const pe::FileSpan package =
+        AppendedPackage({bytes + record->offset, static_cast<std::size_t>(record->size)}, headers, file.size());
+    out << "an installer carrying a package of " << package.size << " bytes at byte " << package.offset << "\n";
+    return file.substr(static_cast<std::size_t>(package.offset), static_cast<std::size_t>(package.size));
+  } catch (const pe::PeError& e) {
+    throw PackageError(std::string("starts like a program but is none: ") + e.what());
+  }
+}
+
 }  // namespace
 
 int CheckPackage(const fs::path& file, std::ostream& out, std::ostream& err) {
   const std::string name = Utf8(file);
   try {
-    const std::string package = ReadWhole(file);
+    const std::string package = PackageOf(ReadWhole(file), out);
     PackageParts parts;
     const PackageStatus status =
         ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);

@@ -164,12 +164,41 @@ TEST_F(Mkpayload, RefusesWhatThePackageCannotCarryNamingTheFile) {
   }
 }
 
-TEST_F(Mkpayload, RefusesNamesEqualButForCaseAndMoreThan4GiB) {
-  Make("client/Readme.txt", "1");
-  Make("client/README.TXT", "2");
-  Result r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("letter case"), std::string::npos) << r.err;
+TEST_F(Mkpayload, RefusesNamesWindowsTakesForOneFileAndMoreThan4GiB) {
+  // Each pair is one file on Windows: mkpayload names both.
+  const struct {
+    const char* name;
+    const char* a;
+    const char* b;
+  } pairs[] = {
+      {"ASCII case", "Readme.txt", "README.TXT"},
+      {"Cyrillic case", "\xD0\x94.txt", "\xD0\xB4.txt"},                    // Д.txt, д.txt
+      {"Greek case in a folder name", "\xCE\xA9/a.txt", "\xCF\x89/a.txt"},  // Ω/, ω/
+      {"full-width Latin case", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt"},    // Ａ, ａ
+  };
+  Result r;
+  for (const auto& c : pairs) {
+    fs::remove_all(root_ / "client");
+    const fs::path a = Make(std::string("client/") + c.a, "1");
+    const fs::path b = Make(std::string("client/") + c.b, "2");
+    r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.err.find(a.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(b.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("letter case"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << c.name;
+  }
+  // "name", "name." and "name ": the last two cannot be made at all.
+  for (const char* name : {"name.", "name ", "dir./a", "dir /a"}) {
+    fs::remove_all(root_ / "client");
+    Make("client/name", "1");
+    const fs::path file = Make(std::string("client/") + name, "2");
+    r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << name << ": " << r.err;
+    EXPECT_NE(r.err.find("ends in a dot or a space"), std::string::npos) << name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << name;
+  }
 
   fs::remove_all(root_ / "client");
   // Sparse files: nothing of them is read before the sizes are refused.
@@ -202,6 +231,10 @@ TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
       {"bytes after the stream", SealPackage(good.substr(32) + "junk"), "4 bytes follow the end"},
       {"device names", ComposePackage("aux.txt|install|1|1156735547\r\nLPT1\\a|install|1|1156735547\r\n", "xy"),
        "device name"},
+      {"a name Windows drops a dot of",
+       ComposePackage("name|install|1|1156735547\r\nname.|install|1|1156735547\r\n", "xy"), "ends in a dot or a space"},
+      {"one file on Windows (\xD0\x94.txt, \xD0\xB4.txt)",
+       ComposePackage("\xA7\xA5.txt|install|1|1156735547\r\n\xA7\xD5.txt|install|1|1156735547\r\n", "xy"), "twice"},
   };
   for (const auto& c : cases) {
     WriteAll(root_ / "bad.bin", c.bytes);
