@@ -3,6 +3,7 @@
 //
 //   mkpayload -o OUT [--appdata DIR] [--level N] DIR
 //   mkpayload --check FILE
+//   mkpayload --client-version VERSION PACKAGE
 //   mkpayload --attach PACKAGE INSTALLER [--unverified]
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
     "       mkpayload --check FILE\n"
+    "       mkpayload --client-version VERSION PACKAGE\n"
     "       mkpayload --attach PACKAGE INSTALLER [--unverified]\n"
     "Packs every regular file below DIR into the package OUT; files below the\n"
     "--appdata folder go to the player's per-user data folder. N is the zlib\n"
@@ -34,7 +36,9 @@ constexpr char kUsage[] =
     "PACKAGE as --check does, puts it after the linked, unsigned INSTALLER's\n"
     "image (replacing a package put there before) and names it in its\n"
     "SETUP_DATA record; sign the installer afterwards. --unverified attaches a\n"
-    "damaged package all the same (for tests of the installer's own checks).\n";
+    "damaged package all the same (for tests of the installer's own checks).\n"
+    "--client-version fails unless PACKAGE's zandor.exe has a file version of\n"
+    "at least VERSION (the installer's own).\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mkpayload: " << problem << "\n" << kUsage;
@@ -61,6 +65,10 @@ int Pack(const PackOptions& options) {
 
 int Run(const std::vector<fs::path>& args) {
   if (args.size() == 2 && args[0] == "--check") return zandor::tools::CheckPackage(args[1], std::cout, std::cerr);
+  if (!args.empty() && args[0] == "--client-version") {
+    if (args.size() != 3) return Usage("--client-version takes VERSION and PACKAGE");
+    return zandor::tools::RequireClientVersion(args[2], Utf8(args[1]), std::cout, std::cerr);
+  }
   if (!args.empty() && args[0] == "--attach") {
     const bool verify = !(args.size() == 4 && args[3] == "--unverified");
     if (args.size() != 3 && verify) return Usage("--attach takes PACKAGE and INSTALLER");
