@@ -6,11 +6,13 @@
 # off, for tests that build installers of other versions on purpose.
 #
 # Included by res/CMakeLists.txt, which calls zandor_client_version_step; run
-# with cmake -P (MKPAYLOAD, PACKAGE, VERSION, STAMP) as the step itself.
+# with cmake -P (MKPAYLOAD, PACKAGE, VERSION, STAMP, PROGRAM) as the step
+# itself; a refusal removes PROGRAM, the installer of an earlier build.
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(COMMAND "${MKPAYLOAD}" --client-version "${VERSION}" "${PACKAGE}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    file(REMOVE "${STAMP}")
+    # An installer of an earlier build is no installer of these settings.
+    file(REMOVE "${STAMP}" "${PROGRAM}")
     message(FATAL_ERROR "${PACKAGE}: refused (said above): nothing was attached or signed. An older client "
                         "than ZANDOR_VERSION ${VERSION}, or none, is built all the same with "
                         "-DZANDOR_ALLOW_OLDER_CLIENT=ON (for tests).")
@@ -29,7 +31,7 @@ function(zandor_client_version_step package out)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/client_version.checked)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DMKPAYLOAD=${ZANDOR_HOST_MKPAYLOAD} -DPACKAGE=${package}
-            -DVERSION=${ZANDOR_VERSION_TEXT} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/client_version.cmake
+            -DVERSION=${ZANDOR_VERSION_TEXT} -DSTAMP=${stamp} -DPROGRAM=$<TARGET_FILE:zandor_setup> -P ${CMAKE_SOURCE_DIR}/cmake/client_version.cmake
     DEPENDS ${package} ${ZANDOR_HOST_MKPAYLOAD_TARGET} ${CMAKE_SOURCE_DIR}/cmake/client_version.cmake
     COMMENT "Checking the package's zandor.exe against ZANDOR_VERSION ${ZANDOR_VERSION_TEXT}"
     VERBATIM)

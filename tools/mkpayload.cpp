@@ -1,7 +1,7 @@
 // mkpayload: packs a folder of client files into the package an installer
 // carries, or checks a package.
 //
-//   mkpayload -o OUT [--appdata DIR] [--level N] DIR
+//   mkpayload -o OUT [--appdata DIR] [--level N] [--skip-unpackable] DIR
 //   mkpayload --check FILE
 //   mkpayload --client-version VERSION PACKAGE
 //   mkpayload --attach PACKAGE INSTALLER [--unverified]
@@ -24,12 +24,14 @@ using zandor::tools::Utf8;
 namespace {
 
 constexpr char kUsage[] =
-    "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
+    "usage: mkpayload -o OUT [--appdata DIR] [--level N] [--skip-unpackable] DIR\n"
     "       mkpayload --check FILE\n"
     "       mkpayload --client-version VERSION PACKAGE\n"
     "       mkpayload --attach PACKAGE INSTALLER [--unverified]\n"
     "Packs every regular file below DIR into the package OUT; files below the\n"
-    "--appdata folder go to the player's per-user data folder. N is the zlib\n"
+    "--appdata folder go to the player's per-user data folder. What cannot be\n"
+    "packed (a dangling link, a link to a folder, a fifo) is an error, or with\n"
+    "--skip-unpackable a warning naming it. N is the zlib\n"
     "level, 0 to 9 (default 6). Times are the files' modification times in UTC,\n"
     "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE, a\n"
     "package or a built installer, and lists its entries. --attach verifies\n"
@@ -82,6 +84,8 @@ int Run(const std::vector<fs::path>& args) {
     const bool has_value = i + 1 < args.size();
     if (arg == "-o" && has_value) {
       options.output = args[++i];
+    } else if (arg == "--skip-unpackable") {
+      options.skip_unpackable = true;
     } else if (arg == "--appdata" && has_value) {
       options.appdata = args[++i];
     } else if (arg == "--level" && has_value) {
@@ -103,6 +107,12 @@ int Run(const std::vector<fs::path>& args) {
 int RunReporting(const std::vector<fs::path>& args) {
   try {
     return Run(args);
+  } catch (const fs::filesystem_error& e) {
+    // The path and the reason, without the library's own words.
+    std::cerr << "mkpayload: " << Utf8(e.path1());
+    if (!e.path2().empty()) std::cerr << " and " << Utf8(e.path2());
+    std::cerr << ": " << e.code().message() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "mkpayload: " << e.what() << "\n";
     return 1;

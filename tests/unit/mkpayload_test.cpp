@@ -2,12 +2,15 @@
 // out, read back with the installer's own reader; and --check on good and
 // bad packages.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -210,6 +213,75 @@ TEST_F(Mkpayload, RefusesNamesWindowsTakesForOneFileAndMoreThan4GiB) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("4294967295"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(root_ / "p.bin"));
+}
+
+// Nothing is left out silently: what cannot be packed fails the packing,
+// named; --skip-unpackable packs the rest and names what it left out.
+TEST_F(Mkpayload, WhatCannotBePackedFailsNamedUnlessSkipped) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("missing.dll", p); }, "dangling link"},
+      {"link to a folder", [this](const fs::path& p) { fs::create_directory_symlink(root_ / "elsewhere", p); },
+       "link to a folder"},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "fifo"},
+  };
+  Make("elsewhere/inside.txt", "not packed through the link");
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "client");
+    Make("client/zandor.exe", "MZ");
+    const fs::path odd = root_ / "client" / "odd";
+    c.make(odd);
+    Result r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.err.find(odd.string() + ": "), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << c.name;
+
+    r = Run("-o " + Q(root_ / "p.bin") + " --skip-unpackable " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("warning: left out " + odd.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.out.find("1 files"), std::string::npos) << c.name << ": " << r.out;
+    fs::remove(root_ / "p.bin");
+  }
+  // A link to a file packs the file's bytes under the link's name.
+  fs::remove_all(root_ / "client");
+  Make("client/zandor.exe", "MZ");
+  fs::create_symlink(root_ / "elsewhere" / "inside.txt", root_ / "client" / "linked.txt");
+  ASSERT_EQ(Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client")).exit_code, 0);
+  EXPECT_NE(ReadAll(root_ / "p.bin").find("linked.txt|install|27|"), std::string::npos);
+}
+
+// SIGINT and SIGTERM while the package is written leave no OUT.partial.
+TEST_F(Mkpayload, AnInterruptedPackingLeavesNoPartialFile) {
+  // A sparse file: gigabytes to compress at level 9, nothing on the disk.
+  Make("client/big.dat", "");
+  fs::resize_file(root_ / "client/big.dat", std::uintmax_t{3} << 30);
+  const fs::path out = root_ / "p.bin";
+  const fs::path partial = root_ / "p.bin.partial";
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(ZANDOR_MKPAYLOAD, "mkpayload", "-o", out.c_str(), "--level", "9", (root_ / "client").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Stopped as soon as the partial file is there, so the signal always
+    // meets a packing under way, however fast this machine is.
+    int status = 0;
+    while (!fs::exists(partial) && ::waitpid(child, &status, WNOHANG) == 0) ::usleep(200);
+    ASSERT_TRUE(fs::exists(partial)) << "the packing ended before it could be interrupted";
+    ::kill(child, SIGSTOP);
+    ::kill(child, signal_number);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_FALSE(fs::exists(partial)) << signal_number;
+    EXPECT_FALSE(fs::exists(out)) << signal_number;
+  }
 }
 
 TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
