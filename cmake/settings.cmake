@@ -20,7 +20,13 @@ function(zandor_split_version text prefix)
 endfunction()
 
 zandor_split_version("${ZANDOR_VERSION}" ZANDOR_VERSION)
-zandor_split_version("${ZANDOR_DEMO_CLIENT_VERSION}" ZANDOR_DEMO_CLIENT_VERSION)
+# The demo client follows the installer's version unless set: a changed
+# ZANDOR_VERSION changes it too.
+if(ZANDOR_DEMO_CLIENT_VERSION STREQUAL "")
+  zandor_split_version("${ZANDOR_VERSION}" ZANDOR_DEMO_CLIENT_VERSION)
+else()
+  zandor_split_version("${ZANDOR_DEMO_CLIENT_VERSION}" ZANDOR_DEMO_CLIENT_VERSION)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/setup_config_check.cmake)
 zandor_check_setup_config("${ZANDOR_SETUP_CONFIG}")

@@ -9,6 +9,16 @@ else()
 endif()
 if(TIMESTAMP_URL)
   list(APPEND args -ts "${TIMESTAMP_URL}")
+elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  # A reproducible build: the signature's time is SOURCE_DATE_EPOCH, not the
+  # clock, so with an RSA key (whose signatures are deterministic) two builds
+  # of one commit are the same bytes, signed too. A timestamp server vouches
+  # for the real time and answers differently each time: not with one.
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    file(REMOVE "${FILE}")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH '$ENV{SOURCE_DATE_EPOCH}' is not a number of seconds; ${FILE} was removed")
+  endif()
+  list(APPEND args -time "$ENV{SOURCE_DATE_EPOCH}")
 endif()
 set(signed "${FILE}.signed")
 file(REMOVE "${signed}")

@@ -1,9 +1,10 @@
 // mkpayload: packs a folder of client files into the package an installer
 // carries, or checks a package.
 //
-//   mkpayload -o OUT [--appdata DIR] [--level N] DIR
+//   mkpayload -o OUT [--appdata DIR] [--level N] [--skip-unpackable] DIR
 //   mkpayload --check FILE
-//   mkpayload --attach PACKAGE INSTALLER
+//   mkpayload --client-version VERSION PACKAGE
+//   mkpayload --attach PACKAGE INSTALLER [--unverified]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -23,16 +24,23 @@ using zandor::tools::Utf8;
 namespace {
 
 constexpr char kUsage[] =
-    "usage: mkpayload -o OUT [--appdata DIR] [--level N] DIR\n"
+    "usage: mkpayload -o OUT [--appdata DIR] [--level N] [--skip-unpackable] DIR\n"
     "       mkpayload --check FILE\n"
-    "       mkpayload --attach PACKAGE INSTALLER\n"
+    "       mkpayload --client-version VERSION PACKAGE\n"
+    "       mkpayload --attach PACKAGE INSTALLER [--unverified]\n"
     "Packs every regular file below DIR into the package OUT; files below the\n"
-    "--appdata folder go to the player's per-user data folder. N is the zlib\n"
+    "--appdata folder go to the player's per-user data folder. What cannot be\n"
+    "packed (a dangling link, a link to a folder, a fifo) is an error, or with\n"
+    "--skip-unpackable a warning naming it. N is the zlib\n"
     "level, 0 to 9 (default 6). Times are the files' modification times in UTC,\n"
-    "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE and\n"
-    "lists its entries. --attach puts PACKAGE after the linked, unsigned\n"
-    "INSTALLER's image (replacing a package put there before) and names it in\n"
-    "its SETUP_DATA record; sign the installer afterwards.\n";
+    "no later than SOURCE_DATE_EPOCH when that is set. --check verifies FILE, a\n"
+    "package or a built installer, and lists its entries. --attach verifies\n"
+    "PACKAGE as --check does, puts it after the linked, unsigned INSTALLER's\n"
+    "image (replacing a package put there before) and names it in its\n"
+    "SETUP_DATA record; sign the installer afterwards. --unverified attaches a\n"
+    "damaged package all the same (for tests of the installer's own checks).\n"
+    "--client-version fails unless PACKAGE's zandor.exe has a file version of\n"
+    "at least VERSION (the installer's own).\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mkpayload: " << problem << "\n" << kUsage;
@@ -59,9 +67,14 @@ int Pack(const PackOptions& options) {
 
 int Run(const std::vector<fs::path>& args) {
   if (args.size() == 2 && args[0] == "--check") return zandor::tools::CheckPackage(args[1], std::cout, std::cerr);
+  if (!args.empty() && args[0] == "--client-version") {
+    if (args.size() != 3) return Usage("--client-version takes VERSION and PACKAGE");
+    return zandor::tools::RequireClientVersion(args[2], Utf8(args[1]), std::cout, std::cerr);
+  }
   if (!args.empty() && args[0] == "--attach") {
-    if (args.size() != 3) return Usage("--attach takes PACKAGE and INSTALLER");
-    zandor::tools::AttachPackage(args[1], args[2], std::cout);
+    const bool verify = !(args.size() == 4 && args[3] == "--unverified");
+    if (args.size() != 3 && verify) return Usage("--attach takes PACKAGE and INSTALLER");
+    zandor::tools::AttachPackage(args[1], args[2], verify, std::cout, std::cerr);
     return 0;
   }
   PackOptions options;
@@ -71,6 +84,8 @@ int Run(const std::vector<fs::path>& args) {
     const bool has_value = i + 1 < args.size();
     if (arg == "-o" && has_value) {
       options.output = args[++i];
+    } else if (arg == "--skip-unpackable") {
+      options.skip_unpackable = true;
     } else if (arg == "--appdata" && has_value) {
       options.appdata = args[++i];
     } else if (arg == "--level" && has_value) {
@@ -92,6 +107,12 @@ int Run(const std::vector<fs::path>& args) {
 int RunReporting(const std::vector<fs::path>& args) {
   try {
     return Run(args);
+  } catch (const fs::filesystem_error& e) {
+    // The path and the reason, without the library's own words.
+    std::cerr << "mkpayload: " << Utf8(e.path1());
+    if (!e.path2().empty()) std::cerr << " and " << Utf8(e.path2());
+    std::cerr << ": " << e.code().message() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "mkpayload: " << e.what() << "\n";
     return 1;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/pe_file.h"
 #include "host_text.h"
 #include "package_builder.h"
+#include "package_check.h"
 
 namespace zandor::tools {
 
@@ -78,7 +80,8 @@ void CopyAll(const fs::path& from, std::uint64_t size, std::ofstream& out) {
 
 }  // namespace
 
-void AttachPackage(const fs::path& package, const fs::path& installer, std::ostream& out) {
+void AttachPackage(const fs::path& package, const fs::path& installer, bool verify, std::ostream& out,
+                   std::ostream& err) {
   const std::uint64_t package_size = fs::file_size(package);
   if (package_size == 0) throw ToolError(Utf8(package) + ": is empty");
   const std::vector<unsigned char> image = ImageWithRecord(installer, package_size);
@@ -91,6 +94,13 @@ void AttachPackage(const fs::path& package, const fs::path& installer, std::ostr
                     std::to_string(total) + " bytes; Windows starts no program file of 4 GiB (" +
                     std::to_string(std::uint64_t{1} << 32) + " bytes) or more, so the package may have at most " +
                     std::to_string(std::numeric_limits<std::uint32_t>::max() - image.size()) + " bytes");
+  // The installer's own checks first: they read a few pages, this one the
+  // whole package.
+  if (verify) {
+    std::ostringstream listing;  // only the faults are said
+    if (CheckPackage(package, listing, err) != 0)
+      throw ToolError(Utf8(package) + ": damaged (said above, as mkpayload --check says it); nothing was attached");
+  }
 
   fs::path partial = installer;
   partial += ".partial";

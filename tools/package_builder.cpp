@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <limits>
 
 #include "core/cp936.h"
 #include "core/dos_time.h"
 #include "core/package_list.h"
 #include "core/package_writer.h"
+#include "core/windows_name.h"
 #include "host_text.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace zandor::tools {
 
@@ -46,6 +54,10 @@ std::string NameOf(const fs::path& file, const fs::path& root) {
   }
   if (!IsSafeRelativePath(name))
     throw ToolError(Utf8(file) + ": a part of the name made of dots would reach above the install folder");
+  if (HasPartWindowsDrops(name))
+    throw ToolError(Utf8(file) +
+                    ": the name ends in a dot or a space; Windows drops those, so the player would get another "
+                    "file, or one file for several");
   if (NamesDevice(name))
     throw ToolError(Utf8(file) +
                     ": CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with or without an extension, name devices "
@@ -58,16 +70,50 @@ std::int64_t ModifiedSeconds(const fs::path& file) {
   return std::chrono::floor<std::chrono::seconds>(modified).time_since_epoch().count();
 }
 
+// Why an entry of the folder is no file or folder mkpayload packs, in plain
+// words; nothing for a regular file or a folder (links to either followed,
+// but not links to folders, which the walk does not enter).
+const char* Unpackable(const fs::directory_entry& entry) {
+  const fs::file_status link = entry.symlink_status();
+  std::error_code ec;
+  const fs::file_status target = entry.status(ec);
+  if (fs::is_symlink(link)) {
+    if (!fs::exists(target)) return "a link to nothing (a dangling link)";
+    if (fs::is_directory(target)) return "a link to a folder, which mkpayload does not follow";
+  }
+  if (fs::is_regular_file(target) || fs::is_directory(target)) return nullptr;
+  if (fs::is_fifo(target)) return "a fifo (named pipe), not a file";
+  if (fs::is_socket(target)) return "a socket, not a file";
+  if (fs::is_block_file(target) || fs::is_character_file(target)) return "a device, not a file";
+  return "not a regular file";
+}
+
 void Walk(const fs::path& root, bool appdata, const PackOptions& options, std::vector<PackedFile>& files) {
   if (!fs::is_directory(root)) throw ToolError(Utf8(root) + ": not a folder");
   const std::optional<fs::path> skip = appdata ? std::nullopt : options.appdata;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    if (it->is_directory()) {
-      if (skip && fs::equivalent(it->path(), *skip)) it.disable_recursion_pending();
+  std::error_code ec;
+  auto it = fs::recursive_directory_iterator(root, ec);
+  if (ec) throw ToolError(Utf8(root) + ": cannot be read: " + ec.message());
+  // The library's own error would name neither the folder nor the file.
+  const auto advance = [&it]() {
+    const fs::path current = it->path();
+    const bool folder = it->is_directory();
+    std::error_code failed;
+    it.increment(failed);
+    if (failed)
+      throw ToolError(Utf8(folder ? current : current.parent_path()) + ": cannot be read: " + failed.message());
+  };
+  for (; it != fs::recursive_directory_iterator(); advance()) {
+    if (const char* why = Unpackable(*it)) {
+      if (!options.skip_unpackable)
+        throw ToolError(Utf8(it->path()) + ": " + why +
+                        "; the client would ship without it. Replace it with the file it stands for, remove it, "
+                        "or pack without it with --skip-unpackable");
+      std::cerr << "mkpayload: warning: left out " << Utf8(it->path()) << ": " << why << "\n";
       continue;
     }
-    if (!it->is_regular_file()) {
-      std::cerr << "mkpayload: skipping " << Utf8(it->path()) << ": not a regular file\n";
+    if (it->is_directory()) {
+      if (skip && fs::equivalent(it->path(), *skip)) it.disable_recursion_pending();
       continue;
     }
     const std::uintmax_t size = it->file_size();
@@ -83,7 +129,8 @@ void Walk(const fs::path& root, bool appdata, const PackOptions& options, std::v
 void CheckNamesAreDistinct(const std::vector<PackedFile>& files) {
   std::vector<const PackedFile*> sorted;
   for (const PackedFile& f : files) sorted.push_back(&f);
-  const auto key = [](const PackedFile* f) { return std::make_pair(f->appdata, AsciiLower(f->name)); };
+  // Letters compared as Windows compares them: "Д.txt" and "д.txt" are one file there.
+  const auto key = [](const PackedFile* f) { return std::make_pair(f->appdata, WindowsNameKey(f->name)); };
   std::sort(sorted.begin(), sorted.end(), [&](const PackedFile* a, const PackedFile* b) { return key(a) < key(b); });
   for (std::size_t i = 1; i < sorted.size(); ++i)
     if (key(sorted[i - 1]) == key(sorted[i]))
@@ -161,9 +208,56 @@ void WriteTo(const fs::path& path, const PackOptions& options, const std::vector
 
 }  // namespace
 
+namespace {
+
+// The partial package a signal must remove, as the native path: the handler
+// may call nothing but async-signal-safe functions, so the text is ready.
+fs::path::value_type g_partial[4096];
+
+extern "C" void RemovePartialAndEnd(int signal_number) {
+#ifdef _WIN32
+  _wremove(g_partial);
+#else
+  ::unlink(g_partial);
+#endif
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+// Removes OUT.partial when SIGINT or SIGTERM ends the program while it is
+// there; the handlers are put back as they were afterwards.
+class PartialGuard {
+ public:
+  explicit PartialGuard(const fs::path& partial) {
+    const auto& native = partial.native();
+    if (native.size() >= std::size(g_partial)) return;  // left to the failure path alone
+    std::copy(native.begin(), native.end(), g_partial);
+    g_partial[native.size()] = 0;
+    old_int_ = std::signal(SIGINT, RemovePartialAndEnd);
+    old_term_ = std::signal(SIGTERM, RemovePartialAndEnd);
+    armed_ = true;
+  }
+  ~PartialGuard() {
+    if (!armed_) return;
+    std::signal(SIGINT, old_int_);
+    std::signal(SIGTERM, old_term_);
+    g_partial[0] = 0;
+  }
+  PartialGuard(const PartialGuard&) = delete;
+  PartialGuard& operator=(const PartialGuard&) = delete;
+
+ private:
+  bool armed_ = false;
+  void (*old_int_)(int) = SIG_DFL;
+  void (*old_term_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
 void WritePackage(const PackOptions& options, const std::vector<PackedFile>& files) {
   fs::path partial = options.output;
   partial += ".partial";
+  PartialGuard guard(partial);
   try {
     WriteTo(partial, options, files);
     fs::rename(partial, options.output);

@@ -28,6 +28,10 @@ struct PackOptions {
   // Files modified later carry this time instead (seconds since 1970, UTC),
   // so a rebuild of unchanged contents gives the same bytes.
   std::optional<std::int64_t> source_date_epoch;
+  // What cannot be packed (a dangling link, a link to a folder, a fifo, a
+  // socket, a device) is an error; with this, a warning naming each, and the
+  // package is made without them.
+  bool skip_unpackable = false;
 };
 
 struct PackedFile {
@@ -48,7 +52,8 @@ std::vector<PackedFile> CollectFiles(const PackOptions& options);
 std::string ListText(const std::vector<PackedFile>& files);
 
 // Writes the package to options.output, replacing it only once the whole
-// package is written.
+// package is written. OUT.partial, the package while it is written, is
+// removed on failure and when SIGINT or SIGTERM ends the program.
 void WritePackage(const PackOptions& options, const std::vector<PackedFile>& files);
 
 }  // namespace zandor::tools

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appended_package.h"
 #include "core/blob_inflater.h"
 #include "core/cp936.h"
 #include "core/dos_time.h"
@@ -16,6 +17,8 @@
 #include "core/package_error.h"
 #include "core/package_list.h"
 #include "core/package_reader.h"
+#include "core/pe_file.h"
+#include "core/version_text.h"
 #include "host_text.h"
 #include "package_builder.h"
 
@@ -88,12 +91,30 @@ void List(const std::string& package, const PackageParts& parts, const std::vect
   }
 }
 
+// The package a built installer carries after its image, or the file itself
+// when it is no program. A program without a package is refused.
+std::string PackageOf(std::string file, std::ostream& out) {
+  if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z') return file;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  try {
+    const pe::Headers headers = pe::ReadHeaders({bytes, file.size()});
+    const std::optional<pe::FileSpan> record = pe::FindRcData({bytes, file.size()}, headers, "SETUP_DATA");
+    if (!record) throw PackageError("a program without a SETUP_DATA resource, so no installer and no package");
+    const pe::FileSpan package =
+        AppendedPackage({bytes + record->offset, static_cast<std::size_t>(record->size)}, headers, file.size());
+    out << "an installer carrying a package of " << package.size << " bytes at byte " << package.offset << "\n";
+    return file.substr(static_cast<std::size_t>(package.offset), static_cast<std::size_t>(package.size));
+  } catch (const pe::PeError& e) {
+    throw PackageError(std::string("starts like a program but is none: ") + e.what());
+  }
+}
+
 }  // namespace
 
 int CheckPackage(const fs::path& file, std::ostream& out, std::ostream& err) {
   const std::string name = Utf8(file);
   try {
-    const std::string package = ReadWhole(file);
+    const std::string package = PackageOf(ReadWhole(file), out);
     PackageParts parts;
     const PackageStatus status =
         ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
@@ -107,6 +128,55 @@ int CheckPackage(const fs::path& file, std::ostream& out, std::ostream& err) {
     Inflate(parts, entries);
     List(package, parts, entries, out);
     return 0;
+  } catch (const std::exception& e) {
+    err << "mkpayload: " << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int RequireClientVersion(const fs::path& file, std::string_view version, std::ostream& out, std::ostream& err) {
+  const std::string name = Utf8(file);
+  try {
+    if (!ParseVersionText(version)) throw PackageError("\"" + std::string(version) + "\" is not a version a.b.c.d");
+    // A damaged package is said as --check says it.
+    std::ostringstream listing;
+    if (CheckPackage(file, listing, err) != 0)
+      throw PackageError("damaged (said above, as mkpayload --check says it); nothing was attached");
+    const std::string package = PackageOf(ReadWhole(file), listing);
+    PackageParts parts;
+    const PackageStatus status =
+        ReadPackage(reinterpret_cast<const unsigned char*>(package.data()), package.size(), parts);
+    if (status != PackageStatus::kOk) throw PackageError("damaged (mkpayload --check says how)");
+    const std::vector<ListEntry> entries = ParseFileList(parts.list, parts.inflated_size);
+    // The client the installer probes and starts: zandor.exe at the top of
+    // the install folder.
+    BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
+    for (const ListEntry& e : entries) {
+      if (e.source == kAppDataSource || !EqualsIgnoringAsciiCase(e.path, "zandor.exe")) {
+        inflater.Skip(e.size);
+        continue;
+      }
+      std::vector<unsigned char> program(e.size);
+      inflater.Read(program.data(), program.size());
+      std::optional<std::array<std::uint32_t, 2>> fields;
+      try {
+        fields = pe::FileVersion(program);
+      } catch (const pe::PeError& error) {
+        throw PackageError("its zandor.exe is no program that says its version: " + std::string(error.what()));
+      }
+      if (!fields) throw PackageError("its zandor.exe has no file version");
+      const std::string client = FormatVersionText((*fields)[0], (*fields)[1]);
+      if (CompareVersionText(client, version) < 0)
+        throw PackageError("its zandor.exe has the file version " + client + ", older than the installer's " +
+                           std::string(version) +
+                           " (ZANDOR_VERSION): every run of the installer would find the installed client older "
+                           "and install it again. Pack a client of version " +
+                           std::string(version) + " or later, or configure with -DZANDOR_VERSION=" + client);
+      out << name << ": zandor.exe " << client << ", the installer " << version << "\n";
+      return 0;
+    }
+    throw PackageError("has no zandor.exe at the top of the install folder, the client the installer of version " +
+                       std::string(version) + " (ZANDOR_VERSION) looks for and starts");
   } catch (const std::exception& e) {
     err << "mkpayload: " << name << ": " << e.what() << "\n";
     return 1;

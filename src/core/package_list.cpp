@@ -8,6 +8,7 @@
 #include "core/cp936.h"
 #include "core/extract_strings.h"
 #include "core/package_error.h"
+#include "core/windows_name.h"
 
 namespace zandor {
 
@@ -113,6 +114,12 @@ std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflat
       throw PackageError(LineError(i, line, "has " + std::to_string(fields.size()) + " fields, at least 3 needed"));
     const std::optional<std::uint32_t> size = ParseSizeField(fields[2]);
     if (!size) throw PackageError(LineError(i, line, "size \"" + fields[2] + "\" is not a decimal number"));
+    // Names that leave their folder ("..", a leading "\") fail alone when
+    // written, as they always have; within the folder, a part Windows drops
+    // would write another file than the one named.
+    if (IsSafeRelativePath(fields[0]) && HasPartWindowsDrops(fields[0]))
+      throw PackageError(
+          LineError(i, line, "a part of the name is empty or ends in a dot or a space, which Windows drops"));
     total += *size;
     entries.push_back(ListEntry{std::move(fields[0]), std::move(fields[1]), *size,
                                 fields.size() > 3 ? std::move(fields[3]) : std::string()});
@@ -154,10 +161,7 @@ bool NamesDevice(std::string_view path) {
 }
 
 std::string ListNameKey(const ListEntry& entry) {
-  std::string key = entry.source == kAppDataSource ? "appdata|" : "install|";
-  // "/" is never the trail byte of a double-byte character.
-  for (const char c : AsciiLower(entry.path)) key += c == '/' ? '\\' : c;
-  return key;
+  return (entry.source == kAppDataSource ? "appdata|" : "install|") + WindowsNameKey(entry.path);
 }
 
 std::optional<std::size_t> FirstRepeatedEntry(const std::vector<ListEntry>& entries) {

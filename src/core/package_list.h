@@ -33,9 +33,12 @@ struct ListEntry {
 };
 
 // Parses every line. Throws a PackageError naming the line when it has fewer
-// than three fields or a size that is not a decimal number, and when the
-// sizes do not add up to the inflated size, so a list that would copy bytes
-// the blob does not have is refused before anything is written.
+// than three fields, a size that is not a decimal number or a name that stays
+// in its folder (IsSafeRelativePath) but has a part Windows drops
+// (HasPartWindowsDrops: Windows would write another file than the one
+// named), and when the sizes do not add up to the inflated size,
+// so a list that would copy bytes the blob does not have is refused before
+// anything is written.
 std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflated_size);
 
 // A size field: decimal digits only, at most 4294967295.
@@ -58,8 +61,9 @@ bool IsSafeRelativePath(std::string_view path);
 // spaces before the extension not counting ("con .txt").
 bool NamesDevice(std::string_view path);
 
-// What makes two entries one file: the base folder they go to and the path,
-// ASCII letters folded (code page 936 aware) and "/" read as "\".
+// What makes two entries one file: the base folder they go to and the path as
+// Windows compares it (WindowsNameKey: letters without case, ASCII and beyond,
+// and "/" read as "\").
 std::string ListNameKey(const ListEntry& entry);
 
 // The index of the first entry that names the same file as an earlier one

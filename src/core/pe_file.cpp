@@ -127,7 +127,12 @@ Headers ReadHeaders(std::span<const unsigned char> head) {
   return headers;
 }
 
-std::optional<FileSpan> FindRcData(std::span<const unsigned char> file, const Headers& headers, std::string_view name) {
+namespace {
+
+// The bytes of the resource of that type and name (the first name when name
+// is nothing), under its first language.
+std::optional<FileSpan> FindResourceData(std::span<const unsigned char> file, const Headers& headers,
+                                         std::uint32_t type_id, std::optional<std::string_view> name) {
   if (headers.resource_rva == 0) return std::nullopt;
   const std::optional<std::uint64_t> start = headers.FileOffsetOf(headers.resource_rva, headers.resource_size);
   if (!start) throw PeError("the resource directory lies outside the sections");
@@ -137,7 +142,7 @@ std::optional<FileSpan> FindRcData(std::span<const unsigned char> file, const He
 
   // Three levels: type, name, language; the data entry under the first
   // language holds the bytes' address and size.
-  const std::optional<std::uint32_t> type = FindEntry(rsrc, 0, kRcDataType, std::nullopt);
+  const std::optional<std::uint32_t> type = FindEntry(rsrc, 0, type_id, std::nullopt);
   if (!type) return std::nullopt;
   const std::optional<std::uint32_t> named = FindEntry(rsrc, Subdirectory(*type), std::nullopt, name);
   if (!named) return std::nullopt;
@@ -147,8 +152,34 @@ std::optional<FileSpan> FindRcData(std::span<const unsigned char> file, const He
   const std::uint32_t rva = rsrc.U32(*language);
   const std::uint32_t size = rsrc.U32(*language + 4);
   const std::optional<std::uint64_t> at = headers.FileOffsetOf(rva, size);
-  if (!at) throw PeError("resource " + std::string(name) + " lies outside the sections");
+  if (!at)
+    throw PeError("resource " + std::string(name.value_or("of type " + std::to_string(type_id))) +
+                  " lies outside the sections");
   return FileSpan{*at, size};
+}
+
+}  // namespace
+
+std::optional<FileSpan> FindRcData(std::span<const unsigned char> file, const Headers& headers, std::string_view name) {
+  return FindResourceData(file, headers, kRcDataType, name);
+}
+
+std::optional<std::array<std::uint32_t, 2>> FileVersion(std::span<const unsigned char> file) {
+  constexpr std::uint32_t kVersionType = 16;
+  constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BDu;
+  const Headers headers = ReadHeaders(file);
+  const std::optional<FileSpan> version = FindResourceData(file, headers, kVersionType, std::nullopt);
+  if (!version) return std::nullopt;
+  if (version->offset > file.size() || version->size > file.size() - version->offset)
+    throw PeError("the file ends inside its version resource");
+  const Reader info(file.subspan(static_cast<std::size_t>(version->offset), static_cast<std::size_t>(version->size)),
+                    "the version resource");
+  // VS_VERSIONINFO: three 16-bit fields, the key "VS_VERSION_INFO" in
+  // UTF-16, padding to 32 bits, then the fixed file information, which
+  // begins with its signature.
+  for (std::uint64_t at = 4; at + 16 <= version->size; at += 4)
+    if (info.U32(at) == kFixedInfoSignature) return std::array<std::uint32_t, 2>{info.U32(at + 8), info.U32(at + 12)};
+  return std::nullopt;
 }
 
 }  // namespace zandor::pe

@@ -5,6 +5,7 @@
 // find it again; both read the file, never a mapped image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,5 +73,11 @@ Headers ReadHeaders(std::span<const unsigned char> head);
 // resource section. Nothing when the program has no such resource. Throws a
 // PeError when the resource directory is damaged.
 std::optional<FileSpan> FindRcData(std::span<const unsigned char> file, const Headers& headers, std::string_view name);
+
+// The file version of a whole program file (its version resource's fixed
+// file information): the most and the least significant 32 bits. Nothing when
+// it has no version resource or none with that information. Throws a PeError
+// when the file is no program or its resources are damaged.
+std::optional<std::array<std::uint32_t, 2>> FileVersion(std::span<const unsigned char> file);
 
 }  // namespace zandor::pe

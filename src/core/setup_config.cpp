@@ -47,6 +47,14 @@ std::string IniText::Read(std::string_view section, std::string_view key, std::s
 }
 
 SetupSettings ParseSetupConfig(const char* data, std::size_t size) {
+  // A text saved with a UTF-8 byte order mark (as Notepad saves it) is read
+  // as the text after the mark: else the mark would be part of the first
+  // line, and "[config]" would be no section header.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (std::string_view(data, size).starts_with(kUtf8Bom)) {
+    data += kUtf8Bom.size();
+    size -= kUtf8Bom.size();
+  }
   const std::string_view text(data, std::min(size, kMaxSetupConfigText));
   const IniText ini(SplitConfigLines(text));
   return SetupSettings{ini.Read("config", "setupmode", "1"), ini.Read("config", "areaid", "")};

@@ -39,8 +39,9 @@ struct SetupSettings {
 };
 
 // Reads "setupmode" (default "1") and "areaid" (default empty) from section
-// "config" of the given resource bytes. The text ends at the first NUL or
-// after kMaxSetupConfigText bytes, whichever comes first.
+// "config" of the given resource bytes. A leading UTF-8 byte order mark is
+// skipped. The text ends at the first NUL or after kMaxSetupConfigText bytes,
+// whichever comes first.
 SetupSettings ParseSetupConfig(const char* data, std::size_t size);
 
 // The area id that an installer file name gives: the last four bytes of the

@@ -125,7 +125,10 @@ def wintool(*args, check=True):
 def attach_package(exe, package):
     """Puts the package file after the installer's image in place of the one
     there, as the build does (mkpayload --attach)."""
-    subprocess.run([MKPAYLOAD, "--attach", package, exe], check=True, stdout=subprocess.DEVNULL, timeout=600)
+    # Unverified: the tests attach damaged packages on purpose, for the
+    # installer to refuse.
+    subprocess.run([MKPAYLOAD, "--attach", package, exe, "--unverified"], check=True, stdout=subprocess.DEVNULL,
+                   timeout=600)
 
 
 def wait_until(predicate, timeout=30.0, interval=0.2, what="condition", seen=None):

@@ -218,6 +218,14 @@ class HiddenRunFaults(HiddenRunCase):
         rows = {"stream damaged": sealed(bytes(data[32:])),
                 "bytes after the stream": sealed(demo_package()[32:] + b"junk"),
                 "sizes do not add up": None}
+        # Names Windows takes for one file, in a package no packer of ours
+        # makes: a dropped trailing dot or space, letters beyond ASCII in
+        # another case, in a file or a folder name.
+        t = "1156735547"
+        for name, pair in {"name and name.": ("name", "name."), "name and name ": ("name", "name "),
+                           "\u0414.txt and \u0434.txt": ("\u0414.txt", "\u0434.txt"),
+                           "\u03a9\\a and \u03c9\\a": ("\u03a9\\a", "\u03c9\\a")}.items():
+            rows[name] = compose_package([("zandor.exe", b"MZ", t), (pair[0], b"1", t), (pair[1], b"2", t)])
         good = demo_package()
         (n,) = struct.unpack_from("<i", good, 32)
         listing = good[36:36 + n]
@@ -242,6 +250,18 @@ class HiddenRunFaults(HiddenRunCase):
                 self.assert_nothing_installed()
                 client.kill()
                 self.server.requests.clear()
+
+
+class SettingsText(HiddenRunCase):
+    def test_a_settings_text_saved_with_a_utf8_byte_order_mark_is_read(self):
+        # What Notepad writes: the mark, then the text. The run is silent and
+        # reports the channel of the text, not of the file name.
+        exe = self.installer_with(config=b"\xef\xbb\xbf[config]\r\nsetupmode=2\r\nareaid=161\r\n")
+        self.assertEqual(self.run_hidden(exe), 0)
+        self.assert_package_installed(self.install_dir)
+        install = wait_until(lambda: [e for e in self.server.events() if e[0] == "/soft/install"],
+                             what="the install report")
+        self.assertEqual(dict(install[0][1])["pid"], "161")
 
 
 class FullDisk(HiddenRunCase):

@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -42,19 +43,25 @@ def make_certificate(name, subject):
     return cert, key, pkcs12
 
 
-def configure(**settings):
+def configure(check=True, **settings):
+    # Every setting a test changes is given each time: the tree is reused.
+    settings = dict({"ZANDOR_PAYLOAD": DEMO_PACKAGE, "ZANDOR_SETUP_CONFIG": CONFIG, "ZANDOR_VERSION": "1.0.0.5",
+                     "ZANDOR_REPORT_HOST": "127.0.0.1", "ZANDOR_SIGN_TIMESTAMP_URL": ""}, **settings)
     args = ["cmake", "-S", harness.SOURCE_DIR, "-B", TREE, "-G", "Ninja",
             "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["ZANDOR_TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
-            "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DZANDOR_PAYLOAD=" + DEMO_PACKAGE,
+            "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON",
             # The packer of this build tree appends the package there too.
-            "-DZANDOR_HOST_MKPAYLOAD_PROGRAM=" + harness.MKPAYLOAD,
-            "-DZANDOR_SETUP_CONFIG=" + CONFIG]
+            "-DZANDOR_HOST_MKPAYLOAD_PROGRAM=" + harness.MKPAYLOAD]
     args += [f"-D{name}={value}" for name, value in settings.items()]
-    run(*args)
+    return run(*args, check=check)
 
 
 def build(env=None, check=True):
     return run("cmake", "--build", TREE, "--target", "zandor_setup", "-j2", env=env, check=check)
+
+
+def said(result):
+    return " ".join((result.stdout + result.stderr).split())
 
 
 def verify(exe, cert):
@@ -150,6 +157,75 @@ class SignedInstaller(InstallTestCase):
                 if fails:
                     said = " ".join((result.stdout + result.stderr).split())
                     self.assertIn("has 1024 bytes; the installer reads at most 1023", said)
+
+
+    def test_what_would_break_on_a_players_machine_fails_the_build_and_leaves_no_installer(self):
+        configure(ZANDOR_SIGN_PKCS12=self.pkcs12, ZANDOR_SIGN_CERT="", ZANDOR_SIGN_KEY="",
+                  ZANDOR_SIGN_PASSWORD_FILE=os.path.join(WORK, "password.txt"))
+        build()
+        with open(DEMO_PACKAGE, "rb") as f:
+            package = f.read()
+        cut = os.path.join(WORK, "cut.bin")
+        with open(cut, "wb") as f:
+            f.write(package[:len(package) // 2])
+        # A damaged package: refused with what mkpayload --check says, before
+        # anything is signed.
+        configure(ZANDOR_PAYLOAD=cut)
+        result = build(check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("nothing was attached", said(result))
+        self.assertIn("cut.bin", said(result))
+        self.assertFalse(os.path.exists(SIGNED))
+
+        # The demo client is 1.0.0.5: an installer of 1.0.0.6 would install it
+        # again on every run. The build names both versions.
+        configure(ZANDOR_VERSION="1.0.0.6")
+        result = build(check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("zandor.exe has the file version 1.0.0.5, older than the installer's 1.0.0.6", said(result))
+        self.assertFalse(os.path.exists(SIGNED))
+        # Allowed for tests, by a cache option.
+        configure(ZANDOR_VERSION="1.0.0.6", ZANDOR_ALLOW_OLDER_CLIENT="ON")
+        build()
+        self.assert_signed_by_the_publisher(SIGNED)
+        configure(ZANDOR_ALLOW_OLDER_CLIENT="OFF")
+
+        # A settings text saved with a byte order mark fails the configure,
+        # saying how to save it; so does one that is not the installer's.
+        for text, words in ((b"\xef\xbb\xbf" + CHANNEL_CONFIG, "starts with a UTF-8 byte order mark"),
+                            (b"setupmode=2\r\n[config]\r\n", "sets setupmode before any section"),
+                            (b"[config]\r\nsetupmode=silent\r\n", "it must be exactly 1")):
+            with self.subTest(text=text):
+                with open(CONFIG, "wb") as f:
+                    f.write(text)
+                result = configure(check=False)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(words, said(result))
+        with open(CONFIG, "wb") as f:
+            f.write(CHANNEL_CONFIG)
+        configure()
+
+    def test_two_signed_builds_with_one_source_date_epoch_are_the_same_bytes(self):
+        # An RSA key and no timestamp server: the signature's time is
+        # SOURCE_DATE_EPOCH, so a second build, on a later clock, gives the
+        # same file.
+        result = configure(ZANDOR_SIGN_PKCS12=self.pkcs12, ZANDOR_SIGN_CERT="", ZANDOR_SIGN_KEY="",
+                           ZANDOR_SIGN_PASSWORD_FILE=os.path.join(WORK, "password.txt"))
+        self.assertIn("ZANDOR_REPORT_HOST is the default", said(result), "a signing build warns of the report host")
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1767225600")  # 2026-01-01 00:00:00 UTC
+        builds = []
+        for _ in range(2):
+            if os.path.exists(SIGNED):
+                os.remove(SIGNED)
+            build(env=env)
+            with open(SIGNED, "rb") as f:
+                builds.append(f.read())
+            time.sleep(1.1)  # the clock's second moves on between the two
+        self.assertEqual(builds[0], builds[1])
+        self.assert_signed_by_the_publisher(SIGNED)
+        self.assertIn("Signing time: Jan  1 00:00:00 2026 GMT", verify(SIGNED, self.cert).stdout)
+        result = configure(ZANDOR_REPORT_HOST="stats.example.com")
+        self.assertNotIn("ZANDOR_REPORT_HOST is the default", said(result))
 
 
 if __name__ == "__main__":

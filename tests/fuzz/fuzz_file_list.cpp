@@ -6,6 +6,7 @@
 
 #include "core/package_error.h"
 #include "core/package_list.h"
+#include "core/windows_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& field : fields) {
       if (field.empty()) __builtin_trap();
       zandor::IsSafeRelativePath(field);
+      zandor::HasPartWindowsDrops(field);
+      // Folding changes letters, never how many bytes a name has.
+      if (zandor::WindowsNameKey(field).size() != field.size()) __builtin_trap();
     }
     if (fields.size() >= 3)
       if (const auto size = zandor::ParseSizeField(fields[2])) total += *size;

@@ -15,6 +15,7 @@
 
 #include "core/appended_package.h"
 #include "core/package_error.h"
+#include "core/package_writer.h"
 #include "core/pe_file.h"
 
 namespace zandor {
@@ -243,10 +244,11 @@ class Attach : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // mkpayload --attach; its exit code, with what it said in out.
-  int Run(const fs::path& package, const fs::path& installer, std::string& out) const {
+  // mkpayload --attach; its exit code, with what it said in out. The layout
+  // tests attach stand-in bytes, so the package is not verified unless asked.
+  int Run(const fs::path& package, const fs::path& installer, std::string& out, bool verify = false) const {
     const std::string command = "'" ZANDOR_MKPAYLOAD "' --attach '" + package.string() + "' '" + installer.string() +
-                                "' >'" + (root_ / "out").string() + "' 2>&1";
+                                "'" + (verify ? "" : " --unverified") + " >'" + (root_ / "out").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     out = ReadAll(root_ / "out");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -330,6 +332,53 @@ TEST_F(Attach, RefusesAndLeavesTheInstallerAsItWas) {
   EXPECT_NE(out.find("at most " + std::to_string(limit - 1 - program.size()) + " bytes"), std::string::npos) << out;
   EXPECT_EQ(ReadAll(root_ / "setup.exe"), program);
   EXPECT_FALSE(fs::exists(root_ / "setup.exe.partial"));
+}
+
+// What the build attaches is verified as --check verifies it, and --check
+// reads the package a built installer carries.
+TEST_F(Attach, VerifiesThePackageAndCheckReadsABuiltInstaller) {
+  const std::string good = ComposePackage("zandor.exe|install|4|1156735547\r\n", "MZ..");
+  WriteAll(root_ / "good.pkg", good);
+  WriteAll(root_ / "cut.pkg", good.substr(0, good.size() - 3));
+  WriteAll(root_ / "twice.pkg", ComposePackage("a|install|1|1156735547\r\nA|install|1|1156735547\r\n", "xy"));
+  const Bytes program = MakeProgram(false, {{"SETUP_DATA", PackageRecord(0)}});
+  const fs::path installer = root_ / "setup.exe";
+  for (const char* bad : {"cut.pkg", "twice.pkg"}) {
+    WriteAll(installer, program);
+    std::string out;
+    EXPECT_EQ(Run(root_ / bad, installer, out, true), 1) << bad;
+    EXPECT_NE(out.find("nothing was attached"), std::string::npos) << bad << ": " << out;
+    EXPECT_EQ(ReadAll(installer), std::string(program.begin(), program.end())) << bad;
+    // The same words --check says.
+    const std::string check =
+        "'" ZANDOR_MKPAYLOAD "' --check '" + (root_ / bad).string() + "' >'" + (root_ / "check").string() + "' 2>&1";
+    EXPECT_NE(std::system(check.c_str()), 0);
+    const std::string said = ReadAll(root_ / "check");
+    EXPECT_NE(out.find(said.substr(0, said.find('\n'))), std::string::npos) << bad << ": " << out << said;
+  }
+  std::string out;
+  ASSERT_EQ(Run(root_ / "good.pkg", installer, out, true), 0) << out;
+  EXPECT_EQ(FoundPackage(installer), good);
+
+  const auto check = [&](const fs::path& file) {
+    const std::string command =
+        "'" ZANDOR_MKPAYLOAD "' --check '" + file.string() + "' >'" + (root_ / "check").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(root_ / "check"));
+  };
+  const auto [code, said] = check(installer);
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_NE(said.find("an installer carrying a package of " + std::to_string(good.size()) + " bytes"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("zandor.exe"), std::string::npos) << said;
+  // The installer cut short: its package runs past the file's end.
+  const std::string whole = ReadAll(installer);
+  WriteAll(installer, whole.substr(0, whole.size() - 1));
+  const auto [cut_code, cut_said] = check(installer);
+  EXPECT_EQ(cut_code, 1) << cut_said;
+  EXPECT_NE(cut_said.find("does not fit"), std::string::npos) << cut_said;
+  EXPECT_EQ(check(root_ / "missing.exe").first, 1);
 }
 
 }  // namespace

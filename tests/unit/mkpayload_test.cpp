@@ -2,12 +2,15 @@
 // out, read back with the installer's own reader; and --check on good and
 // bad packages.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -164,12 +167,41 @@ TEST_F(Mkpayload, RefusesWhatThePackageCannotCarryNamingTheFile) {
   }
 }
 
-TEST_F(Mkpayload, RefusesNamesEqualButForCaseAndMoreThan4GiB) {
-  Make("client/Readme.txt", "1");
-  Make("client/README.TXT", "2");
-  Result r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("letter case"), std::string::npos) << r.err;
+TEST_F(Mkpayload, RefusesNamesWindowsTakesForOneFileAndMoreThan4GiB) {
+  // Each pair is one file on Windows: mkpayload names both.
+  const struct {
+    const char* name;
+    const char* a;
+    const char* b;
+  } pairs[] = {
+      {"ASCII case", "Readme.txt", "README.TXT"},
+      {"Cyrillic case", "\xD0\x94.txt", "\xD0\xB4.txt"},                    // Д.txt, д.txt
+      {"Greek case in a folder name", "\xCE\xA9/a.txt", "\xCF\x89/a.txt"},  // Ω/, ω/
+      {"full-width Latin case", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt"},    // Ａ, ａ
+  };
+  Result r;
+  for (const auto& c : pairs) {
+    fs::remove_all(root_ / "client");
+    const fs::path a = Make(std::string("client/") + c.a, "1");
+    const fs::path b = Make(std::string("client/") + c.b, "2");
+    r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.err.find(a.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(b.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("letter case"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << c.name;
+  }
+  // "name", "name." and "name ": the last two cannot be made at all.
+  for (const char* name : {"name.", "name ", "dir./a", "dir /a"}) {
+    fs::remove_all(root_ / "client");
+    Make("client/name", "1");
+    const fs::path file = Make(std::string("client/") + name, "2");
+    r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << name << ": " << r.err;
+    EXPECT_NE(r.err.find("ends in a dot or a space"), std::string::npos) << name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << name;
+  }
 
   fs::remove_all(root_ / "client");
   // Sparse files: nothing of them is read before the sizes are refused.
@@ -181,6 +213,75 @@ TEST_F(Mkpayload, RefusesNamesEqualButForCaseAndMoreThan4GiB) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("4294967295"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(root_ / "p.bin"));
+}
+
+// Nothing is left out silently: what cannot be packed fails the packing,
+// named; --skip-unpackable packs the rest and names what it left out.
+TEST_F(Mkpayload, WhatCannotBePackedFailsNamedUnlessSkipped) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("missing.dll", p); }, "dangling link"},
+      {"link to a folder", [this](const fs::path& p) { fs::create_directory_symlink(root_ / "elsewhere", p); },
+       "link to a folder"},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "fifo"},
+  };
+  Make("elsewhere/inside.txt", "not packed through the link");
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "client");
+    Make("client/zandor.exe", "MZ");
+    const fs::path odd = root_ / "client" / "odd";
+    c.make(odd);
+    Result r = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.err.find(odd.string() + ": "), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "p.bin")) << c.name;
+
+    r = Run("-o " + Q(root_ / "p.bin") + " --skip-unpackable " + Q(root_ / "client"));
+    EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("warning: left out " + odd.string()), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.out.find("1 files"), std::string::npos) << c.name << ": " << r.out;
+    fs::remove(root_ / "p.bin");
+  }
+  // A link to a file packs the file's bytes under the link's name.
+  fs::remove_all(root_ / "client");
+  Make("client/zandor.exe", "MZ");
+  fs::create_symlink(root_ / "elsewhere" / "inside.txt", root_ / "client" / "linked.txt");
+  ASSERT_EQ(Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client")).exit_code, 0);
+  EXPECT_NE(ReadAll(root_ / "p.bin").find("linked.txt|install|27|"), std::string::npos);
+}
+
+// SIGINT and SIGTERM while the package is written leave no OUT.partial.
+TEST_F(Mkpayload, AnInterruptedPackingLeavesNoPartialFile) {
+  // A sparse file: gigabytes to compress at level 9, nothing on the disk.
+  Make("client/big.dat", "");
+  fs::resize_file(root_ / "client/big.dat", std::uintmax_t{3} << 30);
+  const fs::path out = root_ / "p.bin";
+  const fs::path partial = root_ / "p.bin.partial";
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(ZANDOR_MKPAYLOAD, "mkpayload", "-o", out.c_str(), "--level", "9", (root_ / "client").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Stopped as soon as the partial file is there, so the signal always
+    // meets a packing under way, however fast this machine is.
+    int status = 0;
+    while (!fs::exists(partial) && ::waitpid(child, &status, WNOHANG) == 0) ::usleep(200);
+    ASSERT_TRUE(fs::exists(partial)) << "the packing ended before it could be interrupted";
+    ::kill(child, SIGSTOP);
+    ::kill(child, signal_number);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_FALSE(fs::exists(partial)) << signal_number;
+    EXPECT_FALSE(fs::exists(out)) << signal_number;
+  }
 }
 
 TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
@@ -202,6 +303,10 @@ TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
       {"bytes after the stream", SealPackage(good.substr(32) + "junk"), "4 bytes follow the end"},
       {"device names", ComposePackage("aux.txt|install|1|1156735547\r\nLPT1\\a|install|1|1156735547\r\n", "xy"),
        "device name"},
+      {"a name Windows drops a dot of",
+       ComposePackage("name|install|1|1156735547\r\nname.|install|1|1156735547\r\n", "xy"), "ends in a dot or a space"},
+      {"one file on Windows (\xD0\x94.txt, \xD0\xB4.txt)",
+       ComposePackage("\xA7\xA5.txt|install|1|1156735547\r\n\xA7\xD5.txt|install|1|1156735547\r\n", "xy"), "twice"},
   };
   for (const auto& c : cases) {
     WriteAll(root_ / "bad.bin", c.bytes);

@@ -76,6 +76,8 @@ TEST(PackageList, RefusesListsThatDoNotDescribeTheBlob) {
       {"size past 32 bits", "a|s|4294967296|2\r\n", 0, "\"4294967296\""},
       {"sizes short of the blob", "a|s|1|2\r\n", 2, "add up to 1"},
       {"sizes past the blob", "a|s|3|2\r\n", 2, "add up to 3"},
+      {"a name ending in a dot", "name|s|0|2\r\nname.|s|0|2\r\n", 0, "line 2"},
+      {"a folder ending in a space", "dir \\a|s|0|2\r\n", 0, "ends in a dot or a space"},
   };
   for (const auto& c : cases) {
     try {
@@ -87,7 +89,8 @@ TEST(PackageList, RefusesListsThatDoNotDescribeTheBlob) {
   }
 }
 
-// Two lines for one file: same base folder, ASCII letters folded, "/" as "\".
+// Two lines for one file: same base folder, letters folded as Windows folds
+// them, "/" as "\".
 // The line reported is the first that repeats an earlier one.
 TEST(PackageList, FindsTheFirstLineThatNamesAnEarlierLinesFile) {
   const auto list = [](std::initializer_list<std::pair<const char*, const char*>> lines) {
@@ -104,6 +107,7 @@ TEST(PackageList, FindsTheFirstLineThatNamesAnEarlierLinesFile) {
       {"letter case and slash", list({{"x", "s"}, {"D\\A.txt", "s"}, {"d/a.TXT", "t"}}), 2},
       {"the same path in both folders", list({{"a", "s"}, {"a", "appdata"}}), std::nullopt},
       {"appdata twice", list({{"a", "appdata"}, {"A", "appdata"}}), 1},
+      {"Cyrillic letter case (\xD0\x94, \xD0\xB4)", list({{"\xA7\xA5.txt", "s"}, {"\xA7\xD5.txt", "s"}}), 1},
       {"the earlier of two repeats", list({{"a", "s"}, {"b", "s"}, {"B", "s"}, {"A", "s"}}), 2},
       {"crossed repeats", list({{"a", "s"}, {"b", "s"}, {"A", "s"}, {"B", "s"}}), 2},
       {"three of one", list({{"a", "s"}, {"c", "s"}, {"a", "s"}, {"a", "s"}}), 2},

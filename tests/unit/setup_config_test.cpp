@@ -32,6 +32,8 @@ TEST(SetupConfig, ReadsModeAndAreaFromTheTextsInstallersCarry) {
       {"quoted bar does not split", "[config]\nareaid='1|2'\n", "1", "'1|2'"},
       {"quote closed only by its own mark", "[config]\nareaid=\"a'|b\"|setupmode=2", "2", "\"a'|b\""},
       {"empty text", "", "1", ""},
+      {"a UTF-8 byte order mark is skipped", "\xEF\xBB\xBF[config]\r\nsetupmode=2\r\nareaid=161\r\n", "2", "161"},
+      {"only at the start", "[config]\r\n\xEF\xBB\xBFsetupmode=2\r\n", "1", ""},
   };
   for (const auto& c : cases) {
     const SetupSettings s = Parse(c.text);
