@@ -109,8 +109,8 @@ CheckedFolder OpenInstallFolder(std::string_view folder, DWORD access) {
     checked.refusal = "cannot read the install folder's final path: " + win::SystemErrorText(::GetLastError());
   } else if (!recorded.empty()) {
     if (!SamePath(checked.final_path, recorded))
-      checked.refusal = "the install folder leads to " + checked.final_path + ", not to " + recorded +
-                        " where it was installed";
+      checked.refusal =
+          "the install folder leads to " + checked.final_path + ", not to " + recorded + " where it was installed";
   } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     checked.refusal = "the install folder is a link (to " + checked.final_path + ")";
   } else if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -136,8 +136,8 @@ bool ProtectInstallFolder(std::string_view folder) {
   bool ours = false;
   {
     WIN32_FIND_DATAW found{};
-    const win::Unique<FindTraits> find(::FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found,
-                                                          FindExSearchNameMatch, nullptr, 0));
+    const win::Unique<FindTraits> find(
+        ::FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
     if (!find) {
       LogLine("cannot list the install folder " + path + ": " + win::SystemErrorText(::GetLastError()) +
               "; its permissions stay as they are");
@@ -148,8 +148,7 @@ bool ProtectInstallFolder(std::string_view folder) {
       if (name == L"." || name == L"..") continue;
       empty = false;
       if (::CompareStringOrdinal(found.cFileName, -1, L"Install.log", -1, TRUE) == CSTR_EQUAL ||
-          ::CompareStringOrdinal(found.cFileName, -1, win::Wide(keys::kIncompleteMark).c_str(), -1, TRUE) ==
-              CSTR_EQUAL)
+          ::CompareStringOrdinal(found.cFileName, -1, win::Wide(keys::kIncompleteMark).c_str(), -1, TRUE) == CSTR_EQUAL)
         ours = true;
     } while (::FindNextFileW(find.get(), &found));
   }
@@ -170,10 +169,9 @@ bool ProtectInstallFolder(std::string_view folder) {
   ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
   // By name: the system carries the inherited entries down to what is
   // inside already (an earlier install's files).
-  const DWORD code =
-      ::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              dacl, nullptr);
+  const DWORD code = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, dacl, nullptr);
   if (code != ERROR_SUCCESS) {
     LogLine("cannot set the install folder's permissions on " + path + ": " + win::SystemErrorText(code));
     return false;

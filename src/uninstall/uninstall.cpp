@@ -1,9 +1,9 @@
 #include "uninstall/uninstall.h"
 
 #include <windows.h>
-#include <winternl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -243,8 +243,8 @@ bool Removal::ReadRecord(const wchar_t* name) {
     Fail("cannot read " + job_.folder + "\\" + win::Narrow(name), ::GetLastError());
     return false;
   }
-  for (const RecordLine& line : name == std::wstring_view(L"Install.log") ? ReadInstallRecord(*text)
-                                                                          : ReadIncompleteMark(*text))
+  for (const RecordLine& line :
+       name == std::wstring_view(L"Install.log") ? ReadInstallRecord(*text) : ReadIncompleteMark(*text))
     AddLine(line);
   return true;
 }
@@ -280,8 +280,9 @@ bool Removal::Open(Folder& folder) {
 
 void Removal::DeleteIn(Folder& folder, std::wstring_view name) {
   LONG status = 0;
-  const win::UniqueHandle file = OpenIn(folder.handle.get(), name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                        FILE_NON_DIRECTORY_FILE, status);
+  const win::UniqueHandle file =
+      OpenIn(folder.handle.get(), name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_NON_DIRECTORY_FILE,
+             status);
   // Already gone; or a folder where the install put a file, not the
   // install's to empty.
   if (!file && (IsGone(status) || status == kStatusIsADirectory || status == kStatusNotADirectory)) return;

@@ -38,7 +38,7 @@ TEST_F(InstallFolderTrust, AFolderIsTrustedOnlyWhereItStillLeadsWhereTheInstallW
   const std::string elsewhere = temp_.path() + "\\elsewhere";
   ASSERT_TRUE(win::ForceDirectories(real + "\\zandor"));
   ASSERT_TRUE(win::ForceDirectories(elsewhere));
-  ASSERT_TRUE(test::MakeUnixLink(temp_.path() + "\\games", real));     // a link above, made before
+  ASSERT_TRUE(test::MakeUnixLink(temp_.path() + "\\games", real));         // a link above, made before
   ASSERT_TRUE(test::MakeUnixLink(temp_.path() + "\\swapped", elsewhere));  // a link in the folder's place
   const std::string above = temp_.path() + "\\games\\zandor";
   const std::optional<std::string> real_final = FinalFolderPath(real + "\\zandor");

@@ -50,7 +50,8 @@ void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
     return test::ReadRegistryValue(root, key, name);
   };
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"), test::TextValue(L"Zandor"));
-  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"), test::TextValue(L"\"" + path + L"\\ZdUninst.exe\""));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"),
+            test::TextValue(L"\"" + path + L"\\ZdUninst.exe\""));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon"), test::TextValue(path + L"\\zandor.exe"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "Publisher"), test::TextValue(L"Zandor Studio"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion"), test::TextValue(version));
@@ -170,10 +171,10 @@ TEST_F(RegisterClientTest, TheCommandsOfAFolderWithASpaceNeverStartAPlantedProgr
   for (const std::string& command : {uninstall, run}) {
     std::wstring line = win::Wide(command);
     STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process))
+    ASSERT_TRUE(
+        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         << command;
     EXPECT_EQ(::WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
     ::CloseHandle(process.hThread);

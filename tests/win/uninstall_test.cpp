@@ -10,8 +10,8 @@
 
 #include "core/client_keys.h"
 #include "core/texts.h"
-#include "setup/install_folder_trust.h"
 #include "package_fixture.h"
+#include "setup/install_folder_trust.h"
 #include "test_support.h"
 #include "uninstall/uninstall.h"
 #include "win/files.h"
