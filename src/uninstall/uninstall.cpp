@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <set>
 #include <unordered_map>
 
 #include "core/client_keys.h"
