@@ -8,6 +8,9 @@ namespace zandor::keys {
 // Under HKEY_LOCAL_MACHINE; its value "path" is the install folder.
 inline constexpr char kProduct[] = "\\SOFTWARE\\zandor";
 inline constexpr char kProductPathValue[] = "path";
+// Beside it: the folder's final path at the install (links and junctions on
+// the way resolved), which later runs and the uninstaller compare with.
+inline constexpr char kProductFinalPathValue[] = "FinalPath";
 
 // Under HKEY_CLASSES_ROOT: the client's URL protocol "zdtd".
 inline constexpr char kProtocolName[] = "zdtd";

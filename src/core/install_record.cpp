@@ -38,6 +38,23 @@ std::vector<RecordLine> ReadInstallRecord(std::string_view text) {
   return lines;
 }
 
+std::string IncompleteMarkText(const std::vector<ListEntry>& entries) {
+  std::string text;
+  for (const ListEntry& entry : entries)
+    if (entry.source != kAppDataSource) text.append(entry.path).append("\r\n");
+  return text;
+}
+
+std::vector<RecordLine> ReadIncompleteMark(std::string_view text) { return ReadInstallRecord(text); }
+
+bool IsTemporaryFileName(std::string_view name) {
+  const std::string_view prefix(kTemporaryNamePrefix);
+  const std::string_view suffix(kTemporaryNameSuffix);
+  return name.size() >= prefix.size() + suffix.size() &&
+         EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
+         EqualsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
 std::vector<std::string> FoldersOnTheWay(std::string_view relative) {
   std::vector<std::string> folders;
   for (std::size_t i = 0; i < relative.size();) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/package_list.h"
 #include "core/utf8_text.h"
 
 namespace zandor {
@@ -27,6 +28,25 @@ struct RecordLine {
 // The lines of an Install.log text (CR LF, LF or CR line ends), empty lines
 // left out, each classified.
 std::vector<RecordLine> ReadInstallRecord(std::string_view text);
+
+// Install.incomplete, the mark an install keeps in the install folder until
+// every file of its package is in place: before the run's first write there
+// it gets the names the run will write, the package's entries for the
+// install folder (per-user entries left out), one relative code page 936
+// path per CR LF line, as Install.log lists them. A run that finds a mark
+// adds its names after those already there, so the mark names what every
+// interrupted run may have left.
+std::string IncompleteMarkText(const std::vector<ListEntry>& entries);
+
+// The mark's lines read back, classified as Install.log's are.
+std::vector<RecordLine> ReadIncompleteMark(std::string_view text);
+
+// The names of the install's temporaries: "~zd", anything, ".tmp", letter
+// case aside. Whatever carries such a name in a folder of the package is a
+// leftover of a run, never a file of the package or of the player's.
+inline constexpr char kTemporaryNamePrefix[] = "~zd";
+inline constexpr char kTemporaryNameSuffix[] = ".tmp";
+bool IsTemporaryFileName(std::string_view name);
 
 // The folders a relative code page 936 path passes through, outermost first:
 // "a\b\c.txt" gives "a" and "a\b"; a trail byte of value "\" separates

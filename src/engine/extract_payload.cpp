@@ -8,6 +8,7 @@
 #include "core/client_keys.h"
 #include "core/cp936.h"
 #include "core/inflate_ahead.h"
+#include "core/install_record.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
@@ -16,6 +17,7 @@
 #include "core/utf8_text.h"
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
+#include "setup/install_folder_trust.h"
 #include "win/files.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -258,6 +260,7 @@ void Extraction::Fail(const std::string& target) {
 bool Extraction::PrepareInstallFolder(const std::string& base) {
   if (install_folder_ == StagedFiles::kNoFolder) {
     install_folder_ = staged_.PrepareFolder(base, {});
+    if (install_folder_ != StagedFiles::kNoFolder) ProtectInstallFolder(base);
     // A mark that cannot be written now leaves every file to a temporary;
     // the commit asks for the mark again, and fails without it.
     if (install_folder_ != StagedFiles::kNoFolder) WriteMark();
@@ -275,6 +278,12 @@ bool Extraction::WriteMark() {
       ::CreateFileW(MarkPath().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   const bool made = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  // The names this run will write, after any an earlier run's mark lists:
+  // an uninstall of the interrupted install finds them there.
+  const std::string names = IncompleteMarkText(layout_.entries);
+  if (::SetFilePointer(file.get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER ||
+      !WriteAll(file.get(), reinterpret_cast<const unsigned char*>(names.data()), static_cast<DWORD>(names.size())))
+    return false;
   if (!::FlushFileBuffers(file.get())) return false;
   marked_ = true;
   mark_made_ = made;

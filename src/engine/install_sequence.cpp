@@ -21,6 +21,7 @@
 #include "engine/user_data_folder.h"
 #include "report/report_thread.h"
 #include "setup/exit_codes.h"
+#include "setup/install_folder_trust.h"
 #include "setup/process_control.h"
 #include "win/file_version.h"
 #include "win/module.h"
@@ -115,6 +116,9 @@ InstallResult Sequence::Run() {
     const Clock::time_point began = Clock::now();
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
+    // An install over the registered one goes only to the folder that was
+    // installed to: refused (exit 4, nothing written) when a link took its place.
+    RefuseLinkedInstallFolder(job_.request.folder);
     if (!Enter(InstallPhase::kStopping)) return result_;
     const int stopped = StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
     // The programs asked to end let go of their files within the settle

@@ -8,6 +8,7 @@
 #include "core/client_keys.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
+#include "setup/install_folder_trust.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -34,7 +35,9 @@ void WriteUninstallEntry(const std::string& path, const std::string& version, st
   if (!key) return;
   const std::string uninstaller = path + "\\ZdUninst.exe";
   key.WriteString("DisplayName", "Zandor");
-  key.WriteString("UninstallString", uninstaller);
+  // Quoted: the system splits an unquoted command at its first space, and
+  // would start "C:\My.exe" for "C:\My Games\...".
+  key.WriteString("UninstallString", "\"" + uninstaller + "\"");
   key.WriteString("DisplayIcon", path + "\\zandor.exe");
   key.WriteString("Publisher", kPublisher);
   key.WriteString("DisplayVersion", version);
@@ -53,6 +56,12 @@ void WriteProductKey(const std::string& path, const std::string& version) {
   const win::RegKey key = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct);
   if (!key) return;
   key.WriteString(keys::kProductPathValue, path);
+  // What later runs and the uninstaller compare the folder with; none
+  // recorded where the folder cannot be opened, so no stale one stays.
+  if (const std::optional<std::string> final_path = FinalFolderPath(path))
+    key.WriteString(keys::kProductFinalPathValue, *final_path);
+  else
+    key.DeleteValue(keys::kProductFinalPathValue);
   key.WriteString("Protocol", keys::kProtocolName);
   key.WriteString("FileList", "webFileList.ini");
   key.WriteString("version", version);

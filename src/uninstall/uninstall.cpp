@@ -3,17 +3,20 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <set>
+#include <unordered_map>
 
 #include "core/client_keys.h"
 #include "core/install_record.h"
+#include "core/log_line.h"
 #include "core/shortcut_paths.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
+#include "setup/install_folder_trust.h"
 #include "setup/process_control.h"
 #include "win/error.h"
 #include "win/files.h"
@@ -59,49 +62,118 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+std::optional<FileId> IdOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 std::optional<FileId> IdOf(const std::string& path) {
   const win::UniqueHandle file(::CreateFileW(win::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!file || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  if (!file) return std::nullopt;
+  return IdOfHandle(file.get());
 }
 
-// The folder as the file system resolves it, links and junctions followed;
-// empty when it cannot be opened.
-std::string ResolvedFolder(const std::string& folder) {
-  const win::UniqueHandle handle(::CreateFileW(win::Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!handle) return {};
-  std::wstring path(32768, L'\0');
-  const DWORD n = ::GetFinalPathNameByHandleW(handle.get(), path.data(), static_cast<DWORD>(path.size()), 0);
-  if (n == 0 || n >= path.size()) return {};
-  path.resize(n);
-  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
-    path = L"\\" + path.substr(7);
-  else if (path.rfind(L"\\\\?\\", 0) == 0)
-    path = path.substr(4);
-  return win::Narrow(path);
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// The system's own open call, which takes a name relative to an open folder:
+// what is deleted is looked up in the folder that was checked, not along a
+// path that could have changed since.
+using NtOpenFileCall = LONG(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, ULONG, ULONG);
+
+NtOpenFileCall NtOpenFileOfSystem() {
+  static const NtOpenFileCall call = reinterpret_cast<NtOpenFileCall>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtOpenFile")));
+  return call;
+}
+
+constexpr LONG kStatusNameNotFound = static_cast<LONG>(0xC0000034);
+constexpr LONG kStatusPathNotFound = static_cast<LONG>(0xC000003A);
+constexpr LONG kStatusIsADirectory = static_cast<LONG>(0xC00000BA);
+constexpr LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103);
+constexpr LONG kStatusSharingViolation = static_cast<LONG>(0xC0000043);
+
+bool IsGone(LONG status) { return status == kStatusNameNotFound || status == kStatusPathNotFound; }
+
+// Opens name (one part, no separator) in the open folder; status is the
+// call's result.
+win::UniqueHandle OpenIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options, LONG& status,
+                         ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) {
+  const NtOpenFileCall open = NtOpenFileOfSystem();
+  if (open == nullptr || name.empty() || name.size() > 32767) {
+    status = kStatusNameNotFound;
+    return {};
+  }
+  UNICODE_STRING text{static_cast<USHORT>(name.size() * sizeof(wchar_t)),
+                      static_cast<USHORT>(name.size() * sizeof(wchar_t)), const_cast<PWSTR>(name.data())};
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE handle = nullptr;
+  status = open(&handle, access | SYNCHRONIZE, &attributes, &io, share,
+                options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT);
+  return win::UniqueHandle(status >= 0 ? handle : nullptr);
+}
+
+bool MarkForDeletion(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// A whole small file read through its open handle.
+std::optional<std::string> ReadAll(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD done = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!::ReadFile(file, text.data() + at, static_cast<DWORD>(text.size() - at), &done, nullptr)) return std::nullopt;
+    if (done == 0) break;
+    at += done;
+  }
+  text.resize(at);
+  return text;
 }
 
 class Removal {
  public:
-  Removal(const UninstallJob& job, UninstallResult& result)
+  Removal(const UninstallJob& job, UninstallResult& result, CheckedFolder& root)
       : job_(job),
         result_(result),
+        root_(root),
         own_(job.own_path.empty() ? std::nullopt : IdOf(job.own_path)),
-        resolved_root_(ResolvedFolder(job.folder)) {}
+        own_name_(win::Wide(utf8::FileNamePart(job.own_path))) {}
 
   void Files();
   void Links();
   void Registry();
 
  private:
-  void DeleteListed(const std::string& target);
-  bool WayIsPlain(const std::string& relative) const;
-  void RemoveEmptyFolders(const std::set<std::string>& folders);
+  // A folder of the install as the records name it, with the files they
+  // list in it. Folders are added outermost first, so each comes after its
+  // parent, and the reverse order is bottom-up.
+  struct Folder {
+    std::size_t parent = 0;
+    std::wstring name;  // its own name in the parent; empty for the install folder
+    std::string path;   // full path, for messages and what only goes by name
+    std::vector<std::wstring> files;
+    win::UniqueHandle handle;
+    std::string final_path;
+    bool deletable = false;  // handle carries the right to delete the folder
+  };
+
+  std::size_t FolderOf(std::string_view relative_folder);
+  void AddLine(const RecordLine& line);
+  bool ReadRecord(const wchar_t* name);
+  bool Open(Folder& folder);
+  void DeleteIn(Folder& folder, std::wstring_view name);
+  void SweepTemporaries(Folder& folder);
   void CollectKept();
   void RemoveLinkIfOurs(const std::string& link);
   void DeleteKey(HKEY root, const char* path, const char* shown);
@@ -109,59 +181,152 @@ class Removal {
 
   const UninstallJob& job_;
   UninstallResult& result_;
+  CheckedFolder& root_;
   std::optional<FileId> own_;
-  std::string resolved_root_;
+  std::wstring own_name_;
+  std::vector<Folder> folders_;
+  std::unordered_map<std::string, std::size_t> folder_by_relative_;
+  bool marked_ = false;
 };
 
-// Every folder on the way from the install folder to the file must be a real
-// folder: behind a link or junction lies somewhere else, which is never
-// entered; a missing folder means nothing of the install is left there.
-bool Removal::WayIsPlain(const std::string& relative) const {
-  for (const std::string& folder : FoldersOnTheWay(relative))
-    if (!IsPlainFolder(AttributesOf(job_.folder + "\\" + win::Utf8From936(folder)))) return false;
+// The folder's index, added with the folders on its way when new.
+std::size_t Removal::FolderOf(std::string_view relative_folder) {
+  if (relative_folder.empty()) return 0;
+  if (const auto found = folder_by_relative_.find(std::string(relative_folder)); found != folder_by_relative_.end())
+    return found->second;
+  std::vector<std::string> way = FoldersOnTheWay(relative_folder);
+  way.emplace_back(relative_folder);
+  std::size_t parent = 0;
+  for (std::size_t k = 0; k < way.size(); ++k) {
+    if (const auto found = folder_by_relative_.find(way[k]); found != folder_by_relative_.end()) {
+      parent = found->second;
+      continue;
+    }
+    Folder added;
+    added.parent = parent;
+    added.name = win::Wide(win::Utf8From936(std::string_view(way[k]).substr(k == 0 ? 0 : way[k - 1].size() + 1)));
+    added.path = job_.folder + "\\" + win::Utf8From936(way[k]);
+    folders_.push_back(std::move(added));
+    parent = folders_.size() - 1;
+    folder_by_relative_.emplace(way[k], parent);
+  }
+  return parent;
+}
+
+void Removal::AddLine(const RecordLine& line) {
+  if (line.kind == RecordLineKind::kFailureRecord) return;  // its file has a line of its own
+  if (line.kind == RecordLineKind::kOutside) {
+    result_.refused.push_back(win::Utf8From936(line.path));
+    return;
+  }
+  const std::vector<std::string> way = FoldersOnTheWay(line.path);
+  const std::string_view folder = way.empty() ? std::string_view() : std::string_view(way.back());
+  const std::string_view name = std::string_view(line.path).substr(folder.empty() ? 0 : folder.size() + 1);
+  if (name.empty()) return;
+  const std::size_t index = FolderOf(folder);
+  folders_[index].files.push_back(win::Wide(win::Utf8From936(name)));
+}
+
+// Reads one of the install's records in the install folder; false when it
+// is not there.
+bool Removal::ReadRecord(const wchar_t* name) {
+  LONG status = 0;
+  const win::UniqueHandle file =
+      OpenIn(folders_[0].handle.get(), name, FILE_READ_DATA | FILE_READ_ATTRIBUTES, FILE_NON_DIRECTORY_FILE, status);
+  if (!file) {
+    if (!IsGone(status)) result_.failed.push_back("cannot read " + job_.folder + "\\" + win::Narrow(name));
+    return false;
+  }
+  const std::optional<std::string> text = ReadAll(file.get());
+  if (!text) {
+    Fail("cannot read " + job_.folder + "\\" + win::Narrow(name), ::GetLastError());
+    return false;
+  }
+  for (const RecordLine& line :
+       name == std::wstring_view(L"Install.log") ? ReadInstallRecord(*text) : ReadIncompleteMark(*text))
+    AddLine(line);
   return true;
 }
 
-void Removal::DeleteListed(const std::string& target) {
-  const std::wstring wide = win::Wide(target);
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;  // already gone
-  // A folder where the install put a file is not the install's to empty.
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
-  // A second guard beside the attribute check of the way there: the file's
-  // folder, as the file system resolves it, lies in the install folder.
-  if (!resolved_root_.empty()) {
-    const std::string resolved = ResolvedFolder(std::string(utf8::WithoutTrailingSeparators(utf8::FolderPart(target))));
-    if (resolved.empty() ||
-        !(utf8::EqualsIgnoringAsciiCase(resolved, resolved_root_) || utf8::IsBelowFolder(resolved, resolved_root_)))
-      return;
+// Opens a folder below the install folder in its parent, once: it must be a
+// real folder (no link, junction or mount point) whose final path is its
+// parent's and its name, so nothing behind it lies elsewhere. Held without
+// sharing deletion, so it stays that folder until it is let go.
+bool Removal::Open(Folder& folder) {
+  const Folder& parent = folders_[folder.parent];
+  if (!parent.handle) return false;
+  constexpr ACCESS_MASK kAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES;
+  constexpr ULONG kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  LONG status = 0;
+  folder.handle = OpenIn(parent.handle.get(), folder.name, kAccess | DELETE, FILE_DIRECTORY_FILE, status, kShare);
+  folder.deletable = static_cast<bool>(folder.handle);
+  // Someone has it open without sharing deletion (a program's working
+  // folder): still emptied, removed by name at the end.
+  if (!folder.handle && status == kStatusSharingViolation)
+    folder.handle = OpenIn(parent.handle.get(), folder.name, kAccess, FILE_DIRECTORY_FILE, status, kShare);
+  if (!folder.handle) return false;  // gone, a file, or not to be had
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  folder.final_path = FinalPathOf(folder.handle.get());
+  const std::string expected = parent.final_path + "\\" + win::Narrow(folder.name);
+  if (!::GetFileInformationByHandleEx(folder.handle.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+      !IsPlainFolder(tag.FileAttributes) || folder.final_path.empty() ||
+      !SameName(win::Wide(folder.final_path), win::Wide(expected))) {
+    folder.handle.reset();
+    return false;
   }
-  if (own_ && IdOf(target) == own_) {
-    result_.own_file_left = true;
-    return;
-  }
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    ::SetFileAttributesW(wide.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  if (::DeleteFileW(wide.c_str())) return;
-  // Held open by a program that is still running: it goes at the next
-  // restart where the system allows that (administrator rights).
-  result_.in_use.push_back(target);
-  if (::MoveFileExW(wide.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) result_.at_restart.push_back(target);
+  return true;
 }
 
-void Removal::RemoveEmptyFolders(const std::set<std::string>& folders) {
-  std::vector<std::string> deepest_first(folders.begin(), folders.end());
-  std::stable_sort(deepest_first.begin(), deepest_first.end(), [](const std::string& a, const std::string& b) {
-    return FoldersOnTheWay(a).size() > FoldersOnTheWay(b).size();
-  });
-  for (const std::string& relative : deepest_first) {
-    const std::string folder = job_.folder + "\\" + win::Utf8From936(relative);
-    if (!IsPlainFolder(AttributesOf(folder))) continue;
-    // Fails for a folder that still holds something: the player's files and
-    // their folders stay.
-    if (::RemoveDirectoryW(win::Wide(folder).c_str())) continue;
-    if (!result_.at_restart.empty()) ::MoveFileExW(win::Wide(folder).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+void Removal::DeleteIn(Folder& folder, std::wstring_view name) {
+  LONG status = 0;
+  const win::UniqueHandle file =
+      OpenIn(folder.handle.get(), name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_NON_DIRECTORY_FILE,
+             status);
+  // Already gone; or a folder where the install put a file, not the
+  // install's to empty.
+  if (!file && (IsGone(status) || status == kStatusIsADirectory || status == kStatusNotADirectory)) return;
+  const std::string path = folder.path + "\\" + win::Narrow(name);
+  if (file) {
+    if (own_ && SameName(name, own_name_) && IdOfHandle(file.get()) == own_) {
+      result_.own_file_left = true;
+      return;
+    }
+    if (MarkForDeletion(file.get())) return;
+    // Read-only: the system refuses to delete it until the attribute is off.
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+      if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+      if (::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) && MarkForDeletion(file.get()))
+        return;
+    }
   }
+  // Held open by a program that is still running: it goes at the next
+  // restart where the system allows that (administrator rights).
+  result_.in_use.push_back(path);
+  if (::MoveFileExW(win::Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) result_.at_restart.push_back(path);
+}
+
+// What a run that never came to its end left: temporaries of the install's
+// pattern, found by listing the open folder once.
+void Removal::SweepTemporaries(Folder& folder) {
+  std::vector<std::wstring> leftovers;
+  alignas(8) unsigned char buffer[64 * 1024];
+  FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+  while (::GetFileInformationByHandleEx(folder.handle.get(), kind, buffer, sizeof buffer)) {
+    kind = FileIdBothDirectoryInfo;
+    for (std::size_t at = 0;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
+      const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      if ((entry->FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+          IsTemporaryFileName(win::Narrow(std::wstring(name))))
+        leftovers.emplace_back(name);
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  for (const std::wstring& name : leftovers) DeleteIn(folder, name);
 }
 
 void Removal::CollectKept() {
@@ -174,29 +339,42 @@ void Removal::CollectKept() {
   });
 }
 
+// One pass over the records, each folder opened and checked once, each
+// file deleted in its open folder, each folder removed once, bottom-up.
 void Removal::Files() {
-  const std::string record = job_.folder + kRecordName;
-  if (!win::FileExists(record)) return;  // the files stay: nothing says which are the install's
-  std::string text;
-  try {
-    text = win::ReadFileBytes(record);
-  } catch (const win::Win32Error& error) {
-    result_.failed.push_back(error.what());
-    return;
-  }
+  if (!root_.handle) return;  // no folder: nothing of the install is left in it
+  Folder root;
+  root.path = job_.folder;
+  root.final_path = root_.final_path;
+  root.handle.reset(root_.handle.release());
+  folders_.push_back(std::move(root));
+  const bool logged = ReadRecord(L"Install.log");
+  marked_ = ReadRecord(win::Wide(keys::kIncompleteMark).c_str());
+  // Without either, the files stay: nothing says which are the install's.
+  if (!logged && !marked_) return;
   result_.had_record = true;
-  std::set<std::string> folders;
-  for (const RecordLine& line : ReadInstallRecord(text)) {
-    if (line.kind == RecordLineKind::kFailureRecord) continue;  // its file has a line of its own
-    if (line.kind == RecordLineKind::kOutside) {
-      result_.refused.push_back(win::Utf8From936(line.path));
-      continue;
-    }
-    for (std::string& folder : FoldersOnTheWay(line.path)) folders.insert(std::move(folder));
-    if (WayIsPlain(line.path)) DeleteListed(job_.folder + "\\" + win::Utf8From936(line.path));
+  for (std::size_t i = 0; i < folders_.size(); ++i) {
+    Folder& folder = folders_[i];
+    if (i != 0 && !Open(folder)) continue;
+    for (const std::wstring& name : folder.files) DeleteIn(folder, name);
+    // A run that never came to its end may have left its temporaries in any
+    // folder of its package.
+    if (marked_) SweepTemporaries(folder);
   }
-  DeleteListed(record);
-  RemoveEmptyFolders(folders);
+  DeleteIn(folders_[0], L"Install.log");
+  if (marked_) DeleteIn(folders_[0], win::Wide(keys::kIncompleteMark));
+  // Deepest first; a folder that still holds something (the player's files
+  // and their folders) stays.
+  for (std::size_t i = folders_.size(); i-- > 1;) {
+    Folder& folder = folders_[i];
+    if (!folder.handle) continue;
+    const bool removed = folder.deletable && MarkForDeletion(folder.handle.get());
+    folder.handle.reset();
+    if (removed || (!folder.deletable && ::RemoveDirectoryW(win::Wide(folder.path).c_str()))) continue;
+    if (!result_.at_restart.empty())
+      ::MoveFileExW(win::Wide(folder.path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  }
+  folders_[0].handle.reset();
   CollectKept();
   if (!result_.own_file_left && ::RemoveDirectoryW(win::Wide(job_.folder).c_str())) return;
   if (!result_.at_restart.empty()) ::MoveFileExW(win::Wide(job_.folder).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -298,17 +476,26 @@ std::optional<std::string> FindInstall(std::string_view own_folder) {
       return UsableFolder(utf8::FolderPart(*command));
     }
   }
-  if (win::FileExists(std::string(utf8::WithoutTrailingSeparators(own_folder)) + kRecordName))
+  const std::string own(utf8::WithoutTrailingSeparators(own_folder));
+  if (win::FileExists(own + kRecordName) || win::FileExists(own + "\\" + keys::kIncompleteMark))
     return UsableFolder(own_folder);
   return std::nullopt;
 }
 
 UninstallResult RemoveInstall(const UninstallJob& job) {
   UninstallResult result;
+  // Nothing is deleted through a link put in the install folder's place:
+  // the folder must still lead where the install went.
+  CheckedFolder root = OpenInstallFolder(job.folder);
+  if (!root.refusal.empty()) {
+    result.folder_refused = root.refusal;
+    LogLine(job.folder + ": " + root.refusal + "; nothing is removed");
+    return result;
+  }
   // The install's rule: every program of the client asked to end, then time
   // for them to let go of their files.
   if (StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"}) > 0) ::Sleep(job.settle_ms);
-  Removal removal(job, result);
+  Removal removal(job, result, root);
   removal.Files();
   try {
     removal.Links();
@@ -322,17 +509,22 @@ UninstallResult RemoveInstall(const UninstallJob& job) {
 }
 
 int ExitCodeOf(const UninstallResult& result) {
+  if (!result.folder_refused.empty()) return kExitStepFailed;
   if (!result.failed.empty()) return kExitStepFailed;
   if (!result.in_use.empty() || !result.had_record) return kExitFilesLeft;
   return kExitRemoved;
 }
 
 bool NeedsLog(const UninstallResult& result) {
+  // Nothing is written where the folder leads: it is not the install's.
+  if (!result.folder_refused.empty()) return false;
   return !result.had_record || !result.in_use.empty() || !result.refused.empty() || !result.failed.empty();
 }
 
 std::string SummaryText(const UninstallResult& result, std::string_view folder, std::size_t max_items) {
   std::string text;
+  if (!result.folder_refused.empty())
+    return Utf8(texts::kUninstallFolderRefusedText) + "\r\n" + std::string(folder) + "\r\n" + result.folder_refused;
   if (!result.failed.empty()) {
     text = Utf8(texts::kUninstallFailedText);
     for (const std::string& failure : result.failed) text += "\r\n" + failure;

@@ -42,10 +42,18 @@ struct UninstallResult {
   std::vector<std::string> failed;      // steps that failed, with the reason
   bool own_file_left = false;           // this program lies in the folder and is still there
   std::string user_data;                // the per-user folder, kept; empty when there is none
+  // Why nothing was done: the install folder is no longer the folder the
+  // install went to (a link in its place) or cannot be checked. Empty when
+  // it was.
+  std::string folder_refused;
 };
 
-// Stops the client's programs, then removes the install. Never deletes a file
-// outside job.folder and never follows a link or junction inside it.
+// Checks the install folder (OpenInstallFolder: a link in its place is
+// refused, and then nothing at all is done), stops the client's programs,
+// then removes the install: the files Install.log and the incomplete mark
+// name, the temporaries an interrupted run left, the folders left empty.
+// Never deletes a file outside job.folder and never follows a link or
+// junction inside it.
 UninstallResult RemoveInstall(const UninstallJob& job);
 
 int ExitCodeOf(const UninstallResult& result);

@@ -148,6 +148,38 @@ class RerunRepairs(RerunCase):
                 self.assertEqual(self.run_to_end(exe), 0)
                 self.assert_whole(self.install_dir, entries)
 
+    def test_an_uninstall_of_a_killed_run_takes_what_it_left(self):
+        """A run killed while unpacking over files of an earlier install: the
+        uninstaller, found in the folder with the mark, removes the mark, the
+        files the mark lists and the run's temporaries; the player's file
+        stays."""
+        entries = [("zandor.exe", client_bytes(), "D:\\pack")]
+        entries += [(f"data\\part{i}.bin", os.urandom(2 << 20), "D:\\pack") for i in range(24)]
+        for relative, _, source in entries[:6]:
+            path = self.entry_path(self.install_dir, relative, source)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"old")
+        player = os.path.join(self.install_dir, "data", "my_notes.txt")
+        with open(player, "wb") as f:
+            f.write(b"the player's")
+        installer = self.start(self.installer_with(package_of(entries)))
+        wait_until(lambda: temporaries(self.install_dir) or not installer.running(),
+                   timeout=90, interval=0.02, what="the first temporary written")
+        installer.process.kill()
+        installer.wait()
+        self.assertTrue(os.path.exists(os.path.join(self.install_dir, MARK)), "killed while unpacking")
+        self.assertNotEqual(temporaries(self.install_dir), [])
+        uninstaller = os.path.join(self.install_dir, "ZdUninst.exe")
+        shutil.copy(os.path.join(harness.BUILD_DIR, "ZdUninst.exe"), uninstaller)
+
+        self.assertEqual(harness.wine(winpath(uninstaller), "/S", check=False)[0], 0)
+
+        left = sorted(os.path.relpath(os.path.join(d, n), self.install_dir)
+                      for d, _, names in os.walk(self.install_dir) for n in names)
+        self.assertEqual([n for n in left if n != "ZdUninst.exe"], [os.path.join("data", "my_notes.txt")])
+        self.assertEqual(read(player), b"the player's")
+
     def test_a_run_ended_during_the_commit_is_completed_by_the_next_run(self):
         folder = self.install_client("1.0.0.4")
         entries = [("a.dat", b"new a", "D:\\pack"), ("zandor.exe", client_bytes(), "D:\\pack"),

@@ -148,8 +148,8 @@ class TypedFolder(DownloadedInstaller, WizardTestCase):
         self.assertEqual(read_link(os.path.join(self.desktop, "Zandor.lnk")),
                          {"target": on_disk + "\\zandor.exe", "workdir": expected + "\\", "args": ""})
         self.assertEqual(reg_value(PRODUCT_KEY, "path"), expected)
-        self.assertEqual(reg_value(UNINSTALL_KEY, "UninstallString"), expected + "\\ZdUninst.exe")
-        self.assertEqual(reg_value(RUN_KEY, "Zandor"), expected + "\\zandor.exe")
+        self.assertEqual(reg_value(UNINSTALL_KEY, "UninstallString"), '"' + expected + '\\ZdUninst.exe"')
+        self.assertEqual(reg_value(RUN_KEY, "Zandor"), '"' + expected + '\\zandor.exe"')
         client = wait_until(lambda: [s for s in self.demo_starts() if s["program"] == "zandor.exe"],
                             what="the client's start")[0]
         self.assertEqual(client["cwd"].rstrip("\\"), expected)

@@ -20,6 +20,61 @@ std::string WinePath(const std::string& unix_path) {
 
 std::string DemoProgram(const std::string& name) { return WinePath(ZANDOR_DEMO_DIR) + "\\" + name; }
 
+namespace {
+
+// The Unix name of a Windows path (Wine's own export); empty when it has none.
+std::string UnixName(const std::string& path) {
+  using Call = char*(CDECL*)(const wchar_t*);
+  const auto call = reinterpret_cast<Call>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (call == nullptr) return {};
+  char* name = call(win::Wide(path).c_str());
+  if (name == nullptr) return {};
+  std::string text(name);
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return text;
+}
+
+// Starts a host program (Wine starts Unix programs too). Its handle is no
+// waitable process under Wine: the caller waits for what it does.
+bool StartHost(const std::string& program, const std::vector<std::string>& arguments) {
+  std::wstring command = L"\"" + win::Wide(program) + L"\"";
+  for (const std::string& argument : arguments) command += L" \"" + win::Wide(argument) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(win::Wide(WinePath(program)).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+    return false;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace
+
+bool MakeUnixLink(const std::string& link, const std::string& target) {
+  const std::string unix_link = UnixName(link);
+  const std::string unix_target = UnixName(target);
+  if (unix_link.empty() || unix_target.empty() || !StartHost("/bin/ln", {"-s", unix_target, unix_link})) return false;
+  for (int i = 0; i < 1000; ++i) {
+    const DWORD attributes = ::GetFileAttributesW(win::Wide(link).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+bool RemoveUnixLink(const std::string& link) {
+  const std::string unix_link = UnixName(link);
+  if (unix_link.empty() || !StartHost("/bin/rm", {"-f", unix_link})) return false;
+  for (int i = 0; i < 1000; ++i) {
+    if (::GetFileAttributesW(win::Wide(link).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
 std::string InstallerProgram() { return WinePath(ZANDOR_BUILD_DIR) + "\\zandor_setup.exe"; }
 
 TempFolder::TempFolder() {

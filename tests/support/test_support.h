@@ -20,6 +20,14 @@ std::string WinePath(const std::string& unix_path);
 
 // The path of a demo client program of this build.
 std::string DemoProgram(const std::string& name);
+
+// A symbolic link of the Unix file system below the prefix's drives, made
+// with the host's ln: the kind of link this Wine reports as a reparse point
+// (FILE_ATTRIBUTE_REPARSE_POINT) and follows, where CreateSymbolicLinkW
+// makes nothing. Both paths are Windows paths; false when it was not made.
+bool MakeUnixLink(const std::string& link, const std::string& target);
+// Removes such a link itself (never what it points to).
+bool RemoveUnixLink(const std::string& link);
 // The installer of this build.
 std::string InstallerProgram();
 

@@ -65,5 +65,33 @@ TEST(InstallRecord, FolderTests) {
   EXPECT_EQ(utf8::WithoutTrailingSeparators("C:\\"), "C:\\");
 }
 
+// The mark names the install folder's entries as Install.log does, never the
+// per-user ones, and reads back as file lines.
+TEST(InstallRecord, TheIncompleteMarkListsTheInstallFoldersEntries) {
+  const std::vector<ListEntry> entries = {{"zandor.exe", "D:\\pack", 3, ""},
+                                          {"config.ini", kAppDataSource, 2, ""},
+                                          {"data\\\xD3\xCE\xCF\xB7.dat", "D:\\pack", 1, ""},
+                                          {"Data\\b.dat", "AppData", 1, ""}};
+  const std::string text = IncompleteMarkText(entries);
+  EXPECT_EQ(text, "zandor.exe\r\ndata\\\xD3\xCE\xCF\xB7.dat\r\nData\\b.dat\r\n");
+  const std::vector<RecordLine> lines = ReadIncompleteMark(text + "..\\outside.txt\r\n");
+  ASSERT_EQ(lines.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i].kind, RecordLineKind::kFile) << i;
+  EXPECT_EQ(lines[3].kind, RecordLineKind::kOutside);
+  EXPECT_TRUE(IncompleteMarkText({}).empty());
+}
+
+TEST(InstallRecord, TemporaryNamesAreTheInstallsPattern) {
+  const struct {
+    const char* name;
+    bool temporary;
+  } cases[] = {{"~zd1f-0.tmp", true},     {"~ZD2A-3.TMP", true},
+               {"~zd.tmp", true},         {"~zd4-5-6.tmp", true},
+               {"~zd-notes.txt", false},  {"zd1-0.tmp", false},
+               {"~z.tmp", false},         {"a~zd1-0.tmp", false},
+               {"~zd1-0.tmp.bak", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryFileName(c.name), c.temporary) << c.name;
+}
+
 }  // namespace
 }  // namespace zandor

@@ -21,11 +21,11 @@ TEST_F(WriteAutoRunTest, WritesTheRunValueOnlyWhenTicked) {
 
   engine::WriteAutoRun("D:\\Games\\Client", true);
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kRun, "Zandor"),
-            test::TextValue(L"D:\\Games\\Client\\zandor.exe"));
+            test::TextValue(L"\"D:\\Games\\Client\\zandor.exe\""));
 
   engine::WriteAutoRun("E:\\Elsewhere", false);
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CURRENT_USER, kRun, "Zandor"),
-            test::TextValue(L"D:\\Games\\Client\\zandor.exe"))
+            test::TextValue(L"\"D:\\Games\\Client\\zandor.exe\""))
       << "an unticked box leaves an earlier value alone";
 }
 

@@ -244,6 +244,7 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
       LogOf(entries) + held + texts::kOverwriteFailedSuffix + "\r\n" + locked + texts::kOverwriteFailedSuffix + "\r\n");
   const std::string mark = temp.path() + "\\Install.incomplete";
   EXPECT_TRUE(win::FileExists(mark)) << "files of the package are missing: the install is marked incomplete";
+  EXPECT_EQ(test::ReadFile(mark), LogOf(entries)) << "it lists every file the run was to write";
   EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 3) << "the files, held.ready, the log, the mark";
 
   // Freed, the same package again puts them in and takes the mark away.

@@ -19,10 +19,12 @@
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
 #include "environment_override.h"
+#include "package_fixture.h"
 #include "report_server.h"
 #include "setup/exit_codes.h"
 #include "test_support.h"
 #include "win/files.h"
+#include "win/registry.h"
 #include "win/shell_folders.h"
 #include "win/text.h"
 #include "win/wow64_redirection.h"
@@ -451,6 +453,44 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
       EXPECT_FALSE(InstalledAnything());
       EXPECT_FALSE(result.error.empty());
     }
+  }
+}
+
+// A run over the registered install goes only to the folder that was
+// installed to: with a link put in its place (to another program's folder),
+// whether the install recorded the folder's final path or (an earlier
+// version) did not, it ends with 4 and writes nothing anywhere.
+TEST_F(InstallSequence, ARunThroughALinkInPlaceOfTheRegisteredFolderWritesNothing) {
+  const std::string package = PackageOf(ClientEntries());
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "final path recorded" : "no final path recorded");
+    ASSERT_EQ(Run(package, true).outcome, InstallOutcome::kInstalled);
+    ASSERT_TRUE(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "FinalPath"));
+    if (!recorded) win::RegKey::Open(HKEY_LOCAL_MACHINE, kProduct).DeleteValue("FinalPath");
+    const std::string other = folder_.path() + "\\other vendor";
+    ASSERT_TRUE(win::ForceDirectories(other + "\\download"));
+    win::WriteFileBytes(other + "\\zandor.exe", "another vendor's");
+    win::WriteFileBytes(other + "\\download\\readme.txt", "another vendor's");
+    // Moved aside, as a folder is that a link takes the place of, once the
+    // client the run started lets go of it (its working folder).
+    bool moved = false;
+    for (int i = 0; i < 1000 && !moved; ++i)
+      if (!(moved = ::MoveFileW(win::Wide(install_).c_str(), win::Wide(install_ + "-moved").c_str()))) ::Sleep(20);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(test::MakeUnixLink(install_, other));
+    const test::FolderSnapshot before = test::SnapshotOf(other);
+    phases_.clear();
+
+    const engine::InstallResult result = Run(package, true);
+
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitStepFailed);
+    EXPECT_NE(result.error.find("nothing is written"), std::string::npos) << result.error;
+    EXPECT_EQ(test::SnapshotOf(other), before);
+    EXPECT_EQ(std::find(phases_.begin(), phases_.end(), InstallPhase::kExtracting), phases_.end());
+    ASSERT_TRUE(test::RemoveUnixLink(install_));
+    test::RemoveTree(other);
+    test::RemoveTree(install_ + "-moved");
+    Reset();
   }
 }
 

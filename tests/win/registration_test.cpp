@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "engine/autorun.h"
 #include "engine/registration.h"
+#include "setup/install_folder_trust.h"
 #include "test_support.h"
+#include "win/files.h"
 #include "win/module.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -47,7 +50,8 @@ void ExpectRegistration(const std::wstring& path, const std::wstring& version) {
     return test::ReadRegistryValue(root, key, name);
   };
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"), test::TextValue(L"Zandor"));
-  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"), test::TextValue(path + L"\\ZdUninst.exe"));
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"),
+            test::TextValue(L"\"" + path + L"\\ZdUninst.exe\""));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon"), test::TextValue(path + L"\\zandor.exe"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "Publisher"), test::TextValue(L"Zandor Studio"));
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion"), test::TextValue(version));
@@ -117,6 +121,74 @@ TEST_F(RegisterClientTest, WithoutThePersistedKeyWritesTheRestAndMakesNoKey) {
   EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(L"D:\\Games\\Client"));
   EXPECT_EQ(test::ReadRegistryValue(HKEY_CLASSES_ROOT, "zdtd\\Shell\\Open\\command", ""),
             test::TextValue(L"\"D:\\Games\\Client\\zandor.exe\" \"%1\""));
+}
+
+// The folder's final path goes beside its name: links on the way resolved,
+// so a link the player made before the install is part of it; none for a
+// folder that is not there.
+TEST_F(RegisterClientTest, RecordsTheFoldersFinalPath) {
+  test::TempFolder temp;
+  const std::string real = temp.path() + "\\real";
+  ASSERT_TRUE(win::ForceDirectories(real + "\\zandor"));
+  ASSERT_TRUE(test::MakeUnixLink(temp.path() + "\\games", real));
+  const std::string linked = temp.path() + "\\games\\zandor";
+  const std::optional<std::string> resolved = FinalFolderPath(real + "\\zandor");
+  ASSERT_TRUE(resolved);
+  engine::RegisterClient(linked, 0);
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(linked)));
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "FinalPath"), test::TextValue(win::Wide(*resolved)));
+  EXPECT_TRUE(OpenInstallFolder(linked).refusal.empty()) << "the folder it was installed to";
+
+  engine::RegisterClient("D:\\Games\\Client", 0);
+  EXPECT_FALSE(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "FinalPath")) << "no stale final path stays";
+  EXPECT_TRUE(test::RemoveUnixLink(temp.path() + "\\games"));
+}
+
+// The uninstall entry's command and the Run value, run as the system runs
+// them (the command line alone, no program name), start the installed
+// programs, never a program planted where the folder's first word ends.
+TEST_F(RegisterClientTest, TheCommandsOfAFolderWithASpaceNeverStartAPlantedProgram) {
+  constexpr char kRun[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string planted = "C:\\zdplant.exe";
+  const std::string folder = "C:\\zdplant games\\zandor";
+  test::TempFolder temp;
+  ASSERT_TRUE(win::ForceDirectories(folder));
+  for (const std::string& copy : {planted, folder + "\\ZdUninst.exe", folder + "\\zandor.exe"})
+    ASSERT_TRUE(::CopyFileW(win::Wide(test::DemoProgram("zandor.exe")).c_str(), win::Wide(copy).c_str(), FALSE));
+  const std::string log = temp.path() + "\\starts.log";
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_LOG", win::Wide(log).c_str());
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", L"1");
+
+  engine::RegisterClient(folder, 0);
+  engine::WriteAutoRun(folder, true);
+  const auto value = [](HKEY root, const char* key, const char* name) {
+    return win::RegKey::Open(root, key, KEY_QUERY_VALUE).ReadString(name).value_or("");
+  };
+  const std::string uninstall = value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString");
+  const std::string run = value(HKEY_CURRENT_USER, kRun, "Zandor");
+  EXPECT_EQ(uninstall, "\"" + folder + "\\ZdUninst.exe\"");
+  EXPECT_EQ(run, "\"" + folder + "\\zandor.exe\"");
+  for (const std::string& command : {uninstall, run}) {
+    std::wstring line = win::Wide(command);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << command;
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_LOG", nullptr);
+  ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", nullptr);
+  const std::string starts = win::FileExists(log) ? test::ReadFile(log) : std::string();
+  EXPECT_NE(starts.find("start\tZdUninst.exe\t"), std::string::npos) << starts;
+  EXPECT_NE(starts.find("start\tzandor.exe\t"), std::string::npos) << starts;
+  EXPECT_EQ(starts.find("zdplant.exe"), std::string::npos) << starts;
+  test::DeleteRegistryValue(HKEY_CURRENT_USER, kRun, "Zandor");
+  ::DeleteFileW(win::Wide(planted).c_str());
+  test::RemoveTree("C:\\zdplant games");
 }
 
 // A value name longer than the registry takes makes the first write fail.

@@ -10,6 +10,8 @@
 
 #include "core/client_keys.h"
 #include "core/texts.h"
+#include "package_fixture.h"
+#include "setup/install_folder_trust.h"
 #include "test_support.h"
 #include "uninstall/uninstall.h"
 #include "win/files.h"
@@ -132,10 +134,7 @@ TEST_F(UninstallTest, NeverDeletesOutsideTheInstallFolder) {
   win::WriteFileBytes(temp_.path() + "\\victim.txt", "not the install's");
   const std::string drive_relative = victim.substr(0, 2) + victim.substr(3);  // "C:users\..."
   const std::string rooted = victim.substr(2);                                // "\users\..."
-  // Wine may not make links; where it cannot, the case is left out.
-  const bool linked = ::CreateSymbolicLinkW(win::Wide(folder_ + "\\linked").c_str(), win::Wide(outside).c_str(),
-                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
-                      Exists(folder_ + "\\linked");
+  ASSERT_TRUE(test::MakeUnixLink(folder_ + "\\linked", outside));
   std::string lines = "..\\victim.txt\r\nsub\\..\\..\\victim.txt\r\n";
   for (const std::string& line : {victim, rooted, drive_relative}) lines += line + "\r\n";
   lines += "linked\\victim.txt\r\n..\\outside\r\n";
@@ -151,11 +150,97 @@ TEST_F(UninstallTest, NeverDeletesOutsideTheInstallFolder) {
   EXPECT_EQ(result.refused, (std::vector<std::string>{"..\\victim.txt", "sub\\..\\..\\victim.txt", victim, rooted,
                                                       drive_relative, "..\\outside"}));
   EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
-  if (linked) {
-    EXPECT_TRUE(Exists(folder_ + "\\linked")) << "the link itself is not the install's either";
-    EXPECT_NE(std::find(result.kept.begin(), result.kept.end(), folder_ + "\\linked"), result.kept.end());
-    ::RemoveDirectoryW(win::Wide(folder_ + "\\linked").c_str());
+  EXPECT_TRUE(Exists(folder_ + "\\linked")) << "the link itself is not the install's either";
+  EXPECT_NE(std::find(result.kept.begin(), result.kept.end(), folder_ + "\\linked"), result.kept.end());
+  EXPECT_TRUE(test::RemoveUnixLink(folder_ + "\\linked"));
+}
+
+// The install folder replaced by a link to another program's folder, which
+// holds a forged Install.log, that program's file and the genuine
+// uninstaller: run from there, the uninstaller ends with 4 and deletes and
+// writes nothing, whether the install recorded the folder's final path or
+// (an earlier version) did not. The registration stays too.
+TEST_F(UninstallTest, ThroughALinkInPlaceOfTheInstallFolderNothingIsRemoved) {
+  const std::string outside = temp_.path() + "\\ProgramData";
+  ASSERT_TRUE(win::ForceDirectories(outside));
+  win::WriteFileBytes(outside + "\\victim.txt", "another program's");
+  win::WriteFileBytes(outside + "\\Install.log", "victim.txt\r\nInstall.log\r\n");
+  ASSERT_TRUE(::CopyFileW(win::Wide(test::WinePath(ZANDOR_BUILD_DIR) + "\\ZdUninst.exe").c_str(),
+                          win::Wide(outside + "\\ZdUninst.exe").c_str(), FALSE));
+  const std::optional<std::string> installed_to = FinalFolderPath(folder_);
+  ASSERT_TRUE(installed_to);
+  test::RemoveTree(folder_);
+  ASSERT_TRUE(test::MakeUnixLink(folder_, outside));
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "final path recorded" : "no final path recorded");
+    const win::RegKey product = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct);
+    product.WriteString(keys::kProductPathValue, folder_);
+    if (recorded) product.WriteString(keys::kProductFinalPathValue, *installed_to);
+    const test::FolderSnapshot before = test::SnapshotOf(outside);
+
+    test::RunningProgram uninstaller(folder_ + "\\ZdUninst.exe", "/S", false);
+    ASSERT_TRUE(uninstaller.WaitForExit(60000));
+
+    EXPECT_EQ(uninstaller.ExitCode(), static_cast<DWORD>(uninstall::kExitStepFailed));
+    EXPECT_EQ(test::SnapshotOf(outside), before) << "nothing deleted or written there";
+    EXPECT_TRUE(win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct)) << "nothing removed at all";
+    const uninstall::UninstallResult result = Remove();
+    EXPECT_FALSE(result.folder_refused.empty());
+    EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitStepFailed);
+    EXPECT_FALSE(uninstall::NeedsLog(result));
+    EXPECT_NE(uninstall::SummaryText(result, folder_).find(folder_), std::string::npos);
+    ResetRegistry();
   }
+  EXPECT_TRUE(test::RemoveUnixLink(folder_));
+}
+
+// A link the player made above the folder before the install (a games
+// folder that leads to another drive) is part of the recorded path: the
+// uninstall goes through it.
+TEST_F(UninstallTest, ALinkAboveTheFolderMadeBeforeTheInstallKeepsWorking) {
+  const std::string real = temp_.path() + "\\real";
+  ASSERT_TRUE(win::ForceDirectories(real + "\\zandor"));
+  ASSERT_TRUE(test::MakeUnixLink(temp_.path() + "\\games", real));
+  folder_ = temp_.path() + "\\games\\zandor";
+  Install({"zandor.exe", "data\\a.dat"});
+  const win::RegKey product = win::RegKey::Create(HKEY_LOCAL_MACHINE, keys::kProduct);
+  product.WriteString(keys::kProductPathValue, folder_);
+  product.WriteString(keys::kProductFinalPathValue, FinalFolderPath(folder_).value_or(""));
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_TRUE(result.folder_refused.empty()) << result.folder_refused;
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
+  EXPECT_FALSE(Exists(real + "\\zandor"));
+  EXPECT_TRUE(test::RemoveUnixLink(temp_.path() + "\\games"));
+}
+
+// A run that was killed before its end: the mark lists what it was to
+// write, some of which it wrote, and temporaries of its pattern are left in
+// the folders it wrote to. All of that goes with the mark; the player's own
+// files (one of a name close to the temporaries') stay.
+TEST_F(UninstallTest, AMarkedInstallGoesWithWhatTheInterruptedRunLeft) {
+  win::WriteFileBytes(folder_ + "\\Install.incomplete", "zandor.exe\r\ndata\\a.dat\r\ndata\\b.dat\r\nbin\\c.dll\r\n");
+  ASSERT_TRUE(win::ForceDirectories(folder_ + "\\data"));
+  win::WriteFileBytes(folder_ + "\\zandor.exe", "written");
+  win::WriteFileBytes(folder_ + "\\data\\a.dat", "written");  // b.dat and bin\c.dll never were
+  win::WriteFileBytes(folder_ + "\\~zd1f-0.tmp", "half");
+  win::WriteFileBytes(folder_ + "\\data\\~ZD2A-3.TMP", "half");
+  win::WriteFileBytes(folder_ + "\\data\\save.sav", "the player's");
+  win::WriteFileBytes(folder_ + "\\~zd-notes.txt", "the player's");
+  EXPECT_EQ(uninstall::FindInstall(folder_), folder_) << "found by its mark alone";
+
+  const uninstall::UninstallResult result = Remove();
+
+  EXPECT_TRUE(result.had_record);
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
+  for (const char* gone : {"zandor.exe", "data\\a.dat", "~zd1f-0.tmp", "data\\~ZD2A-3.TMP", "Install.incomplete"})
+    EXPECT_FALSE(Exists(folder_ + "\\" + gone)) << gone;
+  EXPECT_EQ(test::ReadFile(folder_ + "\\data\\save.sav"), "the player's");
+  EXPECT_EQ(test::ReadFile(folder_ + "\\~zd-notes.txt"), "the player's");
+  std::vector<std::string> kept = result.kept;
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{folder_ + "\\data\\save.sav", folder_ + "\\~zd-notes.txt"}));
 }
 
 TEST_F(UninstallTest, AFileInUseStaysAndTheRestGoes) {
@@ -193,7 +278,7 @@ TEST_F(UninstallTest, WithoutInstallLogTheFilesStayAndTheRegistrationGoes) {
   const uninstall::UninstallResult result = Remove();
 
   EXPECT_FALSE(result.had_record);
-  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitFilesLeft);
+  EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitFilesLeft) << uninstall::SummaryText(result, folder_);
   EXPECT_TRUE(uninstall::NeedsLog(result));
   EXPECT_EQ(test::ReadFile(folder_ + "\\zandor.exe"), "client");
   EXPECT_FALSE(win::RegKey::Open(HKEY_LOCAL_MACHINE, keys::kProduct));
