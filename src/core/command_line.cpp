@@ -52,7 +52,8 @@ bool TakeSwitch(std::string_view text, SetupSwitches& switches) {
     switches.log_file = std::string(value);
     return true;
   }
-  if (IsNamed(name, {"DIR"})) {
+  // "/D=FOLDER" in quotes, as one argument: taken as /DIR= is.
+  if (IsNamed(name, {"DIR", "D"})) {
     if (value.empty()) return false;
     switches.folder = std::string(value);
     return true;
@@ -98,16 +99,17 @@ SetupSwitches ParseSetupCommandLine(std::string_view command_line) {
         rest[2] == '=') {
       // The last argument, to the end of the line as it stands.
       switches.folder = std::string(TrimBlanks(rest.substr(3)));
-      if (switches.folder->empty()) switches.error = std::string(TrimBlanks(rest));
+      if (switches.folder->empty() && switches.error.empty()) switches.error = std::string(TrimBlanks(rest));
       break;
     }
     const std::string argument = TakeArgument(rest);
     rest = TrimBlanks(rest);
     const bool is_switch = !argument.empty() && (argument.front() == '/' || argument.front() == '-');
-    if (argument.size() < 2 || !is_switch || !TakeSwitch(std::string_view(argument).substr(1), switches)) {
+    // The first argument not understood is the one named; the switches
+    // after it still count, so /S keeps a refusal from showing a box.
+    if ((argument.size() < 2 || !is_switch || !TakeSwitch(std::string_view(argument).substr(1), switches)) &&
+        switches.error.empty())
       switches.error = argument.empty() ? std::string("\"\"") : argument;
-      break;
-    }
   }
   return switches;
 }

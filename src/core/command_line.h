@@ -28,6 +28,8 @@ struct SetupSwitches {
   bool log = false;
   std::string log_file;
   // The first argument the installer cannot follow; empty when there is none.
+  // The switches around it are read all the same (a refusal under /S shows
+  // nothing).
   std::string error;
 };
 

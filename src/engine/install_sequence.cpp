@@ -22,6 +22,7 @@
 #include "report/report_thread.h"
 #include "setup/exit_codes.h"
 #include "setup/process_control.h"
+#include "setup/run_log.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -89,6 +90,7 @@ class Sequence {
   InstallResult Run();
 
  private:
+  InstallResult RunSteps();
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
   bool StopAsked() const { return job_.stop != nullptr && job_.stop->IsSet(); }
@@ -108,15 +110,25 @@ class Sequence {
   std::optional<PackageLayout> verified_;
   // The package's bytes the unpacking left in the install folder.
   std::uint64_t installed_bytes_ = 0;
+  // The phase the run log was told of last.
+  std::optional<InstallPhase> logged_phase_;
 };
 
 InstallResult Sequence::Run() {
+  RunSteps();
+  if (logged_phase_) run_log::PhaseEnd(PhaseText(*logged_phase_));
+  if (result_.outcome == InstallOutcome::kCancelled) LogLine("the install was stopped");
+  return result_;
+}
+
+InstallResult Sequence::RunSteps() {
   try {
     const Clock::time_point began = Clock::now();
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
     if (!Enter(InstallPhase::kStopping)) return result_;
     const int stopped = StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+    LogLine("programs asked to end: " + std::to_string(stopped));
     // The programs asked to end let go of their files within the settle
     // time. When none had to be asked, nothing holds a file on their account,
     // and the time since the run began (the verifying, above all) counts
@@ -136,6 +148,7 @@ InstallResult Sequence::Run() {
     RegisterClient(path, version, installed_bytes_);
     if (!Enter(InstallPhase::kReporting)) return result_;
     report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.request.area_id);
+    LogLine("install report (event 22) sent, client version " + version);
     if (!Enter(InstallPhase::kLaunching)) return result_;
     Launch(path);
     if (!Enter(InstallPhase::kConfiguring)) return result_;
@@ -162,6 +175,12 @@ bool Sequence::Enter(InstallPhase phase) {
     return false;
   }
   result_.phase = phase;
+  if (logged_phase_) run_log::PhaseEnd(PhaseText(*logged_phase_));
+  logged_phase_.reset();
+  if (phase != InstallPhase::kDone) {
+    run_log::PhaseStart(PhaseText(phase));
+    logged_phase_ = phase;
+  }
   if (job_.phase) job_.phase(phase);
   return true;
 }
@@ -185,6 +204,7 @@ ExtractionJob Sequence::ExtractionOf() {
   extraction.advanced = job_.progress;
   extraction.show_failure = [this](const std::string& text) {
     result_.failed_files.push_back(text);
+    LogLine("file not written: " + text);
     // A hidden run asks no one: the file is skipped, as the visible answer
     // would have it.
     if (!job_.request.hidden && job_.show_failure) job_.show_failure(text);
@@ -233,6 +253,11 @@ void Sequence::Link(const std::string& path) const {
 }
 
 void Sequence::Launch(const std::string& path) const {
+  if (!job_.request.start_programs) {
+    LogLine("no program started (/NORUN)");
+    return;
+  }
+  LogLine("starting " + path + (job_.request.hidden ? "\\zandor.exe" : "\\zdtip.exe"));
   if (job_.request.hidden)
     StartProgram(job_.owner, path + "\\zandor.exe", "");
   else
@@ -249,6 +274,7 @@ void Sequence::Configure() const {
   }
   std::string area_id = job_.request.area_id;
   SaveUserConfig(folder, job_.user_name, area_id);
+  LogLine("config.ini written in " + folder);
 }
 
 void Sequence::Pin(const std::string& path) const {
@@ -263,7 +289,7 @@ void Sequence::Pin(const std::string& path) const {
 void Sequence::Fail(InstallOutcome outcome, const std::exception& error) {
   result_.outcome = outcome;
   result_.error = error.what();
-  LogLine(result_.error);
+  run_log::Failure(PhaseText(result_.phase), result_.error);
 }
 
 }  // namespace
@@ -297,8 +323,9 @@ std::string_view PhaseText(InstallPhase phase) {
 int ExitCodeOf(InstallOutcome outcome) {
   switch (outcome) {
     case InstallOutcome::kInstalled:
-    case InstallOutcome::kCancelled:
       return kExitInstalled;
+    case InstallOutcome::kCancelled:
+      return kExitCancelled;
     case InstallOutcome::kFilesNotWritten:
       return kExitFilesNotWritten;
     case InstallOutcome::kPackageDamaged:

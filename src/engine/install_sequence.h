@@ -71,6 +71,9 @@ struct InstallRequest {
   // A run without a window: the client itself is started and nothing is
   // shown or asked.
   bool hidden = false;
+  // Whether the run starts a program at its end (the client or the tip
+  // program); /NORUN says no.
+  bool start_programs = true;
 };
 
 struct InstallJob {

@@ -12,6 +12,8 @@ bool ProbeInstalledCopy();
 std::string InstalledExePath();
 // Starts the installed client when the probe found it current.
 bool RunInstalledCopy();
+// Starts the registered client, hidden, as RunInstalledCopy does.
+void StartInstalledCopy();
 bool IsProcessRunning(std::string_view wanted_name);
 
 }  // namespace zandor

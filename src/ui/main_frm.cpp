@@ -484,7 +484,10 @@ void TMain_Frm::ShowProgress(int percent) {
 void TMain_Frm::RunInstallSequence() {
   if (worker_.Started()) return;  // one run per wizard
   engine::InstallJob job;
-  job.request = {.folder = SetupPath_edt->Text(), .area_id = inputs_.area_id, .hidden = false};
+  job.request = {.folder = SetupPath_edt->Text(),
+                 .area_id = inputs_.area_id,
+                 .hidden = false,
+                 .start_programs = inputs_.start_programs};
   job.user_name = user_name_;
   job.owner = Handle();
   std::unique_ptr<PackageSource> package;

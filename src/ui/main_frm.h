@@ -34,6 +34,8 @@ struct WizardInputs {
   // The folder box's first text: the Program Files folder + "\zandor".
   std::string default_folder;
   std::string area_id;
+  // Whether the install starts the tip program at its end (/NORUN: no).
+  bool start_programs = true;
 };
 
 class TMain_Frm : public TForm {

@@ -152,7 +152,7 @@ class OneClickInstall(WizardTestCase):
     def test_the_corner_close_button_ends_the_wizard_without_installing(self):
         self.open_wizard()
         click(CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
+        self.assertEqual(self.installer.wait(), 1, "the player ended the run before installing")
         self.assertFalse(os.path.exists(self.install_dir))
 
 
@@ -227,7 +227,7 @@ class CancelAndFailures(WizardTestCase):
         # The close button right after the start: the run stops in its first
         # steps (verifying or the settle wait), before anything is written.
         click(ONE_CLICK, CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
+        self.assertEqual(self.installer.wait(), 1, "a cancelled install")
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertFalse(os.path.exists(self.programs))
@@ -347,8 +347,8 @@ class Keyboard(WizardTestCase):
                         self.wait_for_state(FINISH_PAGE)
                     press("Escape")
                 # Nothing is asked (a question would keep the program open):
-                # the program ends.
-                self.assertEqual(self.installer.wait(), 0)
+                # the program ends, with 1 unless the install had completed.
+                self.assertEqual(self.installer.wait(), 0 if moment == "finish page" else 1)
                 self.assertNotIn("zandor.exe", self.programs_started())
                 installed = os.path.exists(os.path.join(self.install_dir, "Install.log"))
                 self.assertEqual(installed, moment == "finish page")

@@ -53,6 +53,7 @@ TEST(ParseSetupCommandLine, ReadsTheSwitchesInAnyCaseWithSlashOrDash) {
       // Inno Setup's folder, quoted or not, anywhere on the line.
       {"setup.exe /DIR=\"C:\\Games\\Zandor Client\" /S", "silent folder[C:\\Games\\Zandor Client]"},
       {"setup.exe /dir=C:\\Games /passive", "passive folder[C:\\Games]"},
+      {"setup.exe \"/D=C:\\Games\\Zandor Client\" /S", "silent folder[C:\\Games\\Zandor Client]"},
   };
   for (const auto& c : cases) EXPECT_EQ(Describe(ParseSetupCommandLine(c.line)), c.expected) << c.line;
 }
@@ -82,6 +83,9 @@ TEST(ParseSetupCommandLine, NamesTheFirstArgumentItCannotFollow) {
     EXPECT_EQ(switches.error, c.error) << c.line;
     EXPECT_TRUE(switches.any) << c.line;
   }
+  // The switches after a refused argument still count.
+  const SetupSwitches after = ParseSetupCommandLine("setup.exe /X /S /Y /D=C:\\Games");
+  EXPECT_EQ(Describe(after), "silent folder[C:\\Games] error[/X]");
 }
 
 TEST(SwitchFolder, KeepsTheFolderAsGivenAndRefusesWhatTheCustomRulesRefuse) {

@@ -299,7 +299,7 @@ TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
     const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
 
     EXPECT_EQ(result.outcome, InstallOutcome::kCancelled);
-    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitInstalled);
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitCancelled);
     EXPECT_EQ(phases_, std::vector<InstallPhase>(steps.begin(), steps.begin() + i + 1));
     const auto ran = [&](InstallPhase step) { return i >= static_cast<std::size_t>(step); };
     EXPECT_EQ(old_tip.Running(), !ran(InstallPhase::kStopping));
