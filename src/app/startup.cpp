@@ -16,6 +16,7 @@
 #include "setup/settings.h"
 #include "ui/application.h"
 #include "ui/main_frm.h"
+#include "win/account.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -55,19 +56,27 @@ int RunHiddenInstall() {
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.request = {.folder = folder, .area_id = GameInfo.AreaId, .hidden = true, .start_programs = !Switches().no_run};
+  job.request = {.folder = folder,
+                 .area_id = GameInfo.AreaId,
+                 .hidden = true,
+                 .start_programs = !Switches().no_run,
+                 .system_account = win::RunsAsLocalSystem()};
+  if (job.request.system_account) LogLine("running as the local system account");
   job.user_name = engine::BeginInstallRun(GameInfo.AreaId);
   return engine::ExitCodeOf(engine::RunInstallSequence(job).outcome);
 }
 
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
-  ui::TMain_Frm* wizard =
-      application.CreateForm<ui::TMain_Frm>(ui::WizardInputs{.default_folder = app::WizardFolderOf(Switches()),
-                                                             .area_id = GameInfo.AreaId,
-                                                             .start_programs = !Switches().no_run});
   // Until an install completes, closing the wizard is the player's cancel.
   application.SetExitCode(kExitCancelled);
+  const bool passive = app::RunFormOf(Switches()) == app::RunForm::kPassive;
+  if (passive) LogLine("installing view only (/PASSIVE)");
+  ui::TMain_Frm* wizard = application.CreateForm<ui::TMain_Frm>(
+      ui::WizardInputs{.default_folder = passive ? app::InstallFolderOf(Switches()) : app::WizardFolderOf(Switches()),
+                       .area_id = GameInfo.AreaId,
+                       .start_programs = !Switches().no_run,
+                       .passive = passive});
   // Decoded here rather than inside a window message, so a picture that does
   // not decode is a start failure with its message and code.
   wizard->ApplySkin();

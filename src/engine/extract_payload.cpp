@@ -196,6 +196,11 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
     inflater_.Skip(entry.size);
     return;
   }
+  if (to_user_data && job_.skip_user_data) {
+    inflater_.Skip(entry.size);
+    LogLine("per-user file left out (system account): " + relative);
+    return;
+  }
   if (!to_user_data) result_.install_folder_bytes += entry.size;
   if (EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target)) {
     inflater_.Skip(entry.size);

@@ -68,7 +68,7 @@ class StoppableSource final : public PackageSource {
 
   std::uint64_t size() const override { return inner_.size(); }
   std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
-    if (stop_.IsSet()) throw RunStopped{};
+    if (stop_.Stopped()) throw RunStopped{};
     return inner_.Read(offset, length);
   }
   std::unique_ptr<PackageSource> OpenAnother() const override {
@@ -93,7 +93,8 @@ class Sequence {
   InstallResult RunSteps();
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
-  bool StopAsked() const { return job_.stop != nullptr && job_.stop->IsSet(); }
+  // Held while the player is asked whether to cancel.
+  bool StopAsked() const { return job_.stop != nullptr && job_.stop->Stopped(); }
   // The settle wait; false when the stop ended it.
   bool Settle(DWORD ms) const;
   ExtractionJob ExtractionOf();
@@ -200,6 +201,7 @@ ExtractionJob Sequence::ExtractionOf() {
   extraction.package_size = job_.package_size;
   extraction.install_path = [this] { return job_.request.folder; };
   extraction.area_id = job_.request.area_id;
+  extraction.skip_user_data = job_.request.system_account;
   if (job_.stop != nullptr) extraction.aborted = [this] { return StopAsked(); };
   extraction.advanced = job_.progress;
   extraction.show_failure = [this](const std::string& text) {
@@ -246,6 +248,11 @@ bool Sequence::Unpack() {
 }
 
 void Sequence::Link(const std::string& path) const {
+  if (job_.request.system_account) {
+    LogLine("system account: links for all users; no taskbar unpin");
+    CreateAllUsersLinks(path);
+    return;
+  }
   UnpinTaskbarLink();
   CreateStartLink(path);
   CreateUninstallLink(path);
@@ -257,6 +264,10 @@ void Sequence::Launch(const std::string& path) const {
     LogLine("no program started (/NORUN)");
     return;
   }
+  if (job_.request.system_account) {
+    LogLine("system account: no program started");
+    return;
+  }
   LogLine("starting " + path + (job_.request.hidden ? "\\zandor.exe" : "\\zdtip.exe"));
   if (job_.request.hidden)
     StartProgram(job_.owner, path + "\\zandor.exe", "");
@@ -265,6 +276,10 @@ void Sequence::Launch(const std::string& path) const {
 }
 
 void Sequence::Configure() const {
+  if (job_.request.system_account) {
+    LogLine("system account: config.ini not written");
+    return;
+  }
   const std::string folder = GetUserDataFolder();
   if (folder.empty()) {
     // Without the folder the file would land at a drive's root, where the
@@ -280,6 +295,10 @@ void Sequence::Configure() const {
 void Sequence::Pin(const std::string& path) const {
   try {
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    if (job_.request.system_account) {
+      LogLine("system account: no quick-launch link or pin");
+      return;
+    }
     CreateQuickLaunchLink(path);
   } catch (const std::exception&) {
     // The pin and the quick-launch link are extras: their failure is dropped.

@@ -11,6 +11,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import PRODUCT_KEY, SYSTEM_PROMPT, WIZARD_TITLE, reg_query, wait_until, winpath  # noqa: E402
 from test_install import InstallTestCase  # noqa: E402
+import test_wizard  # noqa: E402
+import test_wizard_responsive  # noqa: E402
 
 GAMES_FOLDER = r"C:\Games\Zandor Client"
 
@@ -161,6 +163,45 @@ class RunLog(CommandLineTestCase):
         self.assertEqual(len(made), 2, made)
         for name in made:
             self.assertTrue(self.read_log(os.path.join(temp, name))[-1].endswith("exit code 0"))
+
+
+class Passive(CommandLineTestCase):
+    def wait_for_install_view(self):
+        return wait_until(lambda: isinstance(s := test_wizard.wizard(), tuple) and s.layout == test_wizard.INSTALLING_LAYOUT
+                          and s, what="the installing view")
+
+    def test_passive_shows_progress_starts_the_client_and_ends_by_itself(self):
+        installer = self.start_with("/PASSIVE")
+        self.wait_for_wizard("visible")
+        state = self.wait_for_install_view()
+        self.assertEqual(state.page, test_wizard.START_PAGE)
+        self.assertEqual(installer.wait(), 0)
+        self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "nothing was asked")
+        self.assert_package_installed(self.install_dir)
+        starts = wait_until(self.demo_starts, what="the client's start")
+        self.assertEqual([s["program"] for s in starts], ["zandor.exe"], "what a run without a window starts")
+
+    def test_the_close_button_asks_and_no_goes_on_yes_cancels_with_1(self):
+        exe = self.make_installer()
+        harness.attach_package(exe, test_wizard_responsive.large_package(self.sandbox, 256))
+        installer = self.start_with("/PASSIVE", "/NORUN", exe=exe)
+        self.wait_for_wizard("visible")
+        # The package is large enough for the click to land during the
+        # install; from then on the question holds the install where it is.
+        test_wizard.click(test_wizard.CLOSE)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the question")
+        self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
+        self.assertEqual(harness.wintool("owner", SYSTEM_PROMPT)[1].split()[0], "TMain_Frm")
+        harness.answer_message_box(SYSTEM_PROMPT)  # 否, the default: the install goes on
+        wait_until(lambda: not harness.x_windows(SYSTEM_PROMPT), what="the question to go")
+        self.assertTrue(installer.running())
+        self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [])
+        harness.press_key(WIZARD_TITLE, "Escape")
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the question after Escape")
+        harness.press_key(SYSTEM_PROMPT, "y")
+        self.assertEqual(installer.wait(), 1, "a cancelled install")
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+        self.assertIsNone(reg_query(PRODUCT_KEY, "path"))
 
 
 class UninstallLog(CommandLineTestCase):
