@@ -284,6 +284,7 @@ TEST_F(InstallSequence, ASystemAccountRunLinksForAllUsersAndLeavesTheProfileAlon
   EXPECT_FALSE(win::FileExists(desktop_link_)) << "the system profile's desktop";
   EXPECT_FALSE(win::FileExists(quick_link));
   EXPECT_FALSE(win::DirectoryExists(appdata_ + "\\zandor")) << "no per-user file, no config.ini";
+  EXPECT_TRUE(win::FileExists(install_ + "\\Install.log")) << "beside the files that went in";
   // Waits its whole bound for a start that must not come.
   EXPECT_TRUE(Starts(1).empty()) << "nothing started";
   for (const std::string& link : {menu + "\\" + win::Utf8From936(texts::kStartLinkName),
