@@ -72,12 +72,6 @@ std::string InstalledExePath() {
   }
 }
 
-bool RunInstalledCopy() {
-  if (!ProbeInstalledCopy()) return false;
-  StartInstalledCopy();
-  return true;
-}
-
 void StartInstalledCopy() {
   const std::wstring exe = win::Wide(InstalledExePath());
   // A failed start is not detected: the installer ends all the same.
