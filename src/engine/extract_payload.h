@@ -49,6 +49,9 @@ struct ExtractionJob {
   // The only way the extraction speaks to the user: a visible run shows the
   // text in a box, a hidden one writes it down.
   std::function<void(const std::string& text)> show_failure;
+  // Leaves out the per-user entries ("appdata"): a run as the system account
+  // has no player whose profile they belong in.
+  bool skip_user_data = false;
 };
 
 struct ExtractionResult {

@@ -152,7 +152,7 @@ class OneClickInstall(WizardTestCase):
     def test_the_corner_close_button_ends_the_wizard_without_installing(self):
         self.open_wizard()
         click(CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
+        self.assertEqual(self.installer.wait(), 1, "the player ended the run before installing")
         self.assertFalse(os.path.exists(self.install_dir))
 
 
@@ -224,10 +224,14 @@ class CustomInstall(WizardTestCase):
 class CancelAndFailures(WizardTestCase):
     def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
         self.open_wizard()
-        # The close button right after the start: the run stops in its first
+        # The close button right after the start asks first, and the run
+        # waits at its next step for the answer; 是 stops it in its first
         # steps (verifying or the settle wait), before anything is written.
         click(ONE_CLICK, CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+        self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
+        harness.press_key(SYSTEM_PROMPT, "y")
+        self.assertEqual(self.installer.wait(), 1, "a cancelled install")
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertFalse(os.path.exists(self.programs))
@@ -341,14 +345,17 @@ class Keyboard(WizardTestCase):
                     # Escape waits in the wizard's queue while it handles
                     # Enter, and reaches it once the install is under way.
                     press("Return Escape")
+                    # During the install, Escape is a cancel: asked first.
+                    wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+                    harness.press_key(SYSTEM_PROMPT, "y")
                 else:
                     if moment == "finish page":
                         press("Return")
                         self.wait_for_state(FINISH_PAGE)
                     press("Escape")
-                # Nothing is asked (a question would keep the program open):
-                # the program ends.
-                self.assertEqual(self.installer.wait(), 0)
+                # Outside an install nothing is asked: the program ends, with 1
+                # unless the install had completed.
+                self.assertEqual(self.installer.wait(), 0 if moment == "finish page" else 1)
                 self.assertNotIn("zandor.exe", self.programs_started())
                 installed = os.path.exists(os.path.join(self.install_dir, "Install.log"))
                 self.assertEqual(installed, moment == "finish page")
