@@ -8,10 +8,10 @@ namespace {
 
 // Kept here, not taken from the headers: the build targets Windows 7, whose
 // headers may leave these out.
-constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
-constexpr DWORD kSafeSearchMode = 0x00000001;  // BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE
+constexpr DWORD kSearchSystem32 = 0x00000800;       // LOAD_LIBRARY_SEARCH_SYSTEM32
+constexpr DWORD kSafeSearchMode = 0x00000001;       // BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE
 constexpr DWORD kSearchModePermanent = 0x00008000;  // BASE_SEARCH_PATH_PERMANENT
-constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
+constexpr int kRedirectionTrustPolicy = 16;         // ProcessRedirectionTrustPolicy
 
 // The delay-imported DLLs (cmake/delay/*.def): loaded from the system folder
 // at the start, so their first call never loads code, and never while a
@@ -24,11 +24,11 @@ constexpr const wchar_t* kDelayImported[] = {L"version.dll", L"oleacc.dll"};
 // and theme code) load by name, and which is not a known DLL: loaded here by
 // full path, so a later load by name finds the loaded one.
 constexpr const wchar_t* kLoadedByName[] = {
-    L"uxtheme.dll",  L"dwmapi.dll",  L"userenv.dll",  L"profapi.dll",        L"setupapi.dll", L"apphelp.dll",
-    L"propsys.dll",  L"cryptbase.dll", L"comres.dll", L"clbcatq.dll",       L"ntmarta.dll",  L"windowscodecs.dll",
-    L"msimg32.dll",  L"winhttp.dll", L"sspicli.dll",  L"secur32.dll",       L"wtsapi32.dll", L"shfolder.dll",
-    L"iertutil.dll", L"mpr.dll",     L"netutils.dll", L"srvcli.dll",        L"wkscli.dll",   L"linkinfo.dll",
-    L"ntshrui.dll",  L"cscapi.dll",  L"slc.dll",      L"msctfui.dll",       L"oleaccrc.dll"};
+    L"uxtheme.dll",  L"dwmapi.dll",    L"userenv.dll",  L"profapi.dll", L"setupapi.dll", L"apphelp.dll",
+    L"propsys.dll",  L"cryptbase.dll", L"comres.dll",   L"clbcatq.dll", L"ntmarta.dll",  L"windowscodecs.dll",
+    L"msimg32.dll",  L"winhttp.dll",   L"sspicli.dll",  L"secur32.dll", L"wtsapi32.dll", L"shfolder.dll",
+    L"iertutil.dll", L"mpr.dll",       L"netutils.dll", L"srvcli.dll",  L"wkscli.dll",   L"linkinfo.dll",
+    L"ntshrui.dll",  L"cscapi.dll",    L"slc.dll",      L"msctfui.dll", L"oleaccrc.dll"};
 
 template <typename Function>
 Function KernelFunction(const char* name) {
@@ -59,8 +59,7 @@ void MakeDllSearchSafe() {
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
   using SetSearchPathModeFunction = BOOL(WINAPI*)(DWORD);
   using SetProcessMitigationPolicyFunction = BOOL(WINAPI*)(int, PVOID, SIZE_T);
-  const auto set_default_directories =
-      KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
+  const auto set_default_directories = KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
   const bool limited = set_default_directories != nullptr && set_default_directories(kSearchSystem32);
   if (!limited) {
     // The current folder leaves the search; the program's own folder cannot,

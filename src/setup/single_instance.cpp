@@ -31,8 +31,7 @@ void LogError(const char* what, DWORD error) {
 // with LocalFree.
 PSECURITY_DESCRIPTOR InstanceSecurity() {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kInstanceSecurity, SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kInstanceSecurity, SDDL_REVISION_1, &descriptor, nullptr))
     return nullptr;
   return descriptor;
 }

@@ -3,8 +3,8 @@
 // security it is made with, read back.
 #include <gtest/gtest.h>
 
-#include <aclapi.h>
 #include <windows.h>
+#include <aclapi.h>
 
 #include <string>
 
