@@ -69,7 +69,7 @@ void MakeDllSearchSafe() {
   }
   if (const auto set_search_mode = KernelFunction<SetSearchPathModeFunction>("SetSearchPathMode"))
     set_search_mode(kSafeSearchMode | kSearchModePermanent);
-  // Windows 11 and the later Windows 10: a link (junction, mount point) a
+  // Windows 11 and Windows 10 22H2: a link (junction, mount point) a
   // standard user made is not followed by this process.
   if (const auto set_policy = KernelFunction<SetProcessMitigationPolicyFunction>("SetProcessMitigationPolicy")) {
     DWORD enforce = 1;  // PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY: EnforceRedirectionTrust
