@@ -17,8 +17,8 @@
 #define PROXY_JUMP(name) "jmp *_real_" #name
 #endif
 
-#define X(name)                                                                                \
-  void* real_##name;                                                                           \
+#define X(name)      \
+  void* real_##name; \
   __asm__(".text\n.globl " PROXY_SYMBOL(name) "\n" PROXY_SYMBOL(name) ":\n" PROXY_JUMP(name) "\n");
 #define D(name) GUID proxy_##name;
 PROXY_EXPORTS
@@ -27,10 +27,10 @@ PROXY_EXPORTS
 
 static void Resolve(HMODULE real) {
 #define X(name) real_##name = (void*)GetProcAddress(real, #name);
-#define D(name)                                                \
-  {                                                            \
+#define D(name)                                                   \
+  {                                                               \
     const GUID* value = (const GUID*)GetProcAddress(real, #name); \
-    if (value) proxy_##name = *value;                          \
+    if (value) proxy_##name = *value;                             \
   }
   PROXY_EXPORTS
 #undef X
