@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <string>
 
@@ -41,6 +42,25 @@ TEST(SingleInstanceTest, AnObjectOfAnotherKindWithTheNameIsNeverAnotherRun) {
   EXPECT_EQ(ClaimNamed(name, object), InstanceClaim::kUnguarded);
   EXPECT_EQ(object, nullptr);
   ::CloseHandle(event);
+}
+
+// What a standard user would leave where the system has no private
+// namespace: a mutex of the name, made first, owned by that user (here the
+// Users group) and open to everyone. It is never taken for another run.
+TEST(SingleInstanceTest, AMutexOfTheNameOwnedBySomeoneElseIsNeverAnotherRun) {
+  const std::wstring name = UniqueName(L"squatted");
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BUD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE squatter = ::CreateMutexW(&attributes, FALSE, name.c_str());
+  ::LocalFree(descriptor);
+  ASSERT_NE(squatter, nullptr);
+  ASSERT_FALSE(OwnedByUs(squatter)) << "the system did not take the owner";
+  HANDLE object = nullptr;
+  EXPECT_EQ(ClaimNamed(name, object), InstanceClaim::kUnguarded);
+  EXPECT_EQ(object, nullptr);
+  ::CloseHandle(squatter);
 }
 
 // Read back from the object itself: only SYSTEM and Administrators, full
