@@ -79,6 +79,20 @@ void Record(const char* event, const std::string& extra = {}) {
   ::CloseHandle(file);
 }
 
+// The elevation of this program's token, as the line "token ... ELEVATION"
+// records it: "full" (an administrator's elevated token), "limited" (the
+// limited one of that pair) or "default" (no pair).
+std::string TokenElevationText() {
+  HANDLE token = nullptr;
+  TOKEN_ELEVATION_TYPE type{};
+  DWORD size = 0;
+  const bool known = ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) &&
+                     ::GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size);
+  if (token != nullptr) ::CloseHandle(token);
+  if (!known) return "unknown";
+  return type == TokenElevationTypeFull ? "full" : type == TokenElevationTypeLimited ? "limited" : "default";
+}
+
 LRESULT CALLBACK ClientWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
@@ -133,6 +147,7 @@ int Run() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Record("start");
+  Record("token", TokenElevationText());
   const int code = Run();
   Record("exit", std::to_string(code));
   return code;

@@ -1,6 +1,11 @@
 #!/bin/bash
 # Checks a built installer: a GUI program of the expected machine that imports
-# only DLLs every Windows has, so the one file runs on its own.
+# only DLLs every Windows has, so the one file runs on its own, and that at its
+# load only known DLLs of Windows 7 to 11 (which the system always takes from
+# its own folder), and the common controls, which the manifest binds side by
+# side: a DLL the loader looked for by name beside the program (a downloads
+# folder) would run before the program's first instruction. Every other DLL
+# is delay-imported (cmake/delay_imports.cmake).
 #   check-binaries.sh EXE i386|x86-64
 set -euo pipefail
 exe="$1"
@@ -16,15 +21,17 @@ case "$machine" in
 esac
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "$exe: not a GUI program"; exit 1; }
 
-system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll version.dll
-comctl32.dll comdlg32.dll oleacc.dll shlwapi.dll winhttp.dll windowscodecs.dll msimg32.dll msvcrt.dll ws2_32.dll uxtheme.dll"
+known_dlls="advapi32.dll comdlg32.dll gdi32.dll imagehlp.dll imm32.dll kernel32.dll msctf.dll msvcrt.dll
+normaliz.dll nsi.dll ole32.dll oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shell32.dll shlwapi.dll
+user32.dll wldap32.dll ws2_32.dll"
+system_dlls="$known_dlls comctl32.dll"
 status=0
 while read -r dll; do
   lower="$(tr 'A-Z' 'a-z' <<<"$dll")"
   if ! grep -qw -- "$lower" <<<"$system_dlls"; then
-    echo "$exe imports $dll, which is not a system DLL"
+    echo "$exe imports $dll at load time, which is not a known DLL: delay-import it"
     status=1
   fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
-[[ $status == 0 ]] && echo "$exe: $format GUI program, system DLLs only"
+[[ $status == 0 ]] && echo "$exe: $format GUI program, known DLLs only at load time"
 exit $status

@@ -14,6 +14,7 @@
 #include "setup/installed_copy.h"
 #include "setup/run_log.h"
 #include "setup/settings.h"
+#include "setup/single_instance.h"
 #include "ui/application.h"
 #include "win/account.h"
 #include "win/message_box.h"
@@ -26,9 +27,11 @@ namespace zandor {
 namespace {
 
 bool AnotherInstallerRuns() {
-  InstanceMutex = ::CreateMutexW(nullptr, FALSE, win::Wide936(texts::kMutexName).c_str());
-  // Without a handle there is no guard, and the run goes on as the first.
-  return InstanceMutex != nullptr && ::GetLastError() != ERROR_SUCCESS;
+  // Without the object there is no guard (the log says why), and the run
+  // goes on as the first.
+  const InstanceClaim claim = ClaimSingleInstance();
+  InstanceMutex = ClaimedInstanceHandle();
+  return claim == InstanceClaim::kAnotherRuns;
 }
 
 // The switches of the run, read once at its start.

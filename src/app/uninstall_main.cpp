@@ -15,6 +15,8 @@
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "setup/run_log.h"
+#include "setup/exit_codes.h"
+#include "setup/single_instance.h"
 #include "uninstall/self_removal.h"
 #include "uninstall/uninstall.h"
 #include "win/files.h"
@@ -78,6 +80,12 @@ Switches SwitchesOf(const std::vector<std::wstring>& arguments) {
 }
 
 int Run(bool silent) {
+  // One run at a time, installer and uninstaller alike: the claim is kept to
+  // the end, and handed on to the finishing copy.
+  if (ClaimSingleInstance() == InstanceClaim::kAnotherRuns) {
+    if (!silent) Tell(win::Utf8From936(texts::kUninstallAlreadyRunningText), MB_ICONINFORMATION);
+    return kExitAlreadyRunning;
+  }
   const std::string own = win::ModulePath();
   const std::optional<std::string> folder = uninstall::FindInstall(utf8::FolderPart(own));
   if (!folder) {
@@ -109,7 +117,10 @@ int Run(bool silent) {
   if (!silent)
     Tell(uninstall::SummaryText(result, *folder),
          code == uninstall::kExitRemoved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
-  if (result.own_file_left) uninstall::StartSelfRemoval(own, *folder);
+  if (result.own_file_left) {
+    HandOnInstanceClaim();
+    uninstall::StartSelfRemoval(own, *folder);
+  }
   return code;
 }
 

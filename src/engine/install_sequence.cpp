@@ -22,6 +22,7 @@
 #include "report/report_thread.h"
 #include "setup/exit_codes.h"
 #include "setup/install_folder_trust.h"
+#include "setup/player_start.h"
 #include "setup/process_control.h"
 #include "setup/run_log.h"
 #include "win/file_version.h"
@@ -46,13 +47,10 @@ DWORD RemainingOf(DWORD total_ms, Clock::duration spent) {
   return spent_ms >= total_ms ? 0 : static_cast<DWORD>(total_ms - spent_ms);
 }
 
-void StartProgram(HWND owner, const std::string& file, const char* parameters) {
-  const std::wstring wide_file = win::Wide(file);
-  const std::wstring wide_parameters = win::Wide(parameters);
-  const std::wstring folder = win::Wide(utf8::FolderPart(file));
-  // A program that cannot be started leaves no trace: the run goes on.
-  win::ExpectRedirectionOn("ShellExecute");
-  ::ShellExecuteW(owner, L"Open", wide_file.c_str(), wide_parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
+void StartProgram(HWND, const std::string& file, const char* parameters) {
+  // With the player's rights (setup/player_start.h). A program that cannot be
+  // started leaves no trace: the run goes on.
+  StartAsPlayerAndForget(win::Wide(file), win::Wide(parameters), win::Wide(utf8::FolderPart(file)), SW_SHOWNORMAL);
 }
 
 // The stop found set while the package is read: the run ends where it is.

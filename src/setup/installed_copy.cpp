@@ -8,6 +8,7 @@
 #include "core/utf8_text.h"
 #include "core/version_text.h"
 #include "setup/installed_copy.h"
+#include "setup/player_start.h"
 #include "setup/settings.h"
 #include "win/file_version.h"
 #include "win/files.h"
@@ -74,9 +75,9 @@ std::string InstalledExePath() {
 
 void StartInstalledCopy() {
   const std::wstring exe = win::Wide(InstalledExePath());
-  // A failed start is not detected: the installer ends all the same.
-  win::ExpectRedirectionOn("ShellExecute");
-  ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
+  // With the player's rights (setup/player_start.h). A failed start is not
+  // detected: the installer ends all the same.
+  StartAsPlayerAndForget(exe, L"", L"", SW_HIDE);
 }
 
 bool IsProcessRunning(std::string_view wanted_name) {

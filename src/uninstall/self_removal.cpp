@@ -1,6 +1,10 @@
 #include "uninstall/self_removal.h"
 
+#include <ntsecapi.h>
+#include <sddl.h>
+
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -15,12 +19,20 @@ namespace {
 
 void AtRestart(const std::wstring& path) { ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
-std::wstring TempFolder() {
-  std::wstring buffer(MAX_PATH + 1, L'\0');
-  const DWORD n = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
-  if (n == 0 || n >= buffer.size()) return {};
-  buffer.resize(n);
-  return buffer;
+// The name of the copy in its folder.
+constexpr wchar_t kCopyName[] = L"~zdun.exe";
+
+// 16 hex digits from the system's random source; empty without one.
+std::wstring RandomName() {
+  unsigned char bytes[8];
+  if (!::RtlGenRandom(bytes, sizeof bytes)) return {};
+  std::wstring name;
+  for (unsigned char byte : bytes) {
+    wchar_t digits[3];
+    std::swprintf(digits, 3, L"%02x", byte);
+    name += digits;
+  }
+  return name;
 }
 
 // The file of a process the finishing copy waits for.
@@ -43,12 +55,83 @@ bool DeleteWhenReleased(const std::wstring& file) {
 
 }  // namespace
 
+namespace {
+
+// A folder MakeCopyFolder made: "~zdun…" right in the elevated temporary
+// folder. Only such a folder is the copy's to remove.
+bool IsCopyFolder(const std::wstring& folder) {
+  const std::string temp = win::Narrow(ElevatedTempFolder());
+  const std::string path = win::Narrow(folder);
+  if (temp.empty() || !utf8::IsBelowFolder(path, temp)) return false;
+  const std::string name = path.substr(std::string(utf8::WithoutTrailingSeparators(temp)).size() + 1);
+  return name.size() == 5 + 16 && name.compare(0, 5, "~zdun") == 0 && name.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+std::wstring ElevatedTempFolder() {
+  using GetTempPath2Function = DWORD(WINAPI*)(DWORD, LPWSTR);
+  const auto get_temp_path2 = reinterpret_cast<GetTempPath2Function>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W")));
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  const DWORD n = get_temp_path2 != nullptr ? get_temp_path2(static_cast<DWORD>(buffer.size()), buffer.data())
+                                            : ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n == 0 || n >= buffer.size()) return {};
+  buffer.resize(n);
+  return buffer;
+}
+
+std::wstring MakeCopyFolder(const std::wstring& temp) {
+  if (temp.empty()) return {};
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSecurity, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+    return {};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  std::wstring made;
+  // A name that exists is never taken over: another one is drawn.
+  for (int attempt = 0; attempt < 8 && made.empty(); ++attempt) {
+    const std::wstring random = RandomName();
+    if (random.empty()) break;
+    const std::wstring folder = temp + L"~zdun" + random;
+    if (::CreateDirectoryW(folder.c_str(), &attributes))
+      made = folder;
+    else if (::GetLastError() != ERROR_ALREADY_EXISTS)
+      break;
+  }
+  ::LocalFree(descriptor);
+  return made;
+}
+
+std::wstring PlaceCopy(const std::wstring& own, const std::wstring& folder) {
+  const std::wstring copy = folder + L"\\" + kCopyName;
+  return ::CopyFileW(own.c_str(), copy.c_str(), TRUE) ? copy : std::wstring();
+}
+
+void RemoveEmptyCopyFolders() {
+  const std::wstring temp = ElevatedTempFolder();
+  if (temp.empty()) return;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW((temp + L"~zdun*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchLimitToDirectories, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring folder = temp + found.cFileName;
+    // Only an empty one goes: RemoveDirectory removes nothing else.
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsCopyFolder(folder))
+      ::RemoveDirectoryW(folder.c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
 bool StartSelfRemoval(std::string_view own_path, std::string_view folder) {
   const std::wstring own = win::Wide(own_path);
-  const std::wstring temp = TempFolder();
-  const std::wstring copy = temp + L"~zdun" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+  RemoveEmptyCopyFolders();
+  const std::wstring copy_folder = MakeCopyFolder(ElevatedTempFolder());
+  const std::wstring copy = copy_folder.empty() ? std::wstring() : PlaceCopy(own, copy_folder);
   bool started = false;
-  if (!temp.empty() && ::CopyFileW(own.c_str(), copy.c_str(), FALSE)) {
+  if (!copy.empty()) {
     // Held until this process ends: the copy's file is deleted once that
     // handle is closed and the copy no longer runs from it.
     const HANDLE on_close = ::CreateFileW(copy.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -65,8 +148,10 @@ bool StartSelfRemoval(std::string_view own_path, std::string_view folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
+    // Inherited too: the single-instance claim, which the copy holds until it
+    // ends (the caller made it inheritable).
     started = self != nullptr && ::CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                                  temp.c_str(), &startup, &info) != 0;
+                                                  copy_folder.c_str(), &startup, &info) != 0;
     if (self != nullptr) ::CloseHandle(self);
     if (started) {
       ::CloseHandle(info.hThread);
@@ -77,6 +162,7 @@ bool StartSelfRemoval(std::string_view own_path, std::string_view folder) {
     }
     // On success the handle stays open on purpose until the process ends.
   }
+  if (!started && !copy_folder.empty()) ::RemoveDirectoryW(copy_folder.c_str());
   if (!started) {
     AtRestart(own);
     AtRestart(win::Wide(folder));
@@ -107,11 +193,19 @@ int FinishSelfRemoval(HANDLE uninstaller, std::string_view folder, bool deletes_
   } else {
     code = 1;
   }
-  if (!deletes_itself) {
-    std::wstring self(32768, L'\0');
-    self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-    AtRestart(self);
-  }
+  std::wstring self(32768, L'\0');
+  self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  if (!deletes_itself) AtRestart(self);
+  // The copy's folder: its file is still in it while the copy runs, and
+  // nothing runs after the copy to remove the folder then; so it is removed
+  // now where the system already let the file go, else at the restart (empty
+  // by then). The next uninstaller removes it too, if it is still there.
+  // Out of it first: a process's working folder cannot be removed.
+  wchar_t system[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) ::SetCurrentDirectoryW(system);
+  const std::wstring own_folder = win::Wide(utf8::WithoutTrailingSeparators(utf8::FolderPart(win::Narrow(self))));
+  if (IsCopyFolder(own_folder) && !::RemoveDirectoryW(own_folder.c_str())) AtRestart(own_folder);
   return code;
 }
 

@@ -104,13 +104,24 @@ class UninstallTestCase(WizardTestCase):
 
     def wait_for_self_removal(self):
         """The uninstaller's file goes once it has ended, removed by its
-        copy in the temporary folder, which goes too."""
+        copy in a folder of its own below the temporary folder; the copy's
+        file goes too, and its folder with it or at the restart."""
         wait_until(lambda: not os.path.exists(os.path.join(self.install_dir, "ZdUninst.exe")), 60,
                    what="the uninstaller's own file to go")
         wait_until(lambda: "~zdun" not in " ".join(harness.running_programs()), 60,
                    what="the finishing copy to end")
-        wait_until(lambda: not [n for n in os.listdir(self.temp) if n.lower().startswith("~zdun")], 60,
-                   what="the finishing copy's file to go")
+        wait_until(lambda: not [n for n in os.listdir(self.temp) if n.lower().startswith("~zdun")
+                                and not self.left_for_restart(n)], 60, what="the finishing copy's file to go")
+
+    def left_for_restart(self, name):
+        """A finishing copy's folder the copy could not remove while its own
+        file was in it: empty, and to be removed at the restart."""
+        folder = os.path.join(self.temp, name)
+        if not os.path.isdir(folder) or os.listdir(folder):
+            return False
+        pending = reg_query(r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager",
+                            "PendingFileRenameOperations") or ""
+        return name.lower() in pending.lower()
 
     def assert_as_before(self, players):
         after = files_of(DRIVE_C)
@@ -118,10 +129,17 @@ class UninstallTestCase(WizardTestCase):
         user_rel = os.path.relpath(os.path.realpath(self.user_data), DRIVE_C)
         kept = {os.path.relpath(os.path.realpath(p), DRIVE_C) for p in players}
         kept |= {os.path.dirname(p) for p in kept} | {install_rel}
+        # The finishing copy's empty folder, when it is left to the restart.
+        kept |= {os.path.relpath(os.path.realpath(os.path.join(self.temp, n)), DRIVE_C) for n in os.listdir(self.temp)
+                 if n.lower().startswith("~zdun") and self.left_for_restart(n)}
         allowed = lambda p: p in kept or p == user_rel or p.startswith(user_rel + os.sep)  # noqa: E731
         self.assertEqual(sorted(p for p in after - self.files_before if not allowed(p)), [],
                          "nothing of the install is left but the player's files and the per-user folder")
-        self.assertEqual(sorted(self.files_before - after), [], "nothing that was there before went")
+        # An empty folder an earlier finishing copy left may go with this uninstall.
+        temp_rel = os.path.relpath(os.path.realpath(self.temp), DRIVE_C)
+        earlier_copies = {p for p in self.files_before if os.path.dirname(p) == temp_rel
+                          and os.path.basename(p).lower().startswith("~zdun")}
+        self.assertEqual(sorted(self.files_before - after - earlier_copies), [], "nothing that was there before went")
         for path in players:
             with open(path) as f:
                 self.assertEqual(f.read(), "the player's")
