@@ -149,7 +149,11 @@ class RunLog(CommandLineTestCase):
         log = os.path.join(self.sandbox, "killed.log")
         self.assertEqual(self.run_without_window("/S", "/NORUN", f"/LOG={winpath(log)}", exe=exe), 99)
         lines = self.read_log(log)
-        self.assertTrue(lines[-1].endswith("phase extracting begins"), lines[-3:])
+        # The last phase begun is the one the run was killed in, and no exit
+        # code follows it (lines of that phase may).
+        phases = [line for line in lines if "  phase " in line]
+        self.assertTrue(phases[-1].endswith("phase extracting begins"), lines[-3:])
+        self.assertFalse(any("  exit code " in line for line in lines), lines[-3:])
         self.assertIn("phase verifying begins", "\n".join(lines))
 
     def test_a_log_of_our_own_naming_is_a_new_file_each_run(self):

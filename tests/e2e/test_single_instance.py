@@ -49,8 +49,9 @@ class OneRunAtATime(UninstallTestCase):
         harness.answer_message_box(CAPTION)
         self.assertEqual(shown.wait(), 6)
         self.assertEqual(files_of(self.install_dir), before)
+        # The wizard closed before it installed: the player ended the run.
         self.close_wizard()
-        self.assertEqual(self.installer.wait(), 0)
+        self.assertEqual(self.installer.wait(), 1)
 
 
 if __name__ == "__main__":
