@@ -46,9 +46,10 @@
 # client files and the scale line), many, calls, wizard. Only the many-files
 # set and 3 rounds: BENCH_MANY_RUNS=3 bash bench/install_vs_nsis.sh many
 #
-# The Wine side runs in a private network namespace when one can be made, so
-# the installer's usage report reaches a local sink of this run instead of a
-# report server some test on this machine may be listening with.
+# The Wine side runs in a Wine machine of its own (scripts/wine-machine), with
+# a private network, so the installer's usage report reaches a local sink of
+# this run and never a report server of the host; it refuses to run outside
+# one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -192,7 +193,6 @@ SectionEnd
 NSI
 }
 
-source scripts/wine-machine.sh
 sink_pid=""
 keeper_pid=""
 cleanup() {
@@ -201,7 +201,6 @@ cleanup() {
     wine reg delete 'HKLM\SOFTWARE\zandor_nsis' /f >/dev/null 2>&1 </dev/null || true
     wine reg delete 'HKCR\zdtd_nsis' /f >/dev/null 2>&1 </dev/null || true
   fi
-  wine_machine_stop
   for pid in "$keeper_pid" "$sink_pid"; do
     [[ -n "$pid" ]] || continue
     kill "$pid" 2>/dev/null || true
@@ -210,15 +209,10 @@ cleanup() {
 }
 
 start_machine() {
-  if [[ -n "${BENCH_PRIVATE_NET:-}" ]]; then
-    ip link set lo up
-    # The report server of this namespace: answers every request (404; the
-    # installer reads the reply and drops it).
-    python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
-    sink_pid=$!
-  fi
-
-  wine_machine_start 900 999
+  # The report server of this machine's network: answers every request (404;
+  # the installer reads the reply and drops it).
+  python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
+  sink_pid=$!
   # Windows always has its desktop; Wine starts its desktop process with the
   # first window and ends it after the last, which would make whichever run
   # opens a window first pay for it. A program that keeps a window open (the
@@ -533,13 +527,17 @@ report() {
 }
 
 if [[ -n "$measure_only" ]]; then
+  # Only in a private network: the installers' reports must reach this run's
+  # sink, never a report server of the host.
+  [[ -n "${ZANDOR_PRIVATE_NET:-}" && "$ZANDOR_PRIVATE_NET" == "$(readlink /proc/self/ns/net)" ]] || {
+    echo "install_vs_nsis: --measure runs only in a Wine machine (scripts/wine-machine)" >&2
+    exit 2
+  }
   measure
   exit
 fi
 prepare
-if unshare -n true 2>/dev/null; then
-  # shellcheck disable=SC2086 # the set names, one word each
-  exec unshare -n env BENCH_PRIVATE_NET=1 bash "$0" --measure $sets
-fi
-echo "note: no private network namespace; the report goes to 127.0.0.1:15577 of this machine" >&2
-measure
+# The measuring in a Wine machine of its own (scripts/wine-machine: display,
+# Wine server, private network), in the benchmark's prefix.
+# shellcheck disable=SC2086 # the set names, one word each
+exec scripts/wine-machine --own-prefix bash "$0" --measure $sets
