@@ -11,6 +11,9 @@ bash scripts/deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
 
+# The demo's own prefix, kept between runs (the tests' prepared prefix is
+# left alone).
+export WINEPREFIX="$PWD/build/demo-wineprefix"
 source scripts/wine-env.sh
 bash scripts/wine-prefix.sh --reuse
 # Temporary files stay in the build folder too.
@@ -27,9 +30,9 @@ if [[ -n "${DISPLAY:-}" ]]; then
   exit 0
 fi
 
-# The silent run in a Wine machine of its own (scripts/wine-machine: a copy of
-# the prefix, its own Xvfb, Wine server and private network): its reports
+# The silent run in a Wine machine of its own (scripts/wine-machine: its own
+# Xvfb, Wine server and private network, in the demo's prefix): its reports
 # reach its own report server, not some other program's.
 echo "No display: running $installer in a Wine machine of its own, silently."
 export ZANDOR_BUILD_DIR="$PWD/build/win64" ZANDOR_SOURCE_DIR="$PWD" ZANDOR_DEMO_DIR="$PWD/build/win64/demo/client"
-exec scripts/wine-machine python3 scripts/demo_silent.py
+exec scripts/wine-machine --own-prefix python3 scripts/demo_silent.py
