@@ -84,7 +84,7 @@ class PausingSource final : public PackageSource {
       paused_ = true;
       ::Sleep(static_cast<DWORD>(2 * InstallWorker::kProgressInterval.count()));
     }
-    return {data_ + offset, std::min<std::size_t>({length, size_ - offset, 4096})};
+    return {data_ + offset, std::min<std::size_t>({length, static_cast<std::size_t>(size_ - offset), 4096})};
   }
 
  private:
