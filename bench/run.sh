@@ -90,8 +90,10 @@ for run in $(seq "$runs"); do
     base[$mode]=$(sed -n 's/.* base_mb=\([0-9.]*\).*/\1/p' <<<"$line")
   done
 done
-best() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -1; }
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck disable=SC2086 # the values, one word each
+best() { python3 bench/stats.py best $1; }
+# shellcheck disable=SC2086
+median() { python3 bench/stats.py median $1; }
 inflated=$(build/native/mkpayload --check "$work/package.bin" | head -1 | sed -n 's/.* \([0-9]*\) bytes inflated.*/\1/p')
 lower_best=$(best "${times[lower]}")
 lower_median=$(median "${times[lower]}")
