@@ -9,9 +9,10 @@ prepare() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nsis >/dev/null
   }
   cmake --preset win64 >/dev/null
-  cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor trivial_gui
+  cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor trivial_gui floor_write
 
-  rm -rf "$work"
+  # The gigabyte files are kept between runs: they take a while to make.
+  find "$work" -mindepth 1 -maxdepth 1 ! -name gigabytes -exec rm -rf {} + 2>/dev/null || true
   mkdir -p "$work/client" "$work/sink"
   if has_set client; then
     bash bench/client_files.sh "$work/client"
@@ -23,6 +24,7 @@ prepare() {
   fi
   if has_set many || has_set wizard; then prepare_many "$many_files" 12 nsis; fi
   if has_set calls; then for count in "${calls_sets[@]}"; do prepare_many "$count" 0; done; fi
+  if has_set gigabytes; then prepare_gigabytes; fi
 
   # A prefix of the benchmark's own: the test prefix keeps no trace of it.
   bash scripts/wine-prefix.sh --reuse >/dev/null
@@ -115,3 +117,18 @@ SectionEnd
 NSI
 }
 
+
+# BENCH_GB_FILES incompressible files of 1 GiB and their package, in
+# $work/gigabytes, kept while their count stays.
+prepare_gigabytes() {
+  local dir="$work/gigabytes" i
+  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$gb_files" ]] && return
+  rm -rf "$dir"
+  mkdir -p "$dir/client"
+  echo "making $gb_files incompressible files of 1 GiB in $dir" >&2
+  for i in $(seq "$gb_files"); do head -c $((1 << 30)) /dev/urandom >"$dir/client/data$i.pak"; done
+  cp build/win64/demo/client/zandor.exe "$dir/client/"
+  build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
+  rm -rf "$dir/client"
+  echo "$gb_files" >"$dir/done"
+}

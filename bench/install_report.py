@@ -6,6 +6,7 @@ sets in KiB, each a list of one value per round as one word-separated text).
         INFLATED RUNS [FILES]
     install_report.py scale BASE BYTES OURS NSIS PEAK_OURS PEAK_NSIS
     install_report.py wizard BASE OURS WIZARD RUNS
+    install_report.py floor BASE OURS FLOOR_MS
 Ours' own time is its wall time less the trivial program's start-up (the
 median of this run's) and its 1000 ms settle wait; NSIS's, its wall time less
 the start-up."""
@@ -94,8 +95,19 @@ def wizard(base, ours, wizard_walls, runs):
     print(f"  ms per round, wizard/silent:{rounds}")
 
 
+def floor(base, ours, floor_ms):
+    """Ours' own time against the platform's floor (bench/floor_write.cpp),
+    and ours' wall time as it is."""
+    b, o, f = numbers(base, 1000), numbers(ours, 1000), numbers(floor_ms)
+    own = [w - median(b) - SETTLE_MS for w in o]
+    print(f"  platform floor (each folder once; one open, one write, one close a file, from memory): median "
+          f"{median(f):.0f} ms (best {min(f):.0f}, {len(f)} runs)")
+    print(f"  ours: median wall {median(o):.0f} ms, own {median(own):.0f} ms (wall - baseline - 1000 ms wait): own / "
+          f"floor {median(own) / median(f):.2f}; wall / floor {median(o) / median(f):.2f}")
+
+
 if __name__ == "__main__":
-    commands = {"table": table, "scale": scale, "wizard": wizard}
+    commands = {"table": table, "scale": scale, "wizard": wizard, "floor": floor}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

@@ -42,8 +42,14 @@
 # package, wall time less the trivial program's start-up, both with the wait,
 # for BENCH_WIZARD_RUNS interleaved rounds (default 3).
 #
+# The many-files set and the gigabytes set (BENCH_GB_FILES incompressible
+# files of 1 GiB, default 3, kept in build/bench-install/gigabytes between
+# runs; BENCH_GB_RUNS rounds, default 3) also print the platform's floor
+# (bench/floor_write.cpp: each folder made once, each file one open, one
+# write, one close, from memory) against ours' own time and its wall time.
+#
 # Sets to run are the arguments (none: all, in this order): client (the
-# client files and the scale line), many, calls, wizard. Only the many-files
+# client files and the scale line), many, calls, wizard, gigabytes. Only the many-files
 # set and 3 rounds: BENCH_MANY_RUNS=3 bash bench/install_vs_nsis.sh many
 #
 # The Wine side runs in a Wine machine of its own (scripts/wine-machine), with
@@ -59,11 +65,13 @@ scale_copies=(10 33)
 many_files="${BENCH_MANY_FILES:-16000}"
 many_runs="${BENCH_MANY_RUNS:-7}"
 wizard_runs="${BENCH_WIZARD_RUNS:-3}"
+gb_files="${BENCH_GB_FILES:-3}"
+gb_runs="${BENCH_GB_RUNS:-3}"
 calls_sets=(200 400)
 work="$root/build/bench-install"
 scale_work="$root/build/bench-scale"
 many_work="$root/build/bench-many"
-all_sets="client many calls wizard"
+all_sets="client many calls wizard gigabytes"
 measure_only=""
 if [[ "${1:-}" == --measure ]]; then
   measure_only=1
@@ -190,6 +198,7 @@ measure() {
   ! has_set many || measure_many
   ! has_set calls || measure_calls
   ! has_set wizard || measure_wizard
+  ! has_set gigabytes || measure_gigabytes
   echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)" \
     "($(nproc) processors)"
 }
@@ -249,6 +258,39 @@ measure_many() {
     "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
     "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$dir/package.bin")" "${expected#* }" \
     "$many_runs" "${expected%% *}"
+  floor_against "$dir/package.bin" "$many_runs" "${wall[base]}" "${wall[ours]}"
+  rm -f "$ours"
+}
+
+# The platform's floor for the files of package $1 (bench/floor_write.cpp:
+# each folder made once, each file one open, one write, one close, from
+# memory), $2 runs, against ours' own time from the walls of the trivial
+# program ($3) and ours ($4).
+floor_against() {
+  local package=$1 count=$2 floor_ms="" line out="$work/floor"
+  for _ in $(seq "$count"); do
+    rm -rf "$out"
+    line=$(wine build/win64/bench/floor_write.exe "Z:${package//\//\\}" "Z:${out//\//\\}" </dev/null 2>/dev/null |
+      tr -d '\r')
+    [[ "$line" == "floor ms="* ]] || { echo "floor_write failed: $line" >&2; exit 1; }
+    floor_ms+="$(sed -n 's/^floor ms=\([0-9.]*\).*/\1/p' <<<"$line") "
+  done
+  rm -rf "$out"
+  python3 bench/install_report.py floor "$3" "$4" "$floor_ms"
+}
+
+# A package of a few incompressible files of a gigabyte each: ours' silent
+# install against the trivial program and the platform's floor.
+measure_gigabytes() {
+  local dir="$work/gigabytes" ours="$work/gigabytes/zandor_setup_silent.exe"
+  make_ours "$dir/package.bin" "$ours"
+  echo
+  echo "Gigabyte files ($gb_files incompressible files of 1 GiB):"
+  reset_machine
+  run_once "$ours" >/dev/null
+  local -A wall cpu peak
+  rounds "$gb_runs" "$ours" "" base ours
+  floor_against "$dir/package.bin" "$gb_runs" "${wall[base]}" "${wall[ours]}"
   rm -f "$ours"
 }
 
