@@ -75,8 +75,8 @@ int wmain(int argc, wchar_t** argv) {
   for (const auto& e : entries) {
     const std::string path = folder + "\\" + zandor::win::Utf8From936(e.path);
     paths.push_back(zandor::win::Wide(path));
-    for (std::string_view part = zandor::utf8::FolderPart(path); part.size() > folder.size();
-         part = zandor::utf8::FolderPart(part))
+    for (std::string_view part = zandor::utf8::WithoutTrailingSeparators(zandor::utf8::FolderPart(path));
+         part.size() > folder.size(); part = zandor::utf8::WithoutTrailingSeparators(zandor::utf8::FolderPart(part)))
       folders.insert(zandor::win::Wide(std::string(part)));
   }
 
@@ -85,15 +85,16 @@ int wmain(int argc, wchar_t** argv) {
   ::QueryPerformanceCounter(&start);
   ::CreateDirectoryW(zandor::win::Wide(folder).c_str(), nullptr);
   for (const std::wstring& f : folders)
-    if (!::CreateDirectoryW(f.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) Fail("cannot make a folder");
+    if (!::CreateDirectoryW(f.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+      Fail("cannot make a folder");
   std::size_t at = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    HANDLE file = ::CreateFileW(paths[i].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE file =
+        ::CreateFileW(paths[i].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) Fail("cannot create a file");
     DWORD written = 0;
-    if (entries[i].size > 0 && (!::WriteFile(file, blob.get() + at, entries[i].size, &written, nullptr) ||
-                                written != entries[i].size))
+    if (entries[i].size > 0 &&
+        (!::WriteFile(file, blob.get() + at, entries[i].size, &written, nullptr) || written != entries[i].size))
       Fail("cannot write a file");
     ::CloseHandle(file);
     at += entries[i].size;
