@@ -8,7 +8,8 @@
 #                                  sockets are its own too: no other display
 #                                  is seen or touched, and Xvfb takes the
 #                                  first free number itself (-displayfd);
-#                                  DISPLAY is set once it answers
+#                                  DISPLAY (and ZANDOR_DISPLAY_PID, the
+#                                  server's process id) set once it answers
 #   wine_session_prefix TEMPLATE DIR
 #                                  WINEPREFIX=DIR/prefix: TEMPLATE seen through
 #                                  an overlay whose writes go to DIR (needs a
@@ -59,6 +60,8 @@ wine_session_display() {
     sleep "0.$((RANDOM % 5))"
   done
   export DISPLAY=":$(tr -d '\n' <"$number_file")"
+  # Its number is in no argument: whoever measures the X server finds it here.
+  export ZANDOR_DISPLAY_PID="$wine_session_xvfb_pid"
   rm -f "$number_file"
 }
 
