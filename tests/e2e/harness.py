@@ -58,10 +58,12 @@ WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 MKPAYLOAD = os.path.join(BUILD_DIR, "host-tools", "mkpayload")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
-# Every Wine program of the i686 tree runs under emulation, several times
-# slower than on the host, and on a machine other work shares: the bounds of
-# the waits there are this many times the x86_64 ones.
-WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 1
+# The bounds of the waits are this many times the ones written in the tests:
+# the machines of a test run share the cores (and other work may share the
+# machine), and every Wine program of the i686 tree runs under emulation,
+# several times slower than on the host. A bound only ends a wait that
+# would otherwise hang; a passing test never waits for it.
+WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 2
 
 
 def wine_unix(*args):
