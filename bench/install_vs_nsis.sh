@@ -42,13 +42,20 @@
 # package, wall time less the trivial program's start-up, both with the wait,
 # for BENCH_WIZARD_RUNS interleaved rounds (default 3).
 #
+# The many-files set and the gigabytes set (BENCH_GB_FILES incompressible
+# files of 1 GiB, default 3, kept in build/bench-install/gigabytes between
+# runs; BENCH_GB_RUNS rounds, default 3) also print the platform's floor
+# (bench/floor_write.cpp: each folder made once, each file one open, one
+# write, one close, from memory) against ours' own time and its wall time.
+#
 # Sets to run are the arguments (none: all, in this order): client (the
-# client files and the scale line), many, calls, wizard. Only the many-files
+# client files and the scale line), many, calls, wizard, gigabytes. Only the many-files
 # set and 3 rounds: BENCH_MANY_RUNS=3 bash bench/install_vs_nsis.sh many
 #
-# The Wine side runs in a private network namespace when one can be made, so
-# the installer's usage report reaches a local sink of this run instead of a
-# report server some test on this machine may be listening with.
+# The Wine side runs in a Wine machine of its own (scripts/wine-machine), with
+# a private network, so the installer's usage report reaches a local sink of
+# this run and never a report server of the host; it refuses to run outside
+# one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -58,11 +65,13 @@ scale_copies=(10 33)
 many_files="${BENCH_MANY_FILES:-16000}"
 many_runs="${BENCH_MANY_RUNS:-7}"
 wizard_runs="${BENCH_WIZARD_RUNS:-3}"
+gb_files="${BENCH_GB_FILES:-3}"
+gb_runs="${BENCH_GB_RUNS:-3}"
 calls_sets=(200 400)
 work="$root/build/bench-install"
 scale_work="$root/build/bench-scale"
 many_work="$root/build/bench-many"
-all_sets="client many calls wizard"
+all_sets="client many calls wizard gigabytes"
 measure_only=""
 if [[ "${1:-}" == --measure ]]; then
   measure_only=1
@@ -80,119 +89,9 @@ source scripts/wine-env.sh
 ours_dir="Program Files\\zandor"
 nsis_dir="Program Files\\zandor_nsis"
 
-prepare() {
-  bash scripts/deps.sh
-  command -v makensis >/dev/null || {
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nsis >/dev/null
-  }
-  cmake --preset win64 >/dev/null
-  cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor trivial_gui
+# Making the installers of each set: prepare (bench/install_prepare.sh).
+source bench/install_prepare.sh
 
-  rm -rf "$work"
-  mkdir -p "$work/client" "$work/sink"
-  if has_set client; then
-    bash bench/client_files.sh "$work/client"
-    cp build/win64/demo/client/zandor.exe "$work/client/"
-    build/win64/host-tools/mkpayload -o "$work/package.bin" "$work/client" >/dev/null
-    write_nsi "$work/client" "$work/zandor_nsis.exe" >"$work/zandor_nsis.nsi"
-    makensis -V1 "$work/zandor_nsis.nsi"
-    ((scale_runs == 0)) || for copies in "${scale_copies[@]}"; do prepare_scale "$copies"; done
-  fi
-  if has_set many || has_set wizard; then prepare_many "$many_files" 12 nsis; fi
-  if has_set calls; then for count in "${calls_sets[@]}"; do prepare_many "$count" 0; done; fi
-
-  # A prefix of the benchmark's own: the test prefix keeps no trace of it.
-  bash scripts/wine-prefix.sh --reuse >/dev/null
-}
-
-# A larger client of the same kind of files: the client files copied into
-# subfolders, the client program once; its package and NSIS installer. Each
-# copy gets a line of its own at its end, so no two files are the same (NSIS
-# would store identical files once). Making them takes minutes: they are kept
-# in build/bench-scale and made again only when the client files changed.
-prepare_scale() {
-  local copies=$1 dir="$scale_work/scale$1"
-  local stamp
-  stamp=$(cd "$work/client" && find . -type f -printf '%P %s\n' | LC_ALL=C sort | md5sum | cut -c1-32)
-  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$stamp" ]] && return
-  rm -rf "$dir"
-  mkdir -p "$dir/client"
-  cp "$work/client/zandor.exe" "$dir/client/"
-  for i in $(seq "$copies"); do
-    mkdir -p "$dir/client/part$i"
-    find "$work/client" -type f ! -name zandor.exe -exec cp {} "$dir/client/part$i/" \;
-    find "$dir/client/part$i" -type f -exec sh -c 'echo "copy $0" >>"$1"' "$i" {} \;
-  done
-  build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
-  write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
-  makensis -V1 "$dir/zandor_nsis.nsi"
-  echo "$stamp" >"$dir/done"
-}
-
-# A many-files client of $1 files, $2 of them big (bench/many_files.py), with
-# the client program; its package and, when $3 is "nsis", its NSIS installer.
-# Kept in build/bench-many: the files are made again only when the generator
-# or the counts changed, the package and installer when the client program
-# did too.
-prepare_many() {
-  local count=$1 big=$2 nsis=${3:-} dir="$many_work/files$1"
-  local files_stamp package_stamp
-  files_stamp="$(md5sum <bench/many_files.py | cut -c1-32) $count $big"
-  if [[ ! -f "$dir/files.done" || "$(cat "$dir/files.done")" != "$files_stamp" ]]; then
-    rm -rf "$dir"
-    mkdir -p "$dir/client"
-    echo "making the many-files set of $count files in $dir" >&2
-    python3 bench/many_files.py "$dir/client" "$count" "$big"
-    echo "$files_stamp" >"$dir/files.done"
-  fi
-  package_stamp="$files_stamp $(md5sum <build/win64/demo/client/zandor.exe | cut -c1-32) $nsis"
-  [[ -f "$dir/done" && "$(cat "$dir/done")" == "$package_stamp" ]] && return
-  cp build/win64/demo/client/zandor.exe "$dir/client/"
-  build/win64/host-tools/mkpayload -o "$dir/package.bin" "$dir/client" >/dev/null
-  if [[ -n "$nsis" ]]; then
-    write_nsi "$dir/client" "$dir/zandor_nsis.exe" >"$dir/zandor_nsis.nsi"
-    makensis -V1 "$dir/zandor_nsis.nsi"
-  fi
-  echo "$package_stamp" >"$dir/done"
-}
-
-# The NSIS installer of the files in $1, written to $2: the same steps as our
-# silent run, in the same order, under names of its own.
-write_nsi() {
-  local client=$1 out=$2
-  cat <<NSI
-Unicode true
-Target amd64-unicode
-SetCompressor zlib
-Name "Zandor"
-OutFile "$out"
-InstallDir "\$PROGRAMFILES64\\zandor_nsis"
-RequestExecutionLevel admin
-SilentInstall normal
-Page instfiles
-
-Section
-  SetOutPath "\$INSTDIR"
-  File /r "$client/*"
-  CreateDirectory "\$SMPROGRAMS\\Zandor NSIS"
-  CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Zandor.lnk" "\$INSTDIR\\zandor.exe"
-  CreateShortCut "\$SMPROGRAMS\\Zandor NSIS\\Uninstall.lnk" "\$INSTDIR\\ZdUninst.exe"
-  CreateShortCut "\$DESKTOP\\Zandor NSIS.lnk" "\$INSTDIR\\zandor.exe"
-  WriteRegStr HKLM "Software\\zandor_nsis" "path" "\$INSTDIR"
-  WriteRegStr HKLM "Software\\zandor_nsis" "version" "1.0.0.5"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "DisplayName" "Zandor"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "UninstallString" "\$INSTDIR\\ZdUninst.exe"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zandor_nsis" "DisplayVersion" "1.0.0.5"
-  WriteRegStr HKCR "zdtd_nsis" "URL Protocol" ""
-  WriteRegStr HKCR "zdtd_nsis\\DefaultIcon" "" "\$INSTDIR\\zandor.exe"
-  WriteRegStr HKCR "zdtd_nsis\\Shell\\Open\\command" "" '"\$INSTDIR\\zandor.exe" "%1"'
-  Exec '"\$INSTDIR\\zandor.exe"'
-  WriteINIStr "\$APPDATA\\zandor_nsis\\config.ini" "config" "areaid" "160"
-SectionEnd
-NSI
-}
-
-source scripts/wine-machine.sh
 sink_pid=""
 keeper_pid=""
 cleanup() {
@@ -201,7 +100,6 @@ cleanup() {
     wine reg delete 'HKLM\SOFTWARE\zandor_nsis' /f >/dev/null 2>&1 </dev/null || true
     wine reg delete 'HKCR\zdtd_nsis' /f >/dev/null 2>&1 </dev/null || true
   fi
-  wine_machine_stop
   for pid in "$keeper_pid" "$sink_pid"; do
     [[ -n "$pid" ]] || continue
     kill "$pid" 2>/dev/null || true
@@ -210,15 +108,10 @@ cleanup() {
 }
 
 start_machine() {
-  if [[ -n "${BENCH_PRIVATE_NET:-}" ]]; then
-    ip link set lo up
-    # The report server of this namespace: answers every request (404; the
-    # installer reads the reply and drops it).
-    python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
-    sink_pid=$!
-  fi
-
-  wine_machine_start 900 999
+  # The report server of this machine's network: answers every request (404;
+  # the installer reads the reply and drops it).
+  python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
+  sink_pid=$!
   # Windows always has its desktop; Wine starts its desktop process with the
   # first window and ends it after the last, which would make whichever run
   # opens a window first pay for it. A program that keeps a window open (the
@@ -305,6 +198,7 @@ measure() {
   ! has_set many || measure_many
   ! has_set calls || measure_calls
   ! has_set wizard || measure_wizard
+  ! has_set gigabytes || measure_gigabytes
   echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)" \
     "($(nproc) processors)"
 }
@@ -364,6 +258,39 @@ measure_many() {
     "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
     "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$dir/package.bin")" "${expected#* }" \
     "$many_runs" "${expected%% *}"
+  floor_against "$dir/package.bin" "$many_runs" "${wall[base]}" "${wall[ours]}"
+  rm -f "$ours"
+}
+
+# The platform's floor for the files of package $1 (bench/floor_write.cpp:
+# each folder made once, each file one open, one write, one close, from
+# memory), $2 runs, against ours' own time from the walls of the trivial
+# program ($3) and ours ($4).
+floor_against() {
+  local package=$1 count=$2 floor_ms="" line out="$work/floor"
+  for _ in $(seq "$count"); do
+    rm -rf "$out"
+    line=$(wine build/win64/bench/floor_write.exe "Z:${package//\//\\}" "Z:${out//\//\\}" </dev/null 2>/dev/null |
+      tr -d '\r')
+    [[ "$line" == "floor ms="* ]] || { echo "floor_write failed: $line" >&2; exit 1; }
+    floor_ms+="$(sed -n 's/^floor ms=\([0-9.]*\).*/\1/p' <<<"$line") "
+  done
+  rm -rf "$out"
+  python3 bench/install_report.py floor "$3" "$4" "$floor_ms"
+}
+
+# A package of a few incompressible files of a gigabyte each: ours' silent
+# install against the trivial program and the platform's floor.
+measure_gigabytes() {
+  local dir="$work/gigabytes" ours="$work/gigabytes/zandor_setup_silent.exe"
+  make_ours "$dir/package.bin" "$ours"
+  echo
+  echo "Gigabyte files ($gb_files incompressible files of 1 GiB):"
+  reset_machine
+  run_once "$ours" >/dev/null
+  local -A wall cpu peak
+  rounds "$gb_runs" "$ours" "" base ours
+  floor_against "$dir/package.bin" "$gb_runs" "${wall[base]}" "${wall[ours]}"
   rm -f "$ours"
 }
 
@@ -427,26 +354,7 @@ measure_wizard() {
   wizard_once "$wizard" >/dev/null
   local -A wall cpu peak
   rounds "$wizard_runs" "$ours" "$wizard" base ours wizard
-  awk -v base="${wall[base]}" -v ours="${wall[ours]}" -v wizard="${wall[wizard]}" -v runs="$wizard_runs" '
-    function median(a, n,    i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    BEGIN {
-      n = split(base, b, " "); split(ours, o, " "); split(wizard, w, " ")
-      for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; w[i] /= 1000 }
-      mb = median(b, n)
-      for (i = 1; i <= n; i++) {
-        silent[i] = o[i] - mb; ratio[i] = w[i] / silent[i]
-        rounds = rounds sprintf(" %.0f/%.0f", w[i], silent[i])
-      }
-      mw = median(w, n); msi = median(silent, n)
-      printf "\nWizard against silent install of the many-files set (%d rounds, interleaved; ms, both with the wait)\n", runs
-      printf "  wizard, click to finish page: median %.0f; silent, wall - baseline: median %.0f\n", mw, msi
-      printf "  wizard / silent: ratio of medians %.2f; median of per-round ratios %.2f (range %.2f-%.2f)\n",
-             mw / msi, median(ratio, n), ratio[1], ratio[n]
-      printf "  ms per round, wizard/silent:%s\n", rounds
-    }'
+  python3 bench/install_report.py wizard "${wall[base]}" "${wall[ours]}" "${wall[wizard]}" "$wizard_runs"
   rm -f "$ours" "$wizard"
 }
 
@@ -459,87 +367,24 @@ wizard_once() {
 }
 
 # One size of the scale line: "SIZE MB: ours X ms/MB, Y MiB | NSIS X ms/MB, Y MiB".
-scale_point() {
-  awk -v base="$1" -v bytes="$2" -v ours="$3" -v nsis="$4" -v po="$5" -v ps="$6" '
-    function median(s,    a, n, i, j, t) {
-      n = split(s, a, " ")
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    BEGIN {
-      mb = bytes / 1e6; b = median(base) / 1000
-      printf "%6.1f MB: ours %5.1f ms/MB, %6.1f MiB | NSIS %5.1f ms/MB, %6.1f MiB", mb,
-             (median(ours) / 1000 - b - 1000) / mb, median(po) / 1024, (median(nsis) / 1000 - b) / mb, median(ps) / 1024
-    }'
-}
+scale_point() { python3 bench/install_report.py scale "$@"; }
 
 # The table, from the per-round wall times (microseconds) and processor times
 # (seconds).
-report() {
-  awk -v base="$1" -v ours="$2" -v nsis="$3" -v cpu_base="$4" -v cpu_ours="$5" -v cpu_nsis="$6" \
-      -v peak_base="$7" -v peak_ours="$8" -v peak_nsis="$9" -v ours_size="${10}" -v nsis_size="${11}" \
-      -v package_size="${12}" -v inflated="${13}" -v runs="${14}" -v files="${15:-0}" '
-    function median(a, n,    i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    # The value below which a share q of the sorted array a lies (nearest rank).
-    function quantile(a, n, q,    k) { k = int(q * n + 0.5); if (k < 1) k = 1; if (k > n) k = n; return a[k] }
-    BEGIN {
-      n = split(base, b, " "); split(ours, o, " "); split(nsis, s, " ")
-      for (i = 1; i <= n; i++) { b[i] /= 1000; o[i] /= 1000; s[i] /= 1000 }
-      # One start of the trivial program can take a second on a busy machine:
-      # the median start-up of this run is subtracted, not that of the round.
-      mb = median(b, n)
-      for (i = 1; i <= n; i++) {
-        own_o[i] = o[i] - mb - 1000; own_s[i] = s[i] - mb; ratio[i] = own_o[i] / own_s[i]; diff[i] = own_o[i] - own_s[i]
-        rounds = rounds sprintf(" %.0f/%.0f", own_o[i], own_s[i])
-      }
-      # median() sorts its array in place: element 1 is then the best.
-      mo = median(o, n); ms = median(s, n); moo = median(own_o, n); mos = median(own_s, n)
-      if (files) printf "\nSilent install of %d files, %.1f MB (%d rounds, interleaved; ms)\n", files, inflated / 1e6, runs
-      else printf "\nSilent install of %.1f MB (%d rounds, interleaved; ms)\n", inflated / 1e6, runs
-      printf "  %-34s %13s %13s\n", "", "median wall", "median own"
-      printf "  %-34s %13.0f\n", "trivial GUI program (baseline)", mb
-      printf "  %-34s %13.0f %13.0f  (wall - baseline - 1000 ms wait)\n", "ours (zandor_setup, setup mode 2)", mo, moo
-      printf "  %-34s %13.0f %13.0f  (wall - baseline)\n", "NSIS 3 (amd64-unicode, zlib, /S)", ms, mos
-      printf "  best walls: baseline %.0f, ours %.0f, NSIS %.0f: own ours / NSIS %.2f\n", b[1], o[1], s[1],
-             (o[1] - b[1] - 1000) / (s[1] - b[1])
-      printf "  own time ours / NSIS: ratio of medians %.2f; median of per-round ratios %.2f" \
-             " (quartiles %.2f-%.2f, range %.2f-%.2f)\n", moo / mos, median(ratio, n), quantile(ratio, n, 0.25),
-             quantile(ratio, n, 0.75), ratio[1], ratio[n]
-      printf "  own ours - NSIS per round: median %+.0f ms (quartiles %+.0f to %+.0f)\n", median(diff, n),
-             quantile(diff, n, 0.25), quantile(diff, n, 0.75)
-      printf "  own ms per round, ours/NSIS:%s\n", rounds
-      if (files) {
-        printf "  own time per file (medians): ours %.3f ms, NSIS %.3f ms\n", moo / files, mos / files
-        # Verifying a package this large takes longer than the wait, which
-        # then is not slept: the time ours takes at most, and its ratio.
-        printf "  ours with no wait subtracted: own %.0f ms, %.3f ms per file; ratio of medians %.2f\n",
-               moo + 1000, (moo + 1000) / files, (moo + 1000) / mos
-      }
-      split(cpu_base, cb, " "); split(cpu_ours, co, " "); split(cpu_nsis, cs, " ")
-      cmb = median(cb, n) * 1000; cmo = median(co, n) * 1000; cms = median(cs, n) * 1000
-      printf "Processor time of the process itself (medians, ms; the Wine server not counted): baseline %.0f,\n", cmb
-      printf "  ours %.0f (own %.0f), NSIS %.0f (own %.0f): own ours / NSIS %.2f\n", cmo, cmo - cmb, cms, cms - cmb,
-             (cmo - cmb) / (cms - cmb)
-      split(peak_base, pb, " "); split(peak_ours, po, " "); split(peak_nsis, ps, " ")
-      pmb = median(pb, n) / 1024; pmo = median(po, n) / 1024; pms = median(ps, n) / 1024
-      printf "Peak working set (medians, MiB): baseline %.1f, ours %.1f, NSIS %.1f: ours - NSIS %+.1f MiB" \
-             " (bound: NSIS + 16 MiB = %.1f)\n", pmb, pmo, pms, pmo - pms, pms + 16
-      printf "File sizes: ours %d bytes (its package %d), NSIS %d bytes: ours %.3f x NSIS\n",
-             ours_size, package_size, nsis_size, ours_size / nsis_size
-    }'
-}
+report() { python3 bench/install_report.py table "$@"; }
 
 if [[ -n "$measure_only" ]]; then
+  # Only in a private network: the installers' reports must reach this run's
+  # sink, never a report server of the host.
+  [[ -n "${ZANDOR_PRIVATE_NET:-}" && "$ZANDOR_PRIVATE_NET" == "$(readlink /proc/self/ns/net)" ]] || {
+    echo "install_vs_nsis: --measure runs only in a Wine machine (scripts/wine-machine)" >&2
+    exit 2
+  }
   measure
   exit
 fi
 prepare
-if unshare -n true 2>/dev/null; then
-  # shellcheck disable=SC2086 # the set names, one word each
-  exec unshare -n env BENCH_PRIVATE_NET=1 bash "$0" --measure $sets
-fi
-echo "note: no private network namespace; the report goes to 127.0.0.1:15577 of this machine" >&2
-measure
+# The measuring in a Wine machine of its own (scripts/wine-machine: display,
+# Wine server, private network), in the benchmark's prefix.
+# shellcheck disable=SC2086 # the set names, one word each
+exec scripts/wine-machine --own-prefix bash "$0" --measure $sets

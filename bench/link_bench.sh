@@ -9,12 +9,9 @@ root="$(pwd)"
 cmake --preset win64 >/dev/null
 cmake --build build/win64 -j2 --target link_bench >/dev/null
 export WINEPREFIX="$root/build/bench-wineprefix"
-source scripts/wine-env.sh
-bash scripts/wine-prefix.sh --reuse >/dev/null
-source scripts/wine-machine.sh
-trap wine_machine_stop EXIT
-wine_machine_start 900 999
 work="$root/build/bench-links"
 rm -rf "$work"
 mkdir -p "$work/client"
-wine build/win64/bench/link_bench.exe "$(winepath -w "$work" 2>/dev/null)" "${ROUNDS:-40}" </dev/null 2>/dev/null | tr -d '\r'
+# In a Wine machine of its own, in the benchmarks' prefix.
+scripts/wine-machine --own-prefix bash -c 'wine build/win64/bench/link_bench.exe "$(winepath -w "$1" 2>/dev/null)" "$2" \
+  </dev/null 2>/dev/null | tr -d "\r"' link_bench "$work" "${ROUNDS:-40}"

@@ -20,6 +20,12 @@ cmake --preset native >/dev/null
 cmake --build build/native -j2 --target mkpayload md5_bench
 cmake --preset win64 >/dev/null
 cmake --build build/win64 -j2 --target extract_bench
+# The rest in a Wine machine of its own (scripts/wine-machine: display, Wine
+# server, private network), in the benchmarks' prefix.
+if [[ -z "${ZANDOR_MACHINE_DIR:-}" ]]; then
+  export WINEPREFIX="$root/build/bench-wineprefix"
+  exec scripts/wine-machine --own-prefix bash "$0" "$@"
+fi
 
 work="$root/build/bench"
 rm -rf "$work"
@@ -58,20 +64,6 @@ build/native/mkpayload -o "$work/package.bin" "$client" >/dev/null
 build/native/mkpayload --check "$work/package.bin" | head -1
 
 echo "== Extraction under Wine (headless, $runs runs of each; peak working set of the process)"
-source scripts/wine-env.sh
-bash scripts/wine-prefix.sh --reuse >/dev/null
-wineserver_pid=""
-cleanup() {
-  if [[ -n "$wineserver_pid" ]]; then
-    wineserver -k >/dev/null 2>&1 || true
-    wait "$wineserver_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-wineserver -p -f >/dev/null 2>&1 &
-wineserver_pid=$!
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-
 bench_exe="$(winepath -w build/win64/bench/extract_bench.exe 2>/dev/null)"
 baseline_exe=""
 [[ -n "${EXTRACT_BENCH_BASELINE:-}" ]] && baseline_exe="$(winepath -w "$EXTRACT_BENCH_BASELINE" 2>/dev/null)"
@@ -98,8 +90,10 @@ for run in $(seq "$runs"); do
     base[$mode]=$(sed -n 's/.* base_mb=\([0-9.]*\).*/\1/p' <<<"$line")
   done
 done
-best() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -1; }
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck disable=SC2086 # the values, one word each
+best() { python3 bench/stats.py best $1; }
+# shellcheck disable=SC2086
+median() { python3 bench/stats.py median $1; }
 inflated=$(build/native/mkpayload --check "$work/package.bin" | head -1 | sed -n 's/.* \([0-9]*\) bytes inflated.*/\1/p')
 lower_best=$(best "${times[lower]}")
 lower_median=$(median "${times[lower]}")

@@ -61,9 +61,11 @@ NSI
 makensis -V1 "$work/uninst.nsi"
 
 bash scripts/wine-prefix.sh --reuse >/dev/null
-source scripts/wine-machine.sh
-trap wine_machine_stop EXIT
-wine_machine_start 900 999
+# The measuring in a Wine machine of its own (scripts/wine-machine: display,
+# Wine server, private network), in the benchmark's prefix.
+if [[ -z "${ZANDOR_PRIVATE_NET:-}" || "$ZANDOR_PRIVATE_NET" != "$(readlink /proc/self/ns/net)" ]]; then
+  exec scripts/wine-machine --own-prefix bash "$0" "$@"
+fi
 # The NSIS installer writes its uninstaller beside itself once.
 wine "$work/nsis_setup.exe" /S </dev/null >/dev/null 2>&1
 [[ -f "$work/uninst.exe" ]] || { echo "NSIS wrote no uninstaller" >&2; exit 1; }

@@ -91,6 +91,9 @@ def wineserver_pid():
 
 
 def x_server_pid():
+    # A Wine machine's Xvfb took its number itself (scripts/wine-session.sh).
+    if os.environ.get("ZANDOR_DISPLAY_PID"):
+        return int(os.environ["ZANDOR_DISPLAY_PID"])
     display = os.environ.get("DISPLAY", "")
     for pid, argv in processes():
         if os.path.basename(argv[0]) in ("Xvfb", "Xorg", "X") and display in argv[1:]:

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The wizard under load, under Wine with a display and Wine server of its own:
+# The wizard under load, under Wine in a Wine machine of its own:
 # how long the window keeps a caller waiting during a one-click install of a
 # package with a 256 MB file beside a thousand small ones. Measures and
 # prints; asserts nothing. Rounds: BENCH_RUNS (default 3).
@@ -15,11 +15,7 @@ cmake --build build/win64 -j2 --target zandor_setup wintool demo_zandor demo_zdt
 export TMPDIR="$root/build/tmp"
 mkdir -p "$TMPDIR"
 export WINEPREFIX="$root/build/bench-wineprefix"
-source scripts/wine-env.sh
-bash scripts/wine-prefix.sh --reuse >/dev/null
-source scripts/wine-machine.sh
-trap wine_machine_stop EXIT
-wine_machine_start 900 999
-
+# In a Wine machine of its own (display, Wine server, private network), in
+# the benchmarks' prefix.
 ZANDOR_BUILD_DIR="$root/build/win64" ZANDOR_SOURCE_DIR="$root" ZANDOR_DEMO_DIR="$root/build/win64/demo/client" \
-  python3 bench/wizard_pace.py
+  scripts/wine-machine --own-prefix python3 bench/wizard_pace.py

@@ -42,11 +42,8 @@ Section
 SectionEnd
 NSI
 makensis -V1 "$work/wizard_nsis.nsi"
-bash scripts/wine-prefix.sh --reuse >/dev/null
-
-source scripts/wine-machine.sh
-trap wine_machine_stop EXIT
-wine_machine_start 300 399
-python3 bench/wizard_idle_cpu.py --rounds "${BENCH_RUNS:-3}" --seconds "${BENCH_IDLE_SECONDS:-30}" \
+# In a Wine machine of its own (display, Wine server, private network), in
+# the benchmark's prefix.
+scripts/wine-machine --own-prefix python3 bench/wizard_idle_cpu.py --rounds "${BENCH_RUNS:-3}" --seconds "${BENCH_IDLE_SECONDS:-30}" \
   build/win64/zandor_setup.exe \
   "$work/zandor_nsis_wizard.exe"

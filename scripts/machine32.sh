@@ -6,15 +6,16 @@
 #
 #   machine32.sh setup        make the chroot (first time: needs the network)
 #                             and the prefix template it copies for each run
-#   machine32.sh run CMD...   run CMD with the machine up: qemu registered for
-#                             i386 programs, the chroot's mounts, a fresh copy
-#                             of the prefix at build/wineprefix32 and a Wine
-#                             server of its own; a display from $DISPLAY, or a
-#                             private Xvfb when there is none; all in a
-#                             network namespace of its own with only a
-#                             loopback (scripts/private-net), unless the
-#                             caller is in one. Everything is taken down
-#                             when CMD ends, whatever happens.
+#   machine32.sh run CMD...   run CMD in an i686 machine of its own: qemu
+#                             registered for i386 programs (one registration
+#                             shared by every machine running), the chroot's
+#                             mounts, a copy of the prefix template (an
+#                             overlay whose writes go to
+#                             build/i686/machines/<id>), an Xvfb display and a
+#                             Wine server of its own, its own $TMPDIR, all in
+#                             a network namespace of its own with only a
+#                             loopback. Everything is taken down when CMD
+#                             ends, whatever happens. Many run side by side.
 #
 # The chroot and its prefix templates are kept outside the checkout, in a
 # cache folder named for what the chroot is made from
@@ -24,17 +25,20 @@
 # once make them once; a run only reads them.
 #
 # The mounts live in a private mount namespace, so they vanish with it even
-# when this script is killed; the binfmt entry (zandor-setup-i386-...) is, with
-# the cache, the only thing outside the build folder, and it is removed on the
-# way out (or, after a hard kill, by the next run). Inside `run`,
-# scripts/wine32-run runs a Windows program in the machine.
+# when this script is killed; the binfmt entry (zandor-setup-i386) is, with
+# the cache, the only thing outside the build folder. Every machine of every
+# checkout holds it while it runs (a shared lock on
+# /run/lock/zandor-setup-i386.users); the last one to end removes it. After a
+# hard kill it stays registered, harmless, until the next machine ends.
+# Inside `run`, scripts/wine32-run runs a Windows program in the machine.
 set -euo pipefail
 ZANDOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export ZANDOR_ROOT
 
 binfmt=/proc/sys/fs/binfmt_misc
-# One entry per checkout: several checkouts may run their machines at once.
-entry="zandor-setup-i386-$(printf '%s' "$ZANDOR_ROOT" | sha256sum | cut -c1-8)"
+# One entry for every machine on this host, whatever checkout runs it.
+entry="zandor-setup-i386"
+binfmt_lock_dir=/run/lock
 i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 # What the chroot holds besides minbase; a change here remakes it.
@@ -66,7 +70,7 @@ mirror() {
 # --- qemu for i386 programs --------------------------------------------------
 
 binfmt_mounted_here=0
-binfmt_registered_here=0
+binfmt_users_fd=""
 
 # Someone else's entry for i386 programs is left as it is; ours is newer, so
 # the kernel tries it first.
@@ -80,26 +84,42 @@ report_foreign_entries() {
   return 0
 }
 
+# The registration is shared: every machine holds a shared lock on the users
+# file while it runs; registering and removing happen under the mutex, and
+# only the machine that can turn its shared lock into an exclusive one (no
+# other machine runs) removes the entry.
 binfmt_up() {
   if ! mountpoint -q "$binfmt"; then
     mount -t binfmt_misc binfmt_misc "$binfmt"
     binfmt_mounted_here=1
   fi
-  # Left behind by a run of this checkout that was killed: ours to replace.
-  [[ -e "$binfmt/$entry" ]] && echo -1 >"$binfmt/$entry"
-  report_foreign_entries
   [[ -x /usr/bin/qemu-i386 ]] || { log "/usr/bin/qemu-i386 is missing (scripts/deps32.sh installs it)"; return 1; }
-  # F: qemu is opened now, so it runs inside the chroot too; C: credentials
-  # (and the program's file) are taken from the program, not from qemu.
-  printf '%s' ":$entry:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386:FC" >"$binfmt/register"
-  binfmt_registered_here=1
+  mkdir -p "$binfmt_lock_dir"
+  local mutex
+  exec {mutex}>"$binfmt_lock_dir/zandor-setup-i386.lock"
+  flock "$mutex"
+  exec {binfmt_users_fd}>"$binfmt_lock_dir/zandor-setup-i386.users"
+  if [[ ! -e "$binfmt/$entry" ]]; then
+    report_foreign_entries
+    # F: qemu is opened now, so it runs inside the chroot too; C: credentials
+    # (and the program's file) are taken from the program, not from qemu.
+    printf '%s' ":$entry:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386:FC" >"$binfmt/register"
+  fi
+  flock -s "$binfmt_users_fd"
+  exec {mutex}>&-
 }
 
 binfmt_down() {
-  if ((binfmt_registered_here)) && [[ -e "$binfmt/$entry" ]]; then
-    echo -1 >"$binfmt/$entry" || true
+  if [[ -n "$binfmt_users_fd" ]]; then
+    local mutex
+    exec {mutex}>"$binfmt_lock_dir/zandor-setup-i386.lock"
+    flock "$mutex"
+    if flock -n -x "$binfmt_users_fd" && [[ -e "$binfmt/$entry" ]]; then
+      echo -1 >"$binfmt/$entry" || true
+    fi
+    exec {binfmt_users_fd}>&- {mutex}>&-
+    binfmt_users_fd=""
   fi
-  binfmt_registered_here=0
   if ((binfmt_mounted_here)); then
     umount "$binfmt" || true
     binfmt_mounted_here=0
@@ -181,10 +201,8 @@ make_chroot() {
 }
 
 wine_env32() {
-  export WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
-  WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-  [[ "$WINEDLLOVERRIDES" == *winemenubuilder.exe=d* ]] || WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-  export WINEDLLOVERRIDES
+  export WINEARCH=win32
+  source "$ZANDOR_ROOT/scripts/wine-session.sh"
 }
 
 # The project's prefix script, run by the chroot's Wine, makes the template,
@@ -234,51 +252,45 @@ setup_inside() {
 
 # --- running with the machine up ----------------------------------------------
 
-xvfb_pid=""
-server_pid=""
+machine=""
 
 machine_up() {
-  export WINEPREFIX="$ZANDOR_ROOT/build/wineprefix32"
-  rm -rf "$WINEPREFIX"
-  cp -a "$machine_dir/prefix-$(template_key)" "$WINEPREFIX"
-  if [[ -z "${DISPLAY:-}" ]]; then
-    source "$ZANDOR_ROOT/scripts/wine-machine.sh"
-    wine_machine_display 190 229
-    xvfb_pid="$wine_machine_xvfb_pid"
-  fi
-  mounts_up
   wine_env32
+  mkdir -p "$run_dir/machines"
+  machine="$(mktemp -d "$run_dir/machines/m.XXXXXX")"
+  wine_session_prefix "$machine_dir/prefix-$(template_key)" "$machine"
+  wine_session_display "$ZANDOR_MACHINE_SCREEN"
+  mounts_up
+  # The prefix is a mount of its own below the project: seen inside too.
+  bind_into "$WINEPREFIX" "$WINEPREFIX"
   # Temporary folders of the tests must be seen at the same path inside.
-  export TMPDIR="$run_dir/tmp"
+  export TMPDIR="$machine/tmp" ZANDOR_MACHINE_DIR="$machine"
+  mkdir -p "$TMPDIR"
   # Where a test that mounts something below the project mounts it again,
   # and how it runs Wine's Unix-side programs (wineserver, the prefix script).
   export ZANDOR_MACHINE32_ROOT="$chroot_dir" ZANDOR_WINE_UNIX="$ZANDOR_ROOT/scripts/machine32-exec"
-  rm -rf "$TMPDIR"
-  mkdir -p "$TMPDIR"
-  in_chroot wineserver -p -f >/dev/null 2>&1 &
-  server_pid=$!
-  # Wine's services start with the first program; detached from any pipe.
-  in_chroot wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  wine_session_server chroot "$chroot_dir" /usr/bin/env -C /
 }
 
 machine_down() {
-  if [[ -n "$server_pid" ]]; then
+  # The server first (it runs in the chroot), then the chroot's mounts, then
+  # the display and the prefix.
+  if [[ -n "$wine_session_server_pid" ]]; then
     in_chroot wineserver -k >/dev/null 2>&1 || true
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
+    kill "$wine_session_server_pid" 2>/dev/null || true
+    wait "$wine_session_server_pid" 2>/dev/null || true
+    wine_session_server_pid=""
   fi
   mounts_down
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  wine_session_stop
   binfmt_down
-  rm -rf "$run_dir/tmp"
+  [[ -n "$machine" ]] && rm -rf "$machine"
 }
 
 run_inside() {
   trap machine_down EXIT
+  ip link set lo up || { log "cannot bring the loopback up"; return 125; }
+  export ZANDOR_PRIVATE_NET="$(readlink /proc/self/ns/net)"
   binfmt_up
   machine_made || {
     log "the machine is not made in $machine_dir for this checkout's prefix scripts: run scripts/machine32.sh setup first"
@@ -297,10 +309,15 @@ case "${1:-}" in
     ;;
   run)
     shift
-    (($#)) || { echo "usage: machine32.sh run CMD..." >&2; exit 2; }
-    # In a network of its own too (the caller's, when it has one already):
-    # the machine's Wine server makes the sockets of its programs.
-    exec bash "$ZANDOR_ROOT/scripts/private-net" unshare -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
+    export ZANDOR_MACHINE_SCREEN=1280x1024
+    if [[ "${1:-}" == --screen ]]; then
+      ZANDOR_MACHINE_SCREEN="$2"
+      shift 2
+    fi
+    (($#)) || { echo "usage: machine32.sh run [--screen WxH] CMD..." >&2; exit 2; }
+    # In a network of its own (the machine's Wine server makes the sockets of
+    # its programs) and a mount namespace of its own.
+    exec unshare -n -m --propagation private bash "${BASH_SOURCE[0]}" _run "$@"
     ;;
   _setup) setup_inside ;;
   _run)

@@ -7,50 +7,37 @@
 #
 # Needs about 20 GB free in build/ and takes some minutes per tree (longer
 # for i686, whose Wine runs under emulation); everything it makes lies in
-# build/large and is removed at the end, whatever happens. Runs like the
-# test command: builds first, then, in a network of its own
-# (scripts/private-net), a fresh prefix with a private Xvfb and Wine server.
+# build/large and in the machine's folder and is removed at the end, whatever happens. Runs like
+# the test command: builds first, then each tree in a Wine machine of its own
+# (a copy of the prepared prefix, its own Xvfb, Wine server and private
+# network).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [[ "${1:-}" != --run ]]; then
-  trees=("$@")
-  ((${#trees[@]})) || trees=(win64 win32)
-  bash scripts/deps.sh
-  if [[ " ${trees[*]} " == *" win32 "* ]]; then bash scripts/machine32.sh setup; fi
-  for tree in "${trees[@]}"; do
-    cmake --preset "$tree" >/dev/null
-    cmake --build --preset "$tree" -j2
-  done
-  exec bash scripts/private-net bash "$PWD/scripts/test-large.sh" --run "${trees[@]}"
-fi
-shift
 trees=("$@")
+((${#trees[@]})) || trees=(win64 win32)
+bash scripts/deps.sh
+if [[ " ${trees[*]} " == *" win32 "* ]]; then bash scripts/machine32.sh setup; fi
+for tree in "${trees[@]}"; do
+  cmake --preset "$tree" >/dev/null
+  cmake --build --preset "$tree" -j2
+done
 
-# A prefix and temporary folder of its own: the test command's are left alone.
-export WINEPREFIX="$PWD/build/large-wineprefix" TMPDIR="$PWD/build/large/tmp"
+# A temporary folder of its own: the test command's is left alone.
 rm -rf build/large
-mkdir -p "$TMPDIR"
-
-source scripts/wine-env.sh
-bash scripts/wine-prefix.sh
-source scripts/wine-machine.sh
-cleanup() {
-  wine_machine_stop
-  rm -rf build/large "$WINEPREFIX"
-}
-trap cleanup EXIT
-wine_machine_start 300 399
-
+trap 'rm -rf build/large' EXIT
 failed=()
 for tree in "${trees[@]}"; do
   echo "== $tree"
   export ZANDOR_BUILD_DIR="$PWD/build/$tree" ZANDOR_SOURCE_DIR="$PWD" ZANDOR_DEMO_DIR="$PWD/build/$tree/demo/client"
+  # Each tree in a Wine machine of its own (scripts/wine-machine, or the
+  # i686 machine), whose $TMPDIR lies in its folder below build/.
   if [[ $tree == win32 ]]; then
     ZANDOR_WINE="$PWD/scripts/wine32-run" bash scripts/machine32.sh run python3 tests/large/test_large_package.py ||
       failed+=("$tree")
   else
-    ZANDOR_WINE="$PWD/scripts/wine-run" python3 tests/large/test_large_package.py || failed+=("$tree")
+    ZANDOR_WINE="$PWD/scripts/wine-run" scripts/wine-machine python3 tests/large/test_large_package.py ||
+      failed+=("$tree")
   fi
 done
 

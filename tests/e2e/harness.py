@@ -1,19 +1,23 @@
 """Runs the real installer under Wine and Xvfb and looks at what it did.
 
-The test command (scripts/test.sh) provides the Wine prefix, the display and a
-running Wine server; CTest passes the build folders in the environment, and
-ZANDOR_WINE, the program that runs a Windows program of that build (plain
-`wine` for x86_64; scripts/wine32-run, the 32-bit machine's Wine, for i686;
-see wine_unix for Wine's Unix-side programs). Every
-Windows program here is started with its output going to a file or nowhere,
-never to a pipe: Wine programs that stay behind would hold a pipe open.
+Every test module runs in a Wine machine of its own (scripts/wine-machine, or
+`scripts/machine32.sh run` for i686; tests/CMakeLists.txt registers each
+module so): a copy of the prepared prefix ($WINEPREFIX), its own display
+($DISPLAY), Wine server, $TMPDIR and private network. CTest passes the build
+folders in the environment, and ZANDOR_WINE, the program that runs a Windows
+program of that build (scripts/wine-run for x86_64; scripts/wine32-run, the
+32-bit machine's Wine, for i686; see wine_unix for Wine's Unix-side
+programs). Every Windows program here is started with its output going to a
+file or nowhere, never to a pipe: Wine programs that stay behind would hold a
+pipe open.
 
-The tests run in a network namespace of their own, with their Wine server
-(scripts/test.sh and scripts/machine32.sh run do this with
-scripts/private-net): Wine's server makes every Wine program's sockets, so
-the report server here and the installers share its loopback, which nothing
-outside reaches; no other program on the machine can send a test reports or
-take the report port, and no report of a test leaves.
+The machine's network namespace has only a loopback, with the Wine server
+inside: Wine's server makes every Wine program's sockets, so the report
+server here and the installers share its loopback, which nothing outside
+reaches; no other program on the machine can send a test reports or take the
+report port, and no report of a test leaves. Importing this module is fine
+anywhere (benchmarks do); a test or a report server refuses to start outside
+such a network (require_private_network).
 """
 
 import http.server
@@ -31,18 +35,22 @@ BUILD_DIR = os.environ["ZANDOR_BUILD_DIR"]
 SOURCE_DIR = os.environ["ZANDOR_SOURCE_DIR"]
 
 
-def _in_private_network():
+def in_private_network():
     """True when this process's network has no interface but the loopback,
-    as in a namespace made by scripts/private-net: where the machine's own
-    network is, any program could reach or hold the report port."""
+    as in a Wine machine: where the machine's own network is, any program
+    could reach or hold the report port."""
     with open("/proc/self/net/dev") as f:
         interfaces = {line.split(":", 1)[0].strip() for line in f.readlines()[2:]}
     return interfaces == {"lo"}
 
 
-if not _in_private_network():
-    sys.exit("the end-to-end tests run in a private network with their Wine server: start them with "
-             "scripts/test.sh, or with the Wine server inside scripts/private-net (see README, Tests)")
+def require_private_network():
+    """Ends the program unless it runs in a private network."""
+    if not in_private_network():
+        sys.exit("this runs in a private network with its Wine server: start it in a Wine machine "
+                 "(scripts/wine-machine CMD, or scripts/test.sh; see README, Tests)")
+
+
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
@@ -50,10 +58,12 @@ WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
 MKPAYLOAD = os.path.join(BUILD_DIR, "host-tools", "mkpayload")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts")
 WINE = os.environ.get("ZANDOR_WINE", "wine")
-# Every Wine program of the i686 tree runs under emulation, several times
-# slower than on the host, and on a machine other work shares: the bounds of
-# the waits there are this many times the x86_64 ones.
-WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 1
+# The bounds of the waits are this many times the ones written in the tests:
+# the machines of a test run share the cores (and other work may share the
+# machine), and every Wine program of the i686 tree runs under emulation,
+# several times slower than on the host. A bound only ends a wait that
+# would otherwise hang; a passing test never waits for it.
+WAIT_FACTOR = 4 if os.environ.get("ZANDOR_MACHINE32_ROOT") else 2
 
 
 def wine_unix(*args):
@@ -62,6 +72,32 @@ def wine_unix(*args):
     set inside the i686 machine."""
     runner = os.environ.get("ZANDOR_WINE_UNIX")
     return [runner, *args] if runner else list(args)
+
+class WineServer:
+    """A Wine server of its own for a prefix other than the machine's
+    (env's WINEPREFIX), kept running until stop(): without one, every Wine
+    program started after the last one ended would start a server and Wine's
+    services anew, slowly and in the way of the next program."""
+
+    def __init__(self, env):
+        self.env = env
+        self.process = subprocess.Popen(wine_unix("wineserver", "-p", "-f"), env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Up once its socket is there, in the folder it works in.
+        wait_until(lambda: self.process.poll() is not None
+                   or os.path.exists(f"/proc/{self.process.pid}/cwd/socket"), 60, what="the Wine server's socket")
+        if self.process.poll() is not None:
+            raise AssertionError(f"the Wine server for {env['WINEPREFIX']} ended with {self.process.returncode}")
+
+    def stop(self):
+        subprocess.run(wine_unix("wineserver", "-k"), env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60 * WAIT_FACTOR)
+        try:
+            self.process.wait(timeout=60 * WAIT_FACTOR)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
 
 WIZARD_CLASS = "TMain_Frm"
 WIZARD_TITLE = "Zandor  安装向导"
@@ -273,8 +309,9 @@ class ReportServer:
                 with server.lock:
                     server.finished += 1
 
-        # The test's network namespace has a loopback of its own: the port is
-        # free unless this test still holds it.
+        # The machine's network namespace has a loopback of its own: the port
+        # is free unless this test still holds it.
+        require_private_network()
         self.httpd = Server(("127.0.0.1", REPORT_PORT), Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -356,6 +393,7 @@ class InstallerTestCase(unittest.TestCase):
     clients and the demo programs' start record; registry keys reset."""
 
     def setUp(self):
+        require_private_network()
         self.sandbox = tempfile.mkdtemp(prefix="zde2e_")
         self.demo_log = os.path.join(self.sandbox, "starts.log")
         self.started = []

@@ -1,8 +1,9 @@
-"""The wizard on screens of more pixels per inch: a prefix of this module's own
-set to 120, 144 and then 192 (Wine's LogPixels), on an X screen of its own
-large enough for the 2x window. The window grows to the scale, a click where
-a button lies at that scale presses it, and at 2x the buttons and the first
-page's background show the 2x art, not the 1x art stretched."""
+"""The wizard on screens of more pixels per inch: the machine's prefix set to
+120, 144 and then 192 (Wine's LogPixels), on a screen large enough for the 2x
+window. The window grows to the scale, a click where a button lies at that
+scale presses it, and at 2x the buttons and the first page's background show
+the 2x art, not the 1x art stretched."""
+# machine: --screen 2048x1536
 
 import os
 import subprocess
@@ -11,12 +12,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-
-PREFIX = os.path.join(harness.BUILD_DIR, "wineprefix-dpi")
-# Every Wine run of this module, the harness's too, is in this prefix.
-os.environ["WINEPREFIX"] = PREFIX
-
-from harness import WIZARD_TITLE, wait_until  # noqa: E402
+from harness import WIZARD_TITLE  # noqa: E402
 from test_wizard import CUSTOM, CUSTOM_LAYOUT, START_PAGE, WizardTestCase  # noqa: E402
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
@@ -33,44 +29,6 @@ ART_BLOCKS = {
     "main button": ((176, 384, 226, 398), "button_main.png", (10, 2)),
     "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 8)),
 }
-_xvfb = None
-
-
-def _free_display():
-    for number in range(400, 500):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            yield number
-
-
-def setUpModule():
-    global _xvfb
-    subprocess.run(harness.wine_unix("bash", os.path.join(harness.SOURCE_DIR, "scripts", "wine-prefix.sh")),
-                   check=True, stdout=subprocess.DEVNULL, env=harness.wine_env(), timeout=300)
-    # The 2x window (1360 x 960) does not fit the shared 1280 x 1024 screen.
-    for number in _free_display():
-        _xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "2048x1536x24", "-nolisten", "tcp"],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wait_until(lambda: _xvfb.poll() is not None or subprocess.run(
-                ["xdpyinfo", "-display", f":{number}"], capture_output=True).returncode == 0, 60,
-                what=f"Xvfb :{number} to answer")
-        except AssertionError:
-            _xvfb.kill()
-            raise
-        if _xvfb.poll() is None:
-            os.environ["DISPLAY"] = f":{number}"
-            return
-        _xvfb.wait()  # taken by someone else at the same moment: the next one
-    raise AssertionError("no free X display in 400-499")
-
-
-def tearDownModule():
-    # This module's prefix has a server of its own: end it, and only it.
-    subprocess.run(harness.wine_unix("wineserver", "-k"), env=harness.wine_env(), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=60)
-    if _xvfb is not None:
-        _xvfb.kill()
-        _xvfb.wait(timeout=30)
 
 
 def raw_pixels(png, crop, channels):

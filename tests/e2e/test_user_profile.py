@@ -3,8 +3,9 @@
 run from that user's Downloads folder, as a player who downloaded it runs it:
 a silent install makes its links, config.ini and registry values; a newer
 installer upgrades an older client; a custom folder with such characters,
-typed in the wizard, is installed into. The prefix is made once, here, by the
-project's prefix script, with real profile folders."""
+typed in the wizard, is installed into. The prefix is made once, here, in the
+machine's folder, by the project's prefix script, with real profile folders,
+and gets a Wine server of its own."""
 
 import os
 import shutil
@@ -15,7 +16,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 
 USER_NAME = "Søren_한"
-PREFIX = os.path.join(harness.BUILD_DIR, "wineprefix-user")
+PREFIX = os.path.join(os.environ.get("ZANDOR_MACHINE_DIR", harness.BUILD_DIR), "wineprefix-user")
 # Every Wine run of this module, the harness's too, is in the user's prefix.
 os.environ["WINEPREFIX"] = PREFIX
 os.environ["ZANDOR_WINE_USER"] = USER_NAME
@@ -33,19 +34,24 @@ PERSISTED_KEY = (r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFl
                  r"\Compatibility Assistant\Persisted")
 
 
+_server = None
+
+
 def setUpModule():
+    global _server
     subprocess.run(harness.wine_unix("bash", os.path.join(harness.SOURCE_DIR, "scripts", "wine-prefix.sh"), "--user",
                                      USER_NAME),
-                   check=True, stdout=subprocess.DEVNULL, env=harness.wine_env(), timeout=300)
+                   check=True, stdout=subprocess.DEVNULL, env=harness.wine_env(), timeout=150 * harness.WAIT_FACTOR)
     for folder in ("Desktop", "Downloads", os.path.join("AppData", "Roaming")):
         path = os.path.join(PROFILE, folder)
         assert os.path.isdir(path) and not os.path.islink(path), f"{path} is no real folder of the prefix"
+    _server = harness.WineServer(harness.wine_env())
 
 
 def tearDownModule():
     # This module's prefix has a server of its own: end it, and only it.
-    subprocess.run(harness.wine_unix("wineserver", "-k"), env=harness.wine_env(), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=60)
+    if _server is not None:
+        _server.stop()
 
 
 def reg_value(key, name):

@@ -107,9 +107,11 @@ TEST(FrameClock, ADestroyedClockTicksNoMoreEvenWhenItWasWaitingForTheUi) {
   });
   clock->Start(0);
   ASSERT_TRUE(WaitWithoutTheUi([&] { return *ticks > 0; }));
-  // A tick is due within a millisecond: the clock's thread now waits for
-  // the UI, which this thread holds while it destroys the clock.
-  ::Sleep(50);
+  // This thread holds the UI again, after a tick: the clock's thread is
+  // outside the lock with a frame due within a millisecond, and the first
+  // thing it does under the lock is to look whether its clock still lives.
+  // Wherever it stands (sleeping to its frame, waiting for the lock, or a
+  // few instructions before the wait), it meets the clock destroyed below.
   clock.reset();
   const int at_end = *ticks;
   WaitInTheLoop(200);

@@ -65,6 +65,35 @@ struct Listener {
   std::vector<std::string> failures;
 };
 
+// The package in pieces of a few KiB, as a file is read. The first read past
+// the middle of the package, in each pass over it, waits out the pacer's
+// interval: by then the run is inside the large file (or still verifying),
+// so the next step of its progress is one the pacer lets through, whatever
+// the machine's speed.
+class PausingSource final : public PackageSource {
+ public:
+  explicit PausingSource(const std::string& package)
+      : data_(reinterpret_cast<const unsigned char*>(package.data())), size_(package.size()) {}
+
+  std::uint64_t size() const override { return size_; }
+  std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
+    if (offset >= size_) return {};
+    if (offset < last_offset_) paused_ = false;  // a new pass
+    last_offset_ = offset;
+    if (!paused_ && offset >= size_ / 2) {
+      paused_ = true;
+      ::Sleep(static_cast<DWORD>(2 * InstallWorker::kProgressInterval.count()));
+    }
+    return {data_ + offset, std::min<std::size_t>({length, static_cast<std::size_t>(size_ - offset), 4096})};
+  }
+
+ private:
+  const unsigned char* data_;
+  std::size_t size_;
+  std::uint64_t last_offset_ = 0;
+  bool paused_ = false;
+};
+
 std::string PackageOf(const std::vector<std::pair<std::string, std::string>>& files) {
   std::string list;
   std::string blob;
@@ -108,12 +137,14 @@ class InstallWorkerTest : public ::testing::Test {
 
 TEST_F(InstallWorkerTest, TellsTheWindowItsPhasesProgressAndEnd) {
   Listener listener;
-  // Large enough for the bar to move inside the file, in a few steps only.
   std::string large(24u << 20, 'x');
   for (std::size_t i = 0; i < large.size(); i += 997) large[i] = static_cast<char>(i);
   const std::string package = PackageOf({{"readme.txt", "read me"}, {"large.dat", large}});
   InstallWorker worker;
-  worker.Start(listener.window, JobFor(package), nullptr);
+  engine::InstallJob job = JobFor(package);
+  job.package = nullptr;
+  job.package_size = 0;
+  worker.Start(listener.window, std::move(job), std::make_unique<PausingSource>(package));
   listener.RunUntilEnd();
   worker.Wait();
 
