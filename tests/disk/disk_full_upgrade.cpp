@@ -46,7 +46,10 @@ engine::ExtractionResult Extract(const std::string& package, const std::string& 
   job.package_size = package.size();
   job.install_path = [install] { return install; };
   job.area_id = "160";
-  job.show_failure = [](const std::string& text) { ADD_FAILURE() << "unexpected failure: " << text; };
+  job.retry_unwritten = [](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) ADD_FAILURE() << "unexpected failure: " << text;
+    return false;
+  };
   return engine::ExtractPayload(job);
 }
 
