@@ -61,8 +61,7 @@ std::uint64_t Clusters(std::uint64_t bytes, std::uint32_t cluster) { return (byt
 
 // What the entries of one base folder (the per-user ones, or the others)
 // take.
-std::uint64_t NeededFor(const PackageLayout& layout, std::string_view area_id, bool user_data,
-                        std::uint32_t cluster) {
+std::uint64_t NeededFor(const PackageLayout& layout, std::string_view area_id, bool user_data, std::uint32_t cluster) {
   std::uint64_t needed = 0;
   std::uint64_t log_bytes = 0;
   std::set<std::string> folders;
@@ -107,13 +106,11 @@ std::optional<SpaceShortfall> CheckSpace(const PackageLayout& layout, std::strin
     } else if (user) {
       const std::uint64_t user_needed = NeededFor(layout, area_id, true, user->cluster);
       if (user_needed > user->free)
-        return SpaceShortfall{std::string(utf8::WithoutTrailingSeparators(user_data_folder)), user_needed,
-                              user->free};
+        return SpaceShortfall{std::string(utf8::WithoutTrailingSeparators(user_data_folder)), user_needed, user->free};
     }
   }
   if (install_needed > install->free)
-    return SpaceShortfall{std::string(utf8::WithoutTrailingSeparators(install_folder)), install_needed,
-                          install->free};
+    return SpaceShortfall{std::string(utf8::WithoutTrailingSeparators(install_folder)), install_needed, install->free};
   return std::nullopt;
 }
 

@@ -25,8 +25,7 @@ std::optional<std::uint64_t> FreeSpaceFor(const std::string& folder);
 // install's log, mark and folders. The entries an area leaves out do not
 // count. For the wizard, with the cluster size of the typed folder's drive
 // or 4096.
-std::uint64_t SpaceNeededBy(const PackageLayout& layout, std::string_view area_id,
-                            std::uint32_t cluster_size = 4096);
+std::uint64_t SpaceNeededBy(const PackageLayout& layout, std::string_view area_id, std::uint32_t cluster_size = 4096);
 
 struct SpaceShortfall {
   // The folder whose volume is short: the install folder, or the per-user

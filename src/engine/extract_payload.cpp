@@ -331,7 +331,8 @@ void Extraction::CopyFromExisting(HANDLE existing, HANDLE file, std::uint64_t le
   while (length > 0) {
     const DWORD piece = static_cast<DWORD>(length < kPiece ? length : kPiece);
     // These bytes were read a moment ago: a failure now is the volume's.
-    if (!ReadAll(existing, compare_.data(), piece)) throw ExtractionWriteError("cannot read " + target, ::GetLastError());
+    if (!ReadAll(existing, compare_.data(), piece))
+      throw ExtractionWriteError("cannot read " + target, ::GetLastError());
     if (!WriteAll(file, compare_.data(), piece)) throw ExtractionWriteError("cannot write " + target, ::GetLastError());
     length -= piece;
   }

@@ -218,13 +218,13 @@ win::UniqueHandle StagedFiles::OpenExisting(Folder folder, const std::wstring& n
   } else {
     return {};  // made by this run: nothing in it to keep
   }
-  return win::UniqueHandle(::CreateFileW((state.path + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                                         nullptr));
+  return win::UniqueHandle(::CreateFileW((state.path + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 void StagedFiles::KeepInPlace(Folder folder, const std::wstring& name, const FILETIME& write_time) {
-  kept_.push_back(Kept{folder, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()),
-                       write_time});
+  kept_.push_back(
+      Kept{folder, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), write_time});
   names_ += name;
 }
 

@@ -276,8 +276,8 @@ TEST(ExtractPayload, HeldFilesAreAskedAboutOnceAndARetryPutsThemIn) {
   ASSERT_TRUE(::SetFileAttributesW(win::Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string ready = temp.path() + "\\held.ready";
   std::optional<test::RunningProgram> holder;
-  holder.emplace(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
-                 "\"" + held + "\" \"" + ready + "\"", false);
+  holder.emplace(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe", "\"" + held + "\" \"" + ready + "\"",
+                 false);
   for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
   ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
   Recorder rec;
@@ -321,12 +321,15 @@ TEST(ExtractPayload, AnUpgradeLeavesUnchangedFilesInPlaceAndReplacesChangedOnes)
   const std::string first = Bytes(3000, 2);
   std::string first_changed = first;
   first_changed[0] = static_cast<char>(first_changed[0] ^ 1);
-  const std::vector<Entry> older = {{"same.dll", Bytes(5000, 1)},       {"data\\same_time.pak", Bytes(700, 3)},
-                                    {"first.dll", first},               {"data\\large.pak", large},
-                                    {"grown.txt", "short"},             {"empty.txt", ""}};
-  const std::vector<Entry> newer = {{"same.dll", older[0].bytes},     {"data\\same_time.pak", older[1].bytes},
-                                    {"first.dll", first_changed},     {"data\\large.pak", large_changed},
-                                    {"grown.txt", "a longer text"},   {"empty.txt", ""},
+  const std::vector<Entry> older = {{"same.dll", Bytes(5000, 1)}, {"data\\same_time.pak", Bytes(700, 3)},
+                                    {"first.dll", first},         {"data\\large.pak", large},
+                                    {"grown.txt", "short"},       {"empty.txt", ""}};
+  const std::vector<Entry> newer = {{"same.dll", older[0].bytes},
+                                    {"data\\same_time.pak", older[1].bytes},
+                                    {"first.dll", first_changed},
+                                    {"data\\large.pak", large_changed},
+                                    {"grown.txt", "a longer text"},
+                                    {"empty.txt", ""},
                                     {"new.txt", "new"}};
   Recorder rec;
   ASSERT_TRUE(Extract(PackageOf(older), install, rec).completed);
@@ -357,10 +360,10 @@ TEST(ExtractPayload, AnUpgradeLeavesUnchangedFilesInPlaceAndReplacesChangedOnes)
     std::string stream = CompressBlob(blob);
     stream[stream.size() - 2] = static_cast<char>(stream[stream.size() - 2] ^ 0x01);
     Recorder failed;
-    EXPECT_THROW(Extract(SealPackage(PackageHead(test::ListOf(newer), static_cast<std::uint32_t>(blob.size())) +
-                                     stream),
-                         install, failed),
-                 PackageError);
+    EXPECT_THROW(
+        Extract(SealPackage(PackageHead(test::ListOf(newer), static_cast<std::uint32_t>(blob.size())) + stream),
+                install, failed),
+        PackageError);
     EXPECT_EQ(Ticks(TimesOf(install + "\\same.dll").write), Ticks(moved));
     EXPECT_EQ(test::ReadFile(install + "\\first.dll"), first);
     EXPECT_FALSE(Exists(install + "\\new.txt"));
@@ -398,9 +401,8 @@ TEST(ExtractPayload, EarlierTemporariesGoByTheirPatternAlone) {
                                          "~zd" + pid + "-0.tmp",
                                          "data\\~zd" + pid + "-1d9a0b1c2d3e4f5-2.tmp",
                                          "~zd" + pid + "-0-0.tmp"};
-  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak",   "x~zd1-2.tmp",
-                                             "~zd12-.tmp",     "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp",
-                                             "~zd1-2-3-4.tmp", "~zd1--2.tmp"};
+  const std::vector<std::string> not_ours = {"~zdnotours.tmp",    "~zd12-3.tmp.bak",   "x~zd1-2.tmp",    "~zd12-.tmp",
+                                             "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp", "~zd1-2-3-4.tmp", "~zd1--2.tmp"};
   ASSERT_TRUE(win::ForceDirectories(install + "\\other"));
   for (const std::string& name : ours) temp.Write("install\\" + name, "left");
   for (const std::string& name : not_ours) temp.Write("install\\" + name, "someone else's");

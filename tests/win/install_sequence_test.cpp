@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/package_writer.h"
-#include "package_fixture.h"
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
 #include "environment_override.h"
+#include "package_fixture.h"
 #include "report_server.h"
 #include "setup/exit_codes.h"
 #include "test_support.h"
@@ -49,8 +49,8 @@ struct Entry {
 std::string ListOf(const std::vector<Entry>& entries) {
   std::string list;
   for (const Entry& e : entries)
-    list += e.path + "|" + e.source + "|" + (e.size_field.empty() ? std::to_string(e.bytes.size()) : e.size_field) + "|" +
-            kTime2014 + "\r\n";
+    list += e.path + "|" + e.source + "|" + (e.size_field.empty() ? std::to_string(e.bytes.size()) : e.size_field) +
+            "|" + kTime2014 + "\r\n";
   return list;
 }
 
