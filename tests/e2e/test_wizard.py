@@ -223,11 +223,19 @@ class CustomInstall(WizardTestCase):
 
 class CancelAndFailures(WizardTestCase):
     def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
-        self.open_wizard()
-        # The close button right after the start: the run stops in its first
-        # steps (verifying or the settle wait), before anything is written.
-        click(ONE_CLICK, CLOSE)
+        from test_wizard_responsive import large_package
+        exe = self.make_installer()
+        harness.attach_package(exe, large_package(self.sandbox, 256))
+        self.open_wizard(exe)
+        # The close button once the unpacking of a large file is under way:
+        # the run stops within a piece, and what it wrote goes with it.
+        click(ONE_CLICK)
+        wait_until(lambda: getattr(wizard(), "phase", None) == "extracting", interval=0.02,
+                   what="the unpacking to begin")
+        click(CLOSE)
         self.assertEqual(self.installer.wait(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "large.dat")))
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
         self.assertFalse(os.path.exists(self.programs))
