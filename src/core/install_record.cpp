@@ -47,14 +47,6 @@ std::string IncompleteMarkText(const std::vector<ListEntry>& entries) {
 
 std::vector<RecordLine> ReadIncompleteMark(std::string_view text) { return ReadInstallRecord(text); }
 
-bool IsTemporaryFileName(std::string_view name) {
-  const std::string_view prefix(kTemporaryNamePrefix);
-  const std::string_view suffix(kTemporaryNameSuffix);
-  return name.size() >= prefix.size() + suffix.size() &&
-         EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
-         EqualsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
-}
-
 std::vector<std::string> FoldersOnTheWay(std::string_view relative) {
   std::vector<std::string> folders;
   for (std::size_t i = 0; i < relative.size();) {

@@ -41,13 +41,6 @@ std::string IncompleteMarkText(const std::vector<ListEntry>& entries);
 // The mark's lines read back, classified as Install.log's are.
 std::vector<RecordLine> ReadIncompleteMark(std::string_view text);
 
-// The names of the install's temporaries: "~zd", anything, ".tmp", letter
-// case aside. Whatever carries such a name in a folder of the package is a
-// leftover of a run, never a file of the package or of the player's.
-inline constexpr char kTemporaryNamePrefix[] = "~zd";
-inline constexpr char kTemporaryNameSuffix[] = ".tmp";
-bool IsTemporaryFileName(std::string_view name);
-
 // The folders a relative code page 936 path passes through, outermost first:
 // "a\b\c.txt" gives "a" and "a\b"; a trail byte of value "\" separates
 // nothing.

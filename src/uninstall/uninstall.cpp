@@ -14,6 +14,7 @@
 #include "core/install_record.h"
 #include "core/log_line.h"
 #include "core/shortcut_paths.h"
+#include "core/temporary_name.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "setup/install_folder_trust.h"
@@ -320,7 +321,7 @@ void Removal::SweepTemporaries(Folder& folder) {
       const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
       const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
       if ((entry->FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-          IsTemporaryFileName(win::Narrow(std::wstring(name))))
+          IsTemporaryName(name))
         leftovers.emplace_back(name);
       if (entry->NextEntryOffset == 0) break;
       at += entry->NextEntryOffset;

@@ -142,7 +142,8 @@ class TMain_Frm : public TForm {
   TQzButton* PageCloseButton() const;
   void ShowProgress(int percent);
   void ShowPathError();
-  void ShowFileNotWritten(const std::string& text);
+  // True: try the files again.
+  bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);
   // An install runs and has not ended: a close is then a cancel, asked first.
   bool InstallUnderWay() const { return worker_.Started() && !install_ended_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/install_record.h"
+#include "core/temporary_name.h"
 #include "core/texts.h"
 
 namespace zandor {
@@ -81,16 +82,18 @@ TEST(InstallRecord, TheIncompleteMarkListsTheInstallFoldersEntries) {
   EXPECT_TRUE(IncompleteMarkText({}).empty());
 }
 
-TEST(InstallRecord, TemporaryNamesAreTheInstallsPattern) {
+// The pattern the install writes its temporaries under and every later run
+// and the uninstaller remove: exactly that, so a player's own "~zd" file stays.
+TEST(TemporaryName, IsThePatternTheInstallWritesAndNothingElse) {
   const struct {
-    const char* name;
+    const wchar_t* name;
     bool temporary;
-  } cases[] = {{"~zd1f-0.tmp", true},     {"~ZD2A-3.TMP", true},
-               {"~zd.tmp", true},         {"~zd4-5-6.tmp", true},
-               {"~zd-notes.txt", false},  {"zd1-0.tmp", false},
-               {"~z.tmp", false},         {"a~zd1-0.tmp", false},
-               {"~zd1-0.tmp.bak", false}, {"", false}};
-  for (const auto& c : cases) EXPECT_EQ(IsTemporaryFileName(c.name), c.temporary) << c.name;
+  } cases[] = {{L"~zd1f-0.tmp", true},     {L"~zd1f-5a0c-3.tmp", true}, {L"~zd14-0.tmp", true},
+               {L"~ZD2A-3.TMP", false},    {L"~zd.tmp", false},         {L"~zdnotes.tmp", false},
+               {L"~zd1-2-3-4.tmp", false}, {L"~zd-notes.txt", false},   {L"zd1-0.tmp", false},
+               {L"a~zd1-0.tmp", false},    {L"~zd1-0.tmp.bak", false},  {L"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.temporary);
+  EXPECT_TRUE(IsTemporaryName(TemporaryNameOf(TemporaryPrefixOf(0x14, 0x1234abcd), 7)));
 }
 
 }  // namespace
