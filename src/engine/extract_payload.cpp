@@ -8,6 +8,7 @@
 #include "core/client_keys.h"
 #include "core/cp936.h"
 #include "core/inflate_ahead.h"
+#include "core/install_record.h"
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
@@ -291,19 +292,20 @@ void Extraction::MarkIncomplete() {
 // its message had; replaced only once the new log is whole. The log is code
 // page 936: the list's names go in as the list has them, and a failed path's
 // characters that code page lacks become "?". It is written through a buffer
-// of 64 KiB, so a list of many thousand files is not held a second time.
+// of 64 KiB (core/install_record.h), so a list of many thousand files is not
+// held a second time.
 void Extraction::SaveLog(const std::string& base) {
   // The log goes beside the last entry; when that is a per-user folder that
   // could not be made, it goes to the install folder.
   StagedFiles::Folder folder = base.empty() ? StagedFiles::kNoFolder : staged_.PrepareFolder(base, {});
   if (folder == StagedFiles::kNoFolder) folder = install_folder_;
   const std::string name =
-      (folder != StagedFiles::kNoFolder ? win::Narrow(staged_.PathOf(folder)) : base) + "\\Install.log";
+      (folder != StagedFiles::kNoFolder ? win::Narrow(staged_.PathOf(folder)) : base) + "\\" + kInstallRecordName;
   // The files are in place by now: a log that cannot be written is one more
   // file that could not be written, not a reason to stop before linking and
   // registering them.
   win::UniqueHandle file;
-  if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, L"Install.log");
+  if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, win::Wide(kInstallRecordName));
   if (!file || !WriteLogLines(file.get())) {
     Fail(name);
     return;
@@ -313,24 +315,14 @@ void Extraction::SaveLog(const std::string& base) {
 }
 
 bool Extraction::WriteLogLines(HANDLE file) const {
-  constexpr std::size_t kFlushAt = 60 * 1024;
-  std::string text;
-  text.reserve(64 * 1024);
-  const auto flush = [&text, file] {
-    const bool written =
-        WriteAll(file, reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()));
-    text.clear();
-    return written;
-  };
-  const auto add = [&](std::string_view line, std::string_view suffix) {
-    text.append(line).append(suffix).append("\r\n");
-    return text.size() < kFlushAt || flush();
-  };
+  InstallRecordWriter record([file](std::string_view piece) {
+    return WriteAll(file, reinterpret_cast<const unsigned char*>(piece.data()), static_cast<DWORD>(piece.size()));
+  });
   for (const ListEntry& entry : layout_.entries)
-    if (!add(entry.path, {})) return false;
+    if (!record.AddFile(entry.path)) return false;
   for (const std::string& target : result_.unwritten)
-    if (!add(win::Utf8To936Lossy(target), texts::kOverwriteFailedSuffix)) return false;
-  return text.empty() || flush();
+    if (!record.AddFailure(win::Utf8To936Lossy(target))) return false;
+  return record.Finish();
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ InstallResult Sequence::Run() {
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
     if (!Enter(InstallPhase::kStopping)) return result_;
-    const int stopped = StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+    const int stopped = StopClientProcesses();
     // The programs asked to end let go of their files within the settle
     // time. When none had to be asked, nothing holds a file on their account,
     // and the time since the run began (the verifying, above all) counts

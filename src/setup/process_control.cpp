@@ -44,4 +44,6 @@ int StopProcessesByName(std::initializer_list<std::string_view> wanted_names) {
   return accepted;
 }
 
+int StopClientProcesses() { return StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"}); }
+
 }  // namespace zandor

@@ -18,4 +18,8 @@ int StopProcessByName(std::string_view wanted_name);
 // were accepted.
 int StopProcessesByName(std::initializer_list<std::string_view> wanted_names);
 
+// The same for the client's programs that hold its files while they run:
+// what an install and an uninstall ask to end before they touch the files.
+int StopClientProcesses();
+
 }  // namespace zandor

@@ -15,6 +15,7 @@
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "setup/process_control.h"
+#include "setup/user_data_path.h"
 #include "win/error.h"
 #include "win/files.h"
 #include "win/os_version.h"
@@ -27,9 +28,6 @@
 namespace zandor::uninstall {
 
 namespace {
-
-constexpr char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr char kRecordName[] = "\\Install.log";
 
 // An absolute folder below a drive root ("C:\Games\zandor"), without
 // trailing separators.
@@ -175,7 +173,7 @@ void Removal::CollectKept() {
 }
 
 void Removal::Files() {
-  const std::string record = job_.folder + kRecordName;
+  const std::string record = job_.folder + "\\" + kInstallRecordName;
   if (!win::FileExists(record)) return;  // the files stay: nothing says which are the install's
   std::string text;
   try {
@@ -263,18 +261,11 @@ void Removal::Registry() {
   }
 }
 
+// The per-user data folder without its trailing backslash, when it exists.
 std::string UserDataFolder() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetEnvironmentVariableW(L"appdata", buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      break;
-    }
-    buffer.resize(n);
-  }
-  const std::string folder = win::Narrow(buffer) + "\\zandor";
+  const std::string path = UserDataFolderPath();
+  if (path.empty()) return {};
+  const std::string folder(utf8::WithoutTrailingSeparators(path));
   return win::DirectoryExists(folder) ? folder : std::string();
 }
 
@@ -298,7 +289,7 @@ std::optional<std::string> FindInstall(std::string_view own_folder) {
       return UsableFolder(utf8::FolderPart(*command));
     }
   }
-  if (win::FileExists(std::string(utf8::WithoutTrailingSeparators(own_folder)) + kRecordName))
+  if (win::FileExists(std::string(utf8::WithoutTrailingSeparators(own_folder)) + "\\" + kInstallRecordName))
     return UsableFolder(own_folder);
   return std::nullopt;
 }
@@ -307,7 +298,7 @@ UninstallResult RemoveInstall(const UninstallJob& job) {
   UninstallResult result;
   // The install's rule: every program of the client asked to end, then time
   // for them to let go of their files.
-  if (StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"}) > 0) ::Sleep(job.settle_ms);
+  if (StopClientProcesses() > 0) ::Sleep(job.settle_ms);
   Removal removal(job, result);
   removal.Files();
   try {
