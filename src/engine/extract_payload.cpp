@@ -12,7 +12,6 @@
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
-#include "core/progress_percent.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "engine/staged_files.h"
@@ -59,9 +58,9 @@ bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
   return false;
 }
 
-PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSource>& memory) {
-  if (job.source != nullptr) return *job.source;
-  return memory.emplace(job.package, job.package_size);
+PackageSource& SourceOf(const ExtractionJob& job) {
+  if (job.source == nullptr) throw PackageError("the installer carries no package");
+  return *job.source;
 }
 
 // A test's copy of the installer may carry the resource TEST_END_AT_COMMIT,
@@ -150,8 +149,6 @@ ExtractionResult Extraction::Run() {
   try {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (StopAsked()) return {};
-      if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
-      if (job_.process_messages) job_.process_messages();
       const ListEntry& entry = entries[i];
       const bool to_user_data = entry.source == kAppDataSource;
       const std::string install_path = to_user_data || !job_.install_path ? std::string() : job_.install_path();
@@ -191,13 +188,13 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
   // The list's names are code page 936 bytes; as a path they join the model.
   const std::string relative = win::Utf8From936(entry.path);
   const std::string target = (base.empty() ? std::string("%appdata%\\zandor") : base) + "\\" + relative;
-  // An existing top-level zdsetup.exe is never replaced: the one call that
-  // asks for a file by name.
+  // Two areas leave two entries out altogether.
   if (IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
   }
   if (!to_user_data) result_.install_folder_bytes += entry.size;
+  // An existing top-level zdsetup.exe is never replaced.
   if (EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target)) {
     inflater_.Skip(entry.size);
     return;
@@ -327,19 +324,14 @@ bool Extraction::WriteLogLines(HANDLE file) const {
 
 }  // namespace
 
-PackageLayout VerifyPayload(const ExtractionJob& job) {
-  std::optional<MemoryPackageSource> memory;
-  return VerifyPackage(SourceOf(job, memory));
-}
+PackageLayout VerifyPayload(const ExtractionJob& job) { return VerifyPackage(SourceOf(job)); }
 
 ExtractionResult ExtractPayload(const ExtractionJob& job) {
-  if (job.process_messages) job.process_messages();
   // The package's files go where their paths say, the native system folder
   // included, and nothing in here loads code: redirection is off for this
   // thread until the extraction returns.
   const win::FileRedirectionOff redirection_off;
-  std::optional<MemoryPackageSource> memory;
-  PackageSource& source = SourceOf(job, memory);
+  PackageSource& source = SourceOf(job);
   std::optional<PackageLayout> opened;
   const PackageLayout& layout = job.verified != nullptr ? *job.verified : opened.emplace(OpenPackage(source));
   Extraction extraction(job, source, layout);

@@ -177,8 +177,6 @@ bool Sequence::Settle(DWORD ms) const {
 ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
   extraction.source = job_.source;
-  extraction.package = job_.package;
-  extraction.package_size = job_.package_size;
   extraction.install_path = [this] { return job_.request.folder; };
   extraction.area_id = job_.request.area_id;
   if (job_.stop != nullptr) extraction.aborted = [this] { return StopAsked(); };
@@ -195,9 +193,8 @@ ExtractionJob Sequence::ExtractionOf() {
 // Every fault of the package is found here, before anything on the machine
 // is touched: digest, list, sizes, and the stream inflated to its end.
 void Sequence::Verify() {
-  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
-  std::optional<MemoryPackageSource> memory;
-  PackageSource& source = job_.source != nullptr ? *job_.source : memory.emplace(job_.package, job_.package_size);
+  if (job_.source == nullptr) throw PackageError("the installer carries no package");
+  PackageSource& source = *job_.source;
   if (job_.stop == nullptr) {
     verified_ = VerifyPackage(source);
     return;

@@ -3,7 +3,6 @@
 
 #include "core/client_keys.h"
 #include "core/log_line.h"
-#include "core/process_name.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "core/version_text.h"
@@ -12,7 +11,6 @@
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/module.h"
-#include "win/process_list.h"
 #include "win/registry.h"
 #include "win/text.h"
 #include "win/wow64_redirection.h"
@@ -79,15 +77,6 @@ bool RunInstalledCopy() {
   win::ExpectRedirectionOn("ShellExecute");
   ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
   return true;
-}
-
-bool IsProcessRunning(std::string_view wanted_name) {
-  bool found = false;
-  win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    found = ProcessNameMatches(entry.exe, wanted_name);
-    return !found;
-  });
-  return found;
 }
 
 }  // namespace zandor

@@ -1,8 +1,7 @@
-// The installed-copy probe and the running check of start-up.
+// The installed-copy probe of start-up.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zandor {
 
@@ -12,6 +11,5 @@ bool ProbeInstalledCopy();
 std::string InstalledExePath();
 // Starts the installed client when the probe found it current.
 bool RunInstalledCopy();
-bool IsProcessRunning(std::string_view wanted_name);
 
 }  // namespace zandor

@@ -19,16 +19,6 @@ int RequestEnd(DWORD pid) {
 
 }  // namespace
 
-int StopProcessByName(std::string_view wanted_name) {
-  const DWORD own_pid = ::GetCurrentProcessId();
-  int result = 0;
-  win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    if (entry.pid != own_pid && ProcessNameMatches(entry.exe, wanted_name)) result = RequestEnd(entry.pid);
-    return true;
-  });
-  return result;
-}
-
 int StopProcessesByName(std::initializer_list<std::string_view> wanted_names) {
   const DWORD own_pid = ::GetCurrentProcessId();
   int accepted = 0;

@@ -41,9 +41,9 @@ std::vector<Entry> Older() { return Client(1, 150 * 1024, 1000); }
 std::vector<Entry> Newer() { return Client(20, 250 * 1024, 2000); }
 
 engine::ExtractionResult Extract(const std::string& package, const std::string& install) {
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(package.data()), package.size());
   engine::ExtractionJob job;
-  job.package = reinterpret_cast<const unsigned char*>(package.data());
-  job.package_size = package.size();
+  job.source = &source;
   job.install_path = [install] { return install; };
   job.area_id = "160";
   job.show_failure = [](const std::string& text) { ADD_FAILURE() << "unexpected failure: " << text; };
