@@ -37,21 +37,17 @@ class UiLock {
   // lock before debug builds take it for a tick that sent to a window.
   static constexpr unsigned kTickSendLimitMs = 10000;
 
+  // Hold(kForMessage): a window procedure's hold (AcquireForMessage).
+  struct ForMessage {};
+  static constexpr ForMessage kForMessage{};
+
   class Hold {
    public:
     Hold() { Acquire(); }
+    explicit Hold(ForMessage) { AcquireForMessage(); }
     ~Hold() { Release(); }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
-  };
-
-  // A window procedure's hold.
-  class HoldForMessage {
-   public:
-    HoldForMessage() { AcquireForMessage(); }
-    ~HoldForMessage() { Release(); }
-    HoldForMessage(const HoldForMessage&) = delete;
-    HoldForMessage& operator=(const HoldForMessage&) = delete;
   };
 
   // Marks the time a tick of the frame clock runs, on the tick's thread

@@ -56,7 +56,7 @@ void TWindowThunk::DestroyWindowHandle() {
 LRESULT CALLBACK TWindowThunk::StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // A message sent from another thread comes while the loop waits, without
   // the UI lock.
-  UiLock::HoldForMessage hold;
+  const UiLock::Hold hold(UiLock::kForMessage);
   if (message == WM_NCCREATE) {
     auto* created = static_cast<TWindowThunk*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     created->handle_ = window;

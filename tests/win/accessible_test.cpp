@@ -43,14 +43,6 @@ class ValueProbe : public ui::TControl {
   void Paint(ui::TCanvas&) override {}
 };
 
-VARIANT ChildId(long id) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
-
 TEST(AccessibleBoundary, CallsFromAnotherThreadRunUnderTheUiLockAndFailuresBecomeComErrors) {
   ui::Application().Initialize();
   test::FormHarness h;
@@ -73,8 +65,11 @@ TEST(AccessibleBoundary, CallsFromAnotherThreadRunUnderTheUiLockAndFailuresBecom
     probe->held_when_asked = false;
     HRESULT result = S_FALSE;
     BSTR value = nullptr;
+    VARIANT first{};
+    first.vt = VT_I4;
+    first.lVal = 1;
     // A client's thread: it must wait for the UI thread to let go.
-    std::thread client([&] { result = object->get_accValue(ChildId(1), &value); });
+    std::thread client([&] { result = object->get_accValue(first, &value); });
     {
       ui::UiLock::LetGo wait;
       client.join();
