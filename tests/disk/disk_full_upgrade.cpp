@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/package_source.h"
 #include "engine/disk_space.h"
 #include "engine/extract_payload.h"
-#include "core/package_source.h"
 #include "engine/install_sequence.h"
 #include "environment_override.h"
 #include "package_fixture.h"
