@@ -6,8 +6,8 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <unordered_map>
 
