@@ -156,13 +156,11 @@ void WholeBuffer(const MappedFile& package, const std::string& folder) {
   }
 }
 
-zandor::engine::ExtractionJob JobFor(const MappedFile& package, const std::string& folder) {
+zandor::engine::ExtractionJob JobFor(zandor::PackageSource& package, const std::string& folder) {
   zandor::engine::ExtractionJob job;
-  job.package = package.data;
-  job.package_size = package.size;
+  job.source = &package;
   job.install_path = [folder] { return folder; };
   job.area_id = "160";
-  job.process_messages = PumpMessages;
   job.show_failure = [](const std::string& text) {
     std::fprintf(stderr, "extract_bench: %s\n", text.c_str());
     std::exit(1);
@@ -171,15 +169,18 @@ zandor::engine::ExtractionJob JobFor(const MappedFile& package, const std::strin
 }
 
 void Extract(const MappedFile& package, const std::string& folder) {
-  if (!zandor::engine::ExtractPayload(JobFor(package, folder)).completed) Fail("extraction did not complete");
+  zandor::MemoryPackageSource source(package.data, package.size);
+  if (!zandor::engine::ExtractPayload(JobFor(source, folder)).completed) Fail("extraction did not complete");
 }
 
 void Verify(const MappedFile& package, const std::string& folder) {
-  zandor::engine::VerifyPayload(JobFor(package, folder));
+  zandor::MemoryPackageSource source(package.data, package.size);
+  zandor::engine::VerifyPayload(JobFor(source, folder));
 }
 
 void Checked(const MappedFile& package, const std::string& folder) {
-  zandor::engine::ExtractionJob job = JobFor(package, folder);
+  zandor::MemoryPackageSource source(package.data, package.size);
+  zandor::engine::ExtractionJob job = JobFor(source, folder);
   const zandor::PackageLayout layout = zandor::engine::VerifyPayload(job);
   job.verified = &layout;
   if (!zandor::engine::ExtractPayload(job).completed) Fail("extraction did not complete");

@@ -2,7 +2,7 @@
 
 namespace zandor {
 
-// The installer's entry: guard, settings, probe, running check, the hidden
+// The installer's entry: guard, settings, probe of an installed copy, the hidden
 // start decision, the wizard form and the message loop. Returns the exit code.
 int RunSetup();
 

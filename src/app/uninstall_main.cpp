@@ -23,6 +23,7 @@
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
+#include "win/unique.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ using namespace zandor;
 
 std::vector<std::wstring> Arguments() {
   int count = 0;
-  LPWSTR* list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  const win::UniqueLocalMemory<LPWSTR> list(::CommandLineToArgvW(::GetCommandLineW(), &count));
   std::vector<std::wstring> arguments;
-  for (int i = 1; list != nullptr && i < count; ++i) arguments.emplace_back(list[i]);
-  ::LocalFree(list);
+  for (int i = 1; list && i < count; ++i) arguments.emplace_back(list.get()[i]);
   return arguments;
 }
 

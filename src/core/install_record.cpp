@@ -1,5 +1,7 @@
 #include "core/install_record.h"
 
+#include <utility>
+
 #include "core/cp936.h"
 #include "core/package_list.h"
 #include "core/texts.h"
@@ -25,7 +27,31 @@ RecordLine Classify(std::string_view line) {
   return {RecordLineKind::kFile, std::move(path)};
 }
 
+constexpr std::size_t kFlushAt = 60 * 1024;
+
 }  // namespace
+
+InstallRecordWriter::InstallRecordWriter(Write write) : write_(std::move(write)) { text_.reserve(64 * 1024); }
+
+bool InstallRecordWriter::AddFile(std::string_view relative) { return Add(relative, {}); }
+
+bool InstallRecordWriter::AddFailure(std::string_view full_name) {
+  return Add(full_name, texts::kOverwriteFailedSuffix);
+}
+
+bool InstallRecordWriter::Finish() { return text_.empty() ? !failed_ : Flush(); }
+
+bool InstallRecordWriter::Add(std::string_view line, std::string_view suffix) {
+  if (failed_) return false;
+  text_.append(line).append(suffix).append("\r\n");
+  return text_.size() < kFlushAt || Flush();
+}
+
+bool InstallRecordWriter::Flush() {
+  if (!failed_) failed_ = !write_(text_);
+  text_.clear();
+  return !failed_;
+}
 
 std::vector<RecordLine> ReadInstallRecord(std::string_view text) {
   std::vector<RecordLine> lines;

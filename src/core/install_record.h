@@ -1,10 +1,11 @@
-// Install.log read back: the record the install leaves of the files it put
-// into the install folder, one relative path per line in code page 936,
-// followed by a line for each file it could not write (its full name and
-// "覆盖失败"). The uninstaller removes only what these lines name inside the
-// install folder.
+// Install.log, written by the install and read back by the uninstaller: the
+// record the install leaves of the files it put into the install folder, one
+// relative path per line in code page 936, followed by a line for each file
+// it could not write (its full name and "覆盖失败"). The uninstaller removes
+// only what these lines name inside the install folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,36 @@
 #include "core/utf8_text.h"
 
 namespace zandor {
+
+// The record's file name, in the install folder (or beside the last
+// per-user file when the install folder has none of the package's files).
+inline constexpr char kInstallRecordName[] = "Install.log";
+
+// Writes an Install.log text: each line as it is added, with CR LF after it.
+// The text goes to write in pieces of about 60 KiB, so a list of many
+// thousand files is not held a second time. Every call returns false once
+// write returned false.
+class InstallRecordWriter {
+ public:
+  using Write = std::function<bool(std::string_view piece)>;
+  explicit InstallRecordWriter(Write write);
+
+  // A relative path of the package's list, code page 936 as the list has it.
+  bool AddFile(std::string_view relative);
+  // A file that could not be written: its full name in code page 936, to
+  // which "覆盖失败" is added.
+  bool AddFailure(std::string_view full_name);
+  // Writes what is still held.
+  bool Finish();
+
+ private:
+  bool Add(std::string_view line, std::string_view suffix);
+  bool Flush();
+
+  Write write_;
+  std::string text_;
+  bool failed_ = false;
+};
 
 enum class RecordLineKind {
   kFile,           // a path inside the install folder

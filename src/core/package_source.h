@@ -1,6 +1,7 @@
-// Where the bytes of a package come from. The installer hands over its mapped
-// resource; a package read in pieces from a region of a file needs only
-// another source, and everything that reads a package goes through this one.
+// Where the bytes of a package come from: the installer reads its own file in
+// pieces (engine/own_package_file.h); bytes held whole in memory, the tests'
+// packages among them, come as a MemoryPackageSource. Everything that reads a
+// package goes through this one.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The rule by which a process entry's executable text matches a wanted name.
-// The running check and process control both use it. Both texts are UTF-8,
+// The rule by which a process entry's executable text matches a wanted name,
+// as process control (setup/process_control.h) asks the client's programs to
+// end. Both texts are UTF-8,
 // as the system's process list hands names over.
 #pragma once
 

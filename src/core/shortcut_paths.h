@@ -11,6 +11,11 @@
 
 namespace zandor {
 
+// Under HKEY_CURRENT_USER: the shell's names of the user's special folders
+// ("Programs", "AppData" and the like), as the shortcuts are made and removed
+// by them.
+inline constexpr char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
 inline constexpr char kClientExeName[] = "\\zandor.exe";
 inline constexpr char kUninstallerName[] = "\\zduninst.exe";
 // The product folder of the programs menu, and the name of the desktop and

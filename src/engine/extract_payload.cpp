@@ -13,7 +13,6 @@
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_list.h"
-#include "core/progress_percent.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "engine/staged_files.h"
@@ -76,9 +75,9 @@ bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
   return false;
 }
 
-PackageSource& SourceOf(const ExtractionJob& job, std::optional<MemoryPackageSource>& memory) {
-  if (job.source != nullptr) return *job.source;
-  return memory.emplace(job.package, job.package_size);
+PackageSource& SourceOf(const ExtractionJob& job) {
+  if (job.source == nullptr) throw PackageError("the installer carries no package");
+  return *job.source;
 }
 
 // A test's copy of the installer may carry the resource TEST_END_AT_COMMIT,
@@ -188,8 +187,6 @@ ExtractionResult Extraction::Run() {
   try {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (StopAsked()) return {};
-      if (job_.progress) job_.progress(ProgressPercent(i, entries.size()));
-      if (job_.process_messages) job_.process_messages();
       const ListEntry& entry = entries[i];
       const bool to_user_data = entry.source == kAppDataSource;
       if (to_user_data && job_.skip_user_data) {
@@ -241,13 +238,13 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
   // The list's names are code page 936 bytes; as a path they join the model.
   const std::string relative = win::Utf8From936(entry.path);
   const std::string target = (base.empty() ? std::string("%appdata%\\zandor") : base) + "\\" + relative;
-  // An existing top-level zdsetup.exe is never replaced: the one call that
-  // asks for a file by name.
+  // Two areas leave two entries out altogether.
   if (IsLeftOutForArea(job_.area_id, entry.path)) {
     inflater_.Skip(entry.size);
     return;
   }
   if (!to_user_data) result_.install_folder_bytes += entry.size;
+  // An existing top-level zdsetup.exe is never replaced.
   if (EqualsIgnoringAsciiCase(entry.path, "zdsetup.exe") && win::FileExists(target)) {
     inflater_.Skip(entry.size);
     return;
@@ -437,19 +434,20 @@ void Extraction::MarkIncomplete() {
 // its message had; replaced only once the new log is whole. The log is code
 // page 936: the list's names go in as the list has them, and a failed path's
 // characters that code page lacks become "?". It is written through a buffer
-// of 64 KiB, so a list of many thousand files is not held a second time.
+// of 64 KiB (core/install_record.h), so a list of many thousand files is not
+// held a second time.
 void Extraction::SaveLog(const std::string& base) {
   // The log goes beside the last entry; when that is a per-user folder that
   // could not be made, it goes to the install folder.
   StagedFiles::Folder folder = base.empty() ? StagedFiles::kNoFolder : staged_.PrepareFolder(base, {});
   if (folder == StagedFiles::kNoFolder) folder = install_folder_;
   const std::string name =
-      (folder != StagedFiles::kNoFolder ? win::Narrow(staged_.PathOf(folder)) : base) + "\\Install.log";
+      (folder != StagedFiles::kNoFolder ? win::Narrow(staged_.PathOf(folder)) : base) + "\\" + kInstallRecordName;
   // The files are in place by now: a log that cannot be written is one more
   // file that could not be written, not a reason to stop before linking and
   // registering them.
   win::UniqueHandle file;
-  if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, L"Install.log");
+  if (folder != StagedFiles::kNoFolder) file = staged_.Create(folder, win::Wide(kInstallRecordName));
   if (!file || !WriteLogLines(file.get())) {
     Fail(name);
     return;
@@ -459,41 +457,26 @@ void Extraction::SaveLog(const std::string& base) {
 }
 
 bool Extraction::WriteLogLines(HANDLE file) const {
-  constexpr std::size_t kFlushAt = 60 * 1024;
-  std::string text;
-  text.reserve(64 * 1024);
-  const auto flush = [&text, file] {
-    const bool written =
-        WriteAll(file, reinterpret_cast<const unsigned char*>(text.data()), static_cast<DWORD>(text.size()));
-    text.clear();
-    return written;
-  };
-  const auto add = [&](std::string_view line, std::string_view suffix) {
-    text.append(line).append(suffix).append("\r\n");
-    return text.size() < kFlushAt || flush();
-  };
+  InstallRecordWriter record([file](std::string_view piece) {
+    return WriteAll(file, reinterpret_cast<const unsigned char*>(piece.data()), static_cast<DWORD>(piece.size()));
+  });
   for (const ListEntry& entry : layout_.entries)
-    if (!add(entry.path, {})) return false;
+    if (!record.AddFile(entry.path)) return false;
   for (const std::string& target : result_.unwritten)
-    if (!add(win::Utf8To936Lossy(target), texts::kOverwriteFailedSuffix)) return false;
-  return text.empty() || flush();
+    if (!record.AddFailure(win::Utf8To936Lossy(target))) return false;
+  return record.Finish();
 }
 
 }  // namespace
 
-PackageLayout VerifyPayload(const ExtractionJob& job) {
-  std::optional<MemoryPackageSource> memory;
-  return VerifyPackage(SourceOf(job, memory));
-}
+PackageLayout VerifyPayload(const ExtractionJob& job) { return VerifyPackage(SourceOf(job)); }
 
 ExtractionResult ExtractPayload(const ExtractionJob& job) {
-  if (job.process_messages) job.process_messages();
   // The package's files go where their paths say, the native system folder
   // included, and nothing in here loads code: redirection is off for this
   // thread until the extraction returns.
   const win::FileRedirectionOff redirection_off;
-  std::optional<MemoryPackageSource> memory;
-  PackageSource& source = SourceOf(job, memory);
+  PackageSource& source = SourceOf(job);
   std::optional<PackageLayout> opened;
   const PackageLayout& layout = job.verified != nullptr ? *job.verified : opened.emplace(OpenPackage(source));
   Extraction extraction(job, source, layout);

@@ -1,6 +1,6 @@
 // Unpacking the client package onto the disk: every listed file below its
-// base folder with its recorded last-write time, the progress per file, and
-// Install.log at the end. Files are written under temporary names and put in
+// base folder with its recorded last-write time, the bytes dealt with as it
+// goes, and Install.log at the end. Files are written under temporary names and put in
 // place only once the whole stream has been read and found good, so a package
 // that fails half-way, a full disk or a stop leaves every earlier file as it
 // was.
@@ -21,11 +21,9 @@
 namespace zandor::engine {
 
 struct ExtractionJob {
-  // The package: source when set (the installer's own, OwnPackageFile);
-  // otherwise the bytes at package.
+  // The package (the installer's own, OwnPackageFile; a test's bytes,
+  // MemoryPackageSource). Required.
   PackageSource* source = nullptr;
-  const unsigned char* package = nullptr;
-  std::size_t package_size = 0;
   // What VerifyPayload returned for this same package: its digest and list
   // are then not read again.
   const PackageLayout* verified = nullptr;
@@ -33,17 +31,12 @@ struct ExtractionJob {
   std::function<std::string()> install_path;
   // "106" and "112" leave out the entries zdCtl.dll and ZdWebget.exe.
   std::string area_id;
-  // The stop flag, looked at once per entry before its progress is shown and
-  // between the pieces of a file, so a stop inside a large file ends the
-  // extraction at once.
+  // The stop flag, looked at once before each entry and between the pieces
+  // of a file, so a stop inside a large file ends the extraction at once.
   std::function<bool()> aborted;
-  // The percent shown for each entry.
-  std::function<void(int)> progress;
   // The package's bytes dealt with so far (written or passed over) out of
   // all of them, told after each entry and each piece of a file.
   std::function<void(std::uint64_t done, std::uint64_t total)> advanced;
-  // Lets pending window messages run: once at the start and once per entry.
-  std::function<void()> process_messages;
   // Asked once, after the commit, when files could not be written: the text
   // of each (its full name + "覆盖失败"), in the order they were met. True
   // tries again those that could not be put in place (the player closed

@@ -178,8 +178,7 @@ bool Sequence::Enter(InstallPhase phase) {
 }
 
 bool Sequence::StopPrograms() const {
-  const std::vector<win::UniqueHandle> stopped =
-      EndProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+  const std::vector<win::UniqueHandle> stopped = EndClientProcesses();
   // A program that ends lets go of its files: the wait lasts until every one
   // stopped has ended (at most the settle time), and there is none when
   // nothing was running.
@@ -205,8 +204,6 @@ bool Sequence::EnoughSpace() {
 ExtractionJob Sequence::ExtractionOf() {
   ExtractionJob extraction;
   extraction.source = job_.source;
-  extraction.package = job_.package;
-  extraction.package_size = job_.package_size;
   extraction.install_path = [this] { return job_.request.folder; };
   extraction.area_id = job_.request.area_id;
   extraction.skip_user_data = job_.request.system_account;
@@ -224,9 +221,8 @@ ExtractionJob Sequence::ExtractionOf() {
 // of the stream under a right digest (a package no check of the build made)
 // is found there, and the extraction takes back everything it wrote.
 void Sequence::Verify() {
-  if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
-  std::optional<MemoryPackageSource> memory;
-  PackageSource& source = job_.source != nullptr ? *job_.source : memory.emplace(job_.package, job_.package_size);
+  if (job_.source == nullptr) throw PackageError("the installer carries no package");
+  PackageSource& source = *job_.source;
   if (job_.stop == nullptr) {
     verified_ = OpenPackage(source);
     return;

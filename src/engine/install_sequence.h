@@ -90,12 +90,10 @@ struct InstallRequest {
 };
 
 struct InstallJob {
-  // The package: source when set (the installer reads the package its
-  // SETUP_DATA names from its own file, OwnPackageFile); otherwise the bytes
-  // at package.
+  // The package: the installer reads the one its SETUP_DATA names from its
+  // own file (OwnPackageFile); a test's bytes come as a MemoryPackageSource.
+  // Null: the run fails as an installer that carries no package.
   PackageSource* source = nullptr;
-  const unsigned char* package = nullptr;
-  std::size_t package_size = 0;
   InstallRequest request;
   // The anonymous user id sent with the install report and kept in config.ini.
   std::string user_name;

@@ -87,13 +87,13 @@ DWORD EstimatedSizeKiB(std::uint64_t bytes) {
   return static_cast<DWORD>(std::min<std::uint64_t>(bytes / 1024 + (bytes % 1024 != 0), 0xFFFFFFFFu));
 }
 
-bool RegisterClient(std::string_view install_path, std::uint64_t installed_bytes) {
-  return RegisterClient(
-      install_path, win::FileVersionText(std::string(utf8::WithoutTrailingSeparators(install_path)) + "\\zandor.exe"),
-      installed_bytes);
+void RegisterClient(std::string_view install_path, std::uint64_t installed_bytes) {
+  RegisterClient(install_path,
+                 win::FileVersionText(std::string(utf8::WithoutTrailingSeparators(install_path)) + "\\zandor.exe"),
+                 installed_bytes);
 }
 
-bool RegisterClient(std::string_view install_path, std::string_view client_version, std::uint64_t installed_bytes) {
+void RegisterClient(std::string_view install_path, std::string_view client_version, std::uint64_t installed_bytes) {
   // The folder is registered by one name, without a trailing separator,
   // however it was typed or chosen: a run over the top of an install gets the
   // folder with a separator at its end and must not register a second name.
@@ -108,7 +108,6 @@ bool RegisterClient(std::string_view install_path, std::string_view client_versi
     // A refused write ends the registration where it stands; the install
     // goes on and the user is not told.
   }
-  return true;
 }
 
 }  // namespace zandor::engine

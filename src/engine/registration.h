@@ -16,11 +16,10 @@ inline constexpr char kPublisher[] = "Zandor Studio";
 // file names are that text + "\name"). installed_bytes is the size the
 // uninstall entry states, in KiB rounded up. A key that can be neither
 // opened nor created is skipped; a value that cannot be written ends the
-// registration there, leaving the rest unwritten. Nothing is reported:
-// always true.
-bool RegisterClient(std::string_view install_path, std::uint64_t installed_bytes);
+// registration there, leaving the rest unwritten. Nothing is reported.
+void RegisterClient(std::string_view install_path, std::uint64_t installed_bytes);
 // The same with the client's version text already read by the caller.
-bool RegisterClient(std::string_view install_path, std::string_view client_version, std::uint64_t installed_bytes);
+void RegisterClient(std::string_view install_path, std::string_view client_version, std::uint64_t installed_bytes);
 
 // The uninstall entry's EstimatedSize for a size in bytes: KiB rounded up, at
 // most 0xFFFFFFFF.

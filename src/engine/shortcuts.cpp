@@ -20,8 +20,6 @@ namespace zandor::engine {
 
 namespace {
 
-constexpr char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
 // Taskbar pins are made through the shell's pin verbs, which only the
 // versions reporting major version 6 answer.
 bool PinVersion() { return win::ReportedMajorVersion() == 6; }

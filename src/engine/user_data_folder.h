@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "setup/user_data_path.h"
+
 namespace zandor::engine {
 
-// The value of the environment variable "appdata" followed by "\zandor\",
-// creating the folder with its missing parents when it does not exist.
-// Empty text when the folder cannot be made, or when "appdata" is unset or
-// empty (the bare "\zandor\" would name a folder in the root of the current
-// drive).
+// UserDataFolderPath() (setup/user_data_path.h), creating the folder with its
+// missing parents when it does not exist. Empty text when the folder cannot
+// be made, or when "appdata" is unset or empty.
 std::string GetUserDataFolder();
-
-// The same text without making the folder: for reading what an earlier
-// install left there, before anything on the machine may be touched. Empty
-// when "appdata" is unset or empty.
-std::string UserDataFolderPath();
 
 }  // namespace zandor::engine

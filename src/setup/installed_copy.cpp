@@ -3,7 +3,6 @@
 
 #include "core/client_keys.h"
 #include "core/log_line.h"
-#include "core/process_name.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "core/version_text.h"
@@ -13,7 +12,6 @@
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/module.h"
-#include "win/process_list.h"
 #include "win/registry.h"
 #include "win/text.h"
 #include "win/wow64_redirection.h"
@@ -78,15 +76,6 @@ void StartInstalledCopy() {
   // With the player's rights (setup/player_start.h). A failed start is not
   // detected: the installer ends all the same.
   StartAsPlayerAndForget(exe, L"", L"", SW_HIDE);
-}
-
-bool IsProcessRunning(std::string_view wanted_name) {
-  bool found = false;
-  win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    found = ProcessNameMatches(entry.exe, wanted_name);
-    return !found;
-  });
-  return found;
 }
 
 }  // namespace zandor

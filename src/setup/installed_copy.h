@@ -1,8 +1,7 @@
-// The installed-copy probe and the running check of start-up.
+// The installed-copy probe of start-up.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zandor {
 
@@ -13,6 +12,5 @@ std::string InstalledExePath();
 // Starts the registered client, hidden: what a run does instead of an
 // install when the probe found the installed copy current.
 void StartInstalledCopy();
-bool IsProcessRunning(std::string_view wanted_name);
 
 }  // namespace zandor

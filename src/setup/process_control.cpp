@@ -20,16 +20,6 @@ win::UniqueHandle RequestEnd(DWORD pid) {
 
 }  // namespace
 
-int StopProcessByName(std::string_view wanted_name) {
-  const DWORD own_pid = ::GetCurrentProcessId();
-  int result = 0;
-  win::ForEachProcess([&](const win::ProcessEntry& entry) {
-    if (entry.pid != own_pid && ProcessNameMatches(entry.exe, wanted_name)) result = RequestEnd(entry.pid) ? 1 : 0;
-    return true;
-  });
-  return result;
-}
-
 int StopProcessesByName(std::initializer_list<std::string_view> wanted_names) {
   return static_cast<int>(EndProcessesByName(wanted_names).size());
 }
@@ -67,5 +57,11 @@ bool WaitForEnded(const std::vector<win::UniqueHandle>& ended, std::chrono::mill
   }
   return stop_asked && stop_asked();
 }
+
+std::vector<win::UniqueHandle> EndClientProcesses() {
+  return EndProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+}
+
+int StopClientProcesses() { return static_cast<int>(EndClientProcesses().size()); }
 
 }  // namespace zandor

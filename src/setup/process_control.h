@@ -14,15 +14,9 @@
 namespace zandor {
 
 // Requests termination (exit code 0) of every process whose executable
-// matches wanted_name by the running check's rule, except this process, and
-// returns at once without waiting for them to end. The result is that of the
-// last request made: nonzero when it was accepted, 0 when it failed or when
-// nothing matched.
-int StopProcessByName(std::string_view wanted_name);
-
-// The same for several names from one walk of the process list: every
-// process matching any of them is asked to end. Returns how many requests
-// were accepted.
+// matches any of wanted_names (ProcessNameMatches), except this process, from
+// one walk of the process list, and returns at once without waiting for them
+// to end. Returns how many requests were accepted.
 int StopProcessesByName(std::initializer_list<std::string_view> wanted_names);
 
 // The same, keeping a handle of every process whose end was accepted: each is
@@ -34,5 +28,11 @@ std::vector<win::UniqueHandle> EndProcessesByName(std::initializer_list<std::str
 // stop ended it.
 bool WaitForEnded(const std::vector<win::UniqueHandle>& ended, std::chrono::milliseconds limit,
                   const std::function<bool()>& stop_asked);
+
+// The client's programs that hold its files while they run: what an install
+// and an uninstall ask to end before they touch the files. The first keeps
+// the handles of those whose end was accepted; the second counts them.
+std::vector<win::UniqueHandle> EndClientProcesses();
+int StopClientProcesses();
 
 }  // namespace zandor

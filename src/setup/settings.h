@@ -1,5 +1,6 @@
-// The program-wide setup settings, shared by start-up, the install sequence
-// and the wizard.
+// The program-wide setup settings, read by start-up and the installed-copy
+// probe. The install sequence and the wizard get what they need from
+// start-up as values (InstallRequest, WizardInputs).
 #pragma once
 
 #include <windows.h>

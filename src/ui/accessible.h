@@ -3,7 +3,9 @@
 // ids 1..n in reading order (TWinControl::Items). Each element gives its
 // name (the caption, in Chinese), role, state, value and place on the screen,
 // and its default action presses it. The list is taken anew on every call,
-// so it follows the page and layout shown.
+// so it follows the page and layout shown. Every method takes the UI lock
+// and lets no exception out (a failure is a COM error); the window's
+// TAccessibleOwner (ui/accessible_owner.h) makes and holds the object.
 #pragma once
 
 #include <windows.h>

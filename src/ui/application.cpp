@@ -38,8 +38,7 @@ void HandleCallbackException() noexcept {
 }
 
 TApplication::~TApplication() {
-  // Forms go first: their windows are destroyed while COM and the timer
-  // table are still there.
+  // Forms go first: their windows are destroyed while COM is still there.
   DestroyForms();
   if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (com_initialized_) ::CoUninitialize();
@@ -49,11 +48,6 @@ TApplication::~TApplication() {
 void TApplication::DestroyForms() {
   while (!forms_.empty()) forms_.pop_back();
   main_form_ = nullptr;
-}
-
-TTimer* TApplication::FindTimer(UINT_PTR id) const {
-  const auto found = timers_.find(id);
-  return found == timers_.end() ? nullptr : found->second;
 }
 
 void TApplication::Initialize() {
@@ -96,7 +90,7 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
 
 void TApplication::HandleException(const std::exception& error) {
   // One report at a time: an error raised while a report's box is open (its
-  // modal loop runs timers and paints) is written down, not stacked on it.
+  // modal loop runs handlers and paints) is written down, not stacked on it.
   if (reporting_) {
     LogLine(std::string("while an error was reported: ") + error.what());
     return;
@@ -136,27 +130,7 @@ int TApplication::Run() {
 
 void TApplication::ProcessMessages() {
   MSG msg;
-  bool quit = false;
-  int quit_code = 0;
-  // A timer is handled once a call: one whose handling outlasts its interval
-  // is due again at every look, and the loop would never end.
-  std::vector<std::pair<HWND, WPARAM>> timers;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_TIMER) {
-      const std::pair<HWND, WPARAM> timer{msg.hwnd, msg.wParam};
-      if (std::find(timers.begin(), timers.end(), timer) != timers.end()) break;  // its next tick comes as usual
-      timers.push_back(timer);
-    }
-    if (msg.message == WM_QUIT) {
-      // The window stays alive and painted until the work returns to the
-      // loop; the request is handed back to the loop at the end.
-      quit = true;
-      quit_code = static_cast<int>(msg.wParam);
-      continue;
-    }
-    Dispatch(msg);
-  }
-  if (quit) ::PostQuitMessage(quit_code);
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) Dispatch(msg);
 }
 
 void TApplication::Dispatch(const MSG& msg) const {

@@ -9,14 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace zandor::ui {
 
 class TForm;
-class TTimer;
 
 class TApplication {
  public:
@@ -56,10 +54,7 @@ class TApplication {
   // until the main form closes. Returns the exit code asked for at the close.
   int Run();
 
-  // Lets the messages already queued run, then returns (the window stays
-  // responsive during long work on the main thread); each timer fires at
-  // most once a call. A close asked for meanwhile stays a request for the
-  // loop.
+  // Lets the messages already queued run, then returns.
   void ProcessMessages();
 
   // The report of an error that escaped an event handler: a message box with
@@ -68,17 +63,9 @@ class TApplication {
   void HandleException(const std::exception& error);
   std::function<void(const std::exception&)> OnException;
 
-  // Destroys every form, the main form last; their windows and timers go
-  // with them. Start-up calls it before the program ends, and the
-  // destructor does it for whatever is left.
+  // Destroys every form, the main form last; their windows go with them. Start-up calls it before the program ends, and
+  // the destructor does it for whatever is left.
   void DestroyForms();
-
-  // The running timers of the UI thread by their system id. They live here,
-  // so a form destroyed by the application still finds the table its timers
-  // leave.
-  void AddTimer(UINT_PTR id, TTimer* timer) { timers_[id] = timer; }
-  void RemoveTimer(UINT_PTR id) { timers_.erase(id); }
-  TTimer* FindTimer(UINT_PTR id) const;
 
   // The exit code the process ends with once the loop is over.
   void SetExitCode(int code) { exit_code_ = code; }
@@ -98,14 +85,13 @@ class TApplication {
   TForm* main_form_ = nullptr;
   int exit_code_ = 0;
   bool reporting_ = false;  // an error's report is being shown
-  std::unordered_map<UINT_PTR, TTimer*> timers_;
 };
 
 // The one application object of the process.
 TApplication& Application();
 
 // The one policy at every boundary where the system calls into the program
-// (window, subclass and timer procedures): no exception crosses it. Called
+// (window and subclass procedures): no exception crosses it. Called
 // from a catch (...) block, it hands a std::exception to the application's
 // HandleException and anything else to the same report with a plain text; a
 // report that fails in turn is dropped.

@@ -135,6 +135,7 @@ class TControl : public TObject {
  private:
   friend class TWinControl;
   friend class MouseRouter;
+  friend class TPresenter;
 
   // Scales the design place to the parent's pixels per inch.
   void PlaceAtScale();

@@ -18,6 +18,7 @@ constexpr wchar_t kInstanceProperty[] = L"zandor.TEdit";
 TEdit::~TEdit() {
   if (handle_ != nullptr) {
     ::RemovePropW(handle_, kInstanceProperty);
+    UnregisterDpiChild(handle_);
     ::DestroyWindow(handle_);
   }
 }
@@ -36,6 +37,7 @@ void TEdit::CreateHandle(HWND parent, int left, int top, int width, int height) 
                         r.right - r.left, r.bottom - r.top, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (edit box)");
   ::SetPropW(handle_, kInstanceProperty, this);
+  RegisterDpiChild(handle_);
   // As long a folder as the system can name, not the old 260 characters.
   ::SendMessageW(handle_, EM_SETLIMITTEXT, 32767, 0);
 }

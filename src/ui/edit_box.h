@@ -7,13 +7,14 @@
 #include <string>
 
 #include "core/pixel_view.h"
+#include "ui/dpi_child.h"
 #include "ui/events.h"
 #include "ui/graphics.h"
 #include "win/unique.h"
 
 namespace zandor::ui {
 
-class TEdit : public TObject {
+class TEdit : public TObject, public TDpiChild {
  public:
   TEdit() = default;
   TEdit(const TEdit&) = delete;
@@ -37,7 +38,7 @@ class TEdit : public TObject {
   void SetVisible(bool visible);
   void SetFont(const TFont& font);
   // Places the box and sizes its font again for dpi pixels per inch.
-  void SetDpi(int dpi);
+  void SetDpi(int dpi) override;
 
  private:
   void ApplyFont();

@@ -2,8 +2,10 @@
 
 #include "ui/animated_image.h"
 #include "ui/application.h"
+#include "ui/focus_navigation.h"
 #include "ui/scale.h"
 #include "win/text.h"
+#include "win/unique.h"
 
 namespace zandor::ui {
 
@@ -35,10 +37,9 @@ int TForm::WindowDpi(HWND window) {
     const UINT dpi = get_dpi_for_window(window);
     if (dpi > 0) return static_cast<int>(dpi);
   }
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return kDesignDpi;
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
+  const win::UniqueWindowDc screen(nullptr);
+  if (!screen) return kDesignDpi;
+  const int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
@@ -106,27 +107,7 @@ bool TForm::HandleDialogKey(UINT key) {
   return DialogKey(key);
 }
 
-void TForm::SelectNext(bool forward) {
-  const std::vector<TFocusItem> items = Items(true);
-  if (items.empty()) return;
-  const int count = static_cast<int>(items.size());
-  HWND focus = ::GetFocus();
-  int at = -1;
-  for (int i = 0; i < count; ++i) {
-    const TFocusItem& item = items[static_cast<std::size_t>(i)];
-    if (item.control != nullptr ? item.control->Focused() : item.window == focus) at = i;
-  }
-  const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
-  const TFocusItem& item = items[static_cast<std::size_t>(next)];
-  if (item.control != nullptr) {
-    item.control->SetFocus();
-    return;
-  }
-  SetFocusedControl(nullptr);
-  ::SetFocus(item.window);
-  // As in a dialog: the whole text is selected, so typing replaces it.
-  ::SendMessageW(item.window, EM_SETSEL, 0, -1);
-}
+void TForm::SelectNext(bool forward) { TFocus::SelectNext(*this, forward); }
 
 void TForm::Show() {
   ::ShowWindow(Handle(), SW_SHOWNORMAL);

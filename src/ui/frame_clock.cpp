@@ -146,6 +146,8 @@ DWORD WINAPI TFrameClock::ThreadProc(void* share) {
         if (now + 1 >= state->due_ms) {
           unsigned next = 0;
           try {
+            // A tick never sends to a window (ui_lock.h).
+            const UiLock::TickScope in_tick;
             next = state->tick();
           } catch (const std::exception& error) {
             Failed(*state, error.what());
@@ -169,7 +171,7 @@ DWORD WINAPI TFrameClock::ThreadProc(void* share) {
     if (ticked) {
       // On Windows the thread's batched drawing calls go out now. Wine does
       // nothing here; there the copy to the window sends the frame itself
-      // (TWinControl::PresentNow).
+      // (TPresenter::PresentNow).
       ::GdiFlush();
       continue;
     }

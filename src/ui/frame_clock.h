@@ -4,7 +4,9 @@
 // window system: under Wine a window timer costs the Wine server three
 // requests a tick, the animation's 15 ticks a second as much CPU as all its
 // drawing. Ticks run only while the UI thread waits (see ui_lock.h), so Tick
-// may use the UI's objects as a timer's handler would. A clock that is
+// may use the UI's objects as a timer's handler would, with one exception: a
+// tick never sends a message to a window, or both threads block (the rule
+// is stated and checked in ui_lock.h). A clock that is
 // stopped waits on an event and costs nothing.
 #pragma once
 

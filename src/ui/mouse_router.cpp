@@ -1,5 +1,7 @@
 #include "ui/mouse_router.h"
 
+#include <windowsx.h>
+
 #include "ui/control.h"
 #include "ui/win_control.h"
 
@@ -24,6 +26,57 @@ bool Contains(const TControl& control, POINT at) {
 }
 
 }  // namespace
+
+void MouseRouter::TrackLeave() {
+  // Only while it matters: a control that shows the hover is under the
+  // mouse, or a control holds the capture. Under Wine the system finds out
+  // by polling the mouse four times a second while it rests on the window.
+  const bool wanted = capture_ != nullptr || (hover_ != nullptr && hover_->ShowsHover());
+  if (wanted == tracking_leave_) return;
+  TRACKMOUSEEVENT track{sizeof track, static_cast<DWORD>(wanted ? TME_LEAVE : TME_LEAVE | TME_CANCEL), owner_.Handle(),
+                        0};
+  if (::TrackMouseEvent(&track)) tracking_leave_ = wanted;
+}
+
+bool MouseRouter::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  switch (message) {
+    case WM_MOUSEMOVE:
+      Move(at, wparam);
+      if (owner_.Handle() != nullptr) TrackLeave();
+      return true;
+    case WM_MOUSELEAVE:
+      tracking_leave_ = false;
+      Leave();
+      return true;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lparam) != owner_.Handle()) CaptureLost();
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      ButtonDown(mbLeft, at, wparam, message == WM_LBUTTONDBLCLK);
+      return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      ButtonDown(mbRight, at, wparam, message == WM_RBUTTONDBLCLK);
+      return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      ButtonDown(mbMiddle, at, wparam, message == WM_MBUTTONDBLCLK);
+      return true;
+    case WM_LBUTTONUP:
+      ButtonUp(mbLeft, at, wparam);
+      return true;
+    case WM_RBUTTONUP:
+      ButtonUp(mbRight, at, wparam);
+      return true;
+    case WM_MBUTTONUP:
+      ButtonUp(mbMiddle, at, wparam);
+      return true;
+    default:
+      return false;
+  }
+}
 
 TControl* MouseRouter::Target(POINT at) const {
   if (capture_ != nullptr) return capture_;

@@ -28,6 +28,10 @@ class MouseRouter {
  public:
   explicit MouseRouter(TWinControl& owner) : owner_(owner) {}
 
+  // A mouse message of the owner's window, routed; false for any other
+  // message.
+  bool HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
   void Move(POINT at, WPARAM keys);
   void ButtonDown(TMouseButton button, POINT at, WPARAM keys, bool double_click);
   void ButtonUp(TMouseButton button, POINT at, WPARAM keys);
@@ -43,11 +47,15 @@ class MouseRouter {
   void UpdateHover(POINT at);
   void SetHover(TControl* control);
   TControl* Target(POINT at) const;
+  // Asks the system to tell the window when the mouse leaves it, or stops
+  // asking, as the control under the mouse needs.
+  void TrackLeave();
 
   TWinControl& owner_;
   TControl* hover_ = nullptr;
   TControl* capture_ = nullptr;
   bool clicked_ = false;
+  bool tracking_leave_ = false;  // the system tells us when the mouse leaves
 };
 
 }  // namespace zandor::ui

@@ -22,6 +22,7 @@ TPageControl::~TPageControl() {
   pages_.clear();
   if (handle_ != nullptr) {
     ::RemovePropW(handle_, kInstanceProperty);
+    UnregisterDpiChild(handle_);
     ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tab_procedure_));
     ::DestroyWindow(handle_);
   }
@@ -43,6 +44,7 @@ void TPageControl::CreateHandle(HWND parent, int left, int top, int width, int h
                               nullptr);
   if (handle_ == nullptr) win::ThrowLastError("CreateWindowEx (tab control)");
   ::SetPropW(handle_, kInstanceProperty, this);
+  RegisterDpiChild(handle_);
   tab_procedure_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPageControl::StaticWindowProc)));
   WindowProc = [this](TMessage& message) { DefaultWindowProc(message); };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/pixel_view.h"
+#include "ui/dpi_child.h"
 #include "ui/events.h"
 #include "ui/surface.h"
 
@@ -25,7 +26,7 @@ struct TMessage {
 };
 using TWndMethod = std::function<void(TMessage& message)>;
 
-class TPageControl : public TObject {
+class TPageControl : public TObject, public TDpiChild {
  public:
   TPageControl() = default;
   TPageControl(const TPageControl&) = delete;
@@ -41,7 +42,7 @@ class TPageControl : public TObject {
   static TPageControl* FromHandle(HWND window);
 
   // Places the control and its pages again for dpi pixels per inch.
-  void SetDpi(int dpi);
+  void SetDpi(int dpi) override;
 
   // Every message of the control passes through it; it starts as the tab
   // control's own procedure.

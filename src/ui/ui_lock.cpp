@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 
 namespace zandor::ui {
@@ -14,6 +15,8 @@ SRWLOCK lock = SRWLOCK_INIT;
 // by the holder, so a thread reading its own id knows it holds the lock.
 std::atomic<DWORD> owner{0};
 int depth = 0;  // touched only by the holder
+// A tick of the frame clock holds the lock. Written only by the holder.
+std::atomic<bool> ticking{false};
 
 }  // namespace
 
@@ -36,6 +39,32 @@ void UiLock::Release() {
   owner.store(0, std::memory_order_relaxed);
   ::ReleaseSRWLockExclusive(&lock);
 }
+
+void UiLock::AcquireForMessage() {
+#ifndef NDEBUG
+  const DWORD self = ::GetCurrentThreadId();
+  if (owner.load(std::memory_order_relaxed) != self && ::InSendMessage()) {
+    const ULONGLONG began = ::GetTickCount64();
+    while (!::TryAcquireSRWLockExclusive(&lock)) {
+      // The sender may be the tick itself, waiting for this thread's reply.
+      assert(!(ticking.load(std::memory_order_relaxed) && ::GetTickCount64() - began > kTickSendLimitMs) &&
+             "a frame clock's tick sent a message to a window of the UI thread (ui_lock.h)");
+      ::Sleep(1);
+    }
+    owner.store(self, std::memory_order_relaxed);
+    depth = 1;
+    return;
+  }
+#endif
+  Acquire();
+}
+
+UiLock::TickScope::TickScope() {
+  if (!Held()) std::abort();  // a tick runs under the lock
+  ticking.store(true, std::memory_order_relaxed);
+}
+
+UiLock::TickScope::~TickScope() { ticking.store(false, std::memory_order_relaxed); }
 
 bool UiLock::Held() { return owner.load(std::memory_order_relaxed) == ::GetCurrentThreadId(); }
 

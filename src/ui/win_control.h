@@ -1,7 +1,10 @@
-// A window that hosts windowless controls: it owns them, paints them through
-// an off-screen 32-bit buffer (the screen gets one copy per paint, so nothing
-// flickers), and routes the mouse to them. Forms and page surfaces are both
-// kinds of it.
+// A window that hosts windowless controls: it owns them and its page
+// surfaces and places them at its scale. The jobs around them have their own
+// homes: the window procedure (ui/window_thunk.h), the painting and the copy
+// to the screen (ui/presenter.h), the mouse (ui/mouse_router.h), the focus
+// and Tab order (ui/focus_navigation.h), the screen reader's object
+// (ui/accessible_owner.h), and the scale of child windows of other kinds
+// (ui/dpi_child.h). Forms and page surfaces are both kinds of it.
 #pragma once
 
 #include <windows.h>
@@ -13,32 +16,25 @@
 #include "core/pixel_view.h"
 #include "ui/control.h"
 #include "ui/events.h"
+#include "ui/focus_navigation.h"
 #include "ui/graphics.h"
+#include "ui/window_thunk.h"
 #include "win/dib_buffer.h"
 
 namespace zandor::ui {
 
 class MouseRouter;
-class TAccessible;
+class TAccessibleOwner;
 class TCanvas;
+class TPresenter;
 class TSurface;
 
-// One stop of the keyboard and one element for a screen reader: a windowless
-// control, or a child window of another kind (the folder box).
-struct TFocusItem {
-  TControl* control = nullptr;
-  HWND window = nullptr;
-  bool operator==(const TFocusItem&) const = default;
-};
-
-class TWinControl : public TObject {
+class TWinControl : public TObject, public TWindowThunk {
  public:
   TWinControl();
   TWinControl(const TWinControl&) = delete;
   TWinControl& operator=(const TWinControl&) = delete;
   ~TWinControl() override;
-
-  HWND Handle() const { return handle_; }
 
   // The pixels per inch the window is drawn at: 96 until it is told
   // otherwise. Changing it places every control again at the new scale,
@@ -82,7 +78,7 @@ class TWinControl : public TObject {
 
   // The off-screen picture of the client area as last painted (null before
   // the first paint).
-  const win::DibBuffer* BackBuffer() const { return buffer_.get(); }
+  const win::DibBuffer* BackBuffer() const;
 
   // Where the mouse routing stands: the control under the cursor and the one
   // holding the capture.
@@ -92,49 +88,25 @@ class TWinControl : public TObject {
   // The window of ours behind a handle, or null.
   static TWinControl* FromHandle(HWND window);
 
-  // The keyboard focus among windowless controls: one for the thread, as the
-  // system's focus is. Setting it gives the control's window the system's
-  // focus; null only forgets the control.
-  static TControl* FocusedControl() { return focused_control_; }
+  // The keyboard focus among windowless controls (TFocus).
+  static TControl* FocusedControl() { return TFocus::Focused(); }
+  static void SetFocusedControl(TControl* control) { TFocus::Set(control); }
   // Posted to a window of ours to press one of its controls (lparam) from the
   // message loop: a screen reader's default action.
   static UINT PressMessage();
-  static void SetFocusedControl(TControl* control);
 
-  // What is on screen inside this window, in reading order (top to bottom,
-  // then left to right; by TabOrder first when for_tab): the controls of
-  // every visible window of ours in it, this one included, and its visible
-  // child windows of other kinds. For Tab: only what can take the focus; for
-  // a screen reader: every control with a role.
-  std::vector<TFocusItem> Items(bool for_tab) const;
+  // What is on screen inside this window, in reading order (TFocus::Items).
+  std::vector<TFocusItem> Items(bool for_tab) const { return TFocus::Items(*this, for_tab); }
 
  protected:
-  static void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
-  static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  // Creates the window; the instance receives its messages from WM_NCCREATE on.
-  void CreateWindowHandle(DWORD ex_style, const wchar_t* class_name, const std::wstring& caption, DWORD style, int x,
-                          int y, int width, int height, HWND parent);
-
-  virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Paints what lies behind the controls; the base fills Color.
   virtual void PaintBackground(TCanvas& canvas, int width, int height);
 
  private:
+  friend class TPresenter;
   void Insert(std::unique_ptr<TControl> control);
-  // Paints the area of the client into the buffer; returns the area painted
-  // (all of it when the buffer was just made).
-  PixelRect Render(const PixelRect& area);
-  void Present(HDC dc, const PixelRect& area) const;
-  // The area of the buffer to the screen now, through the window's own DC.
-  void PresentNow(const PixelRect& area) const;
-  void OnPaint();
-  LRESULT GetObject(WPARAM wparam, LPARAM lparam);
-  bool HandleMouse(UINT message, WPARAM wparam, LPARAM lparam);
-  // Asks the system to tell the window when the mouse leaves it, or stops
-  // asking, as the control under the mouse needs.
-  void TrackLeave();
 
-  HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TControl>> owned_;
   std::vector<TControl*> controls_;
   struct Child {
@@ -142,14 +114,11 @@ class TWinControl : public TObject {
     PixelRect design;
   };
   std::vector<Child> children_;
-  std::unique_ptr<win::DibBuffer> buffer_;
+  std::unique_ptr<TPresenter> presenter_;
   std::unique_ptr<MouseRouter> mouse_;
+  std::unique_ptr<TAccessibleOwner> accessible_;
   TColor color_ = clBtnFace;
   int dpi_ = 96;
-  bool tracking_leave_ = false;        // the system tells us when the mouse leaves
-  TAccessible* accessible_ = nullptr;  // one reference held while the window lives
-
-  static TControl* focused_control_;
 };
 
 }  // namespace zandor::ui

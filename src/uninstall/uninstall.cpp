@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@
 #include "core/utf8_text.h"
 #include "setup/install_folder_trust.h"
 #include "setup/process_control.h"
+#include "setup/user_data_path.h"
 #include "win/error.h"
 #include "win/files.h"
 #include "win/os_version.h"
@@ -31,9 +33,6 @@
 namespace zandor::uninstall {
 
 namespace {
-
-constexpr char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr char kRecordName[] = "\\Install.log";
 
 // An absolute folder below a drive root ("C:\Games\zandor"), without
 // trailing separators.
@@ -349,7 +348,7 @@ void Removal::Files() {
   root.final_path = root_.final_path;
   root.handle.reset(root_.handle.release());
   folders_.push_back(std::move(root));
-  const bool logged = ReadRecord(L"Install.log");
+  const bool logged = ReadRecord(win::Wide(kInstallRecordName).c_str());
   marked_ = ReadRecord(win::Wide(keys::kIncompleteMark).c_str());
   // Without either, the files stay: nothing says which are the install's.
   if (!logged && !marked_) return;
@@ -362,7 +361,7 @@ void Removal::Files() {
     // folder of its package.
     if (marked_) SweepTemporaries(folder);
   }
-  DeleteIn(folders_[0], L"Install.log");
+  DeleteIn(folders_[0], win::Wide(kInstallRecordName));
   if (marked_) DeleteIn(folders_[0], win::Wide(keys::kIncompleteMark));
   // Deepest first; a folder that still holds something (the player's files
   // and their folders) stays.
@@ -452,18 +451,11 @@ void Removal::Registry() {
   }
 }
 
+// The per-user data folder without its trailing backslash, when it exists.
 std::string UserDataFolder() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetEnvironmentVariableW(L"appdata", buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      break;
-    }
-    buffer.resize(n);
-  }
-  const std::string folder = win::Narrow(buffer) + "\\zandor";
+  const std::string path = UserDataFolderPath();
+  if (path.empty()) return {};
+  const std::string folder(utf8::WithoutTrailingSeparators(path));
   return win::DirectoryExists(folder) ? folder : std::string();
 }
 
@@ -488,7 +480,7 @@ std::optional<std::string> FindInstall(std::string_view own_folder) {
     }
   }
   const std::string own(utf8::WithoutTrailingSeparators(own_folder));
-  if (win::FileExists(own + kRecordName) || win::FileExists(own + "\\" + keys::kIncompleteMark))
+  if (win::FileExists(own + "\\" + kInstallRecordName) || win::FileExists(own + "\\" + keys::kIncompleteMark))
     return UsableFolder(own_folder);
   return std::nullopt;
 }
@@ -505,7 +497,8 @@ UninstallResult RemoveInstall(const UninstallJob& job) {
   }
   // The install's rule: every program of the client asked to end, then time
   // for them to let go of their files.
-  if (StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"}) > 0) ::Sleep(job.settle_ms);
+  const std::vector<win::UniqueHandle> stopped = EndClientProcesses();
+  if (!stopped.empty()) WaitForEnded(stopped, std::chrono::milliseconds(job.settle_ms), nullptr);
   Removal removal(job, result, root);
   removal.Files();
   try {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "win/text.h"
+#include "win/unique.h"
 
 namespace zandor::win {
 
@@ -24,12 +25,13 @@ std::string WithDescription(const std::string& what, DWORD code, const std::stri
 namespace {
 
 std::wstring MessageTableText(DWORD code) {
-  wchar_t* buffer = nullptr;
+  UniqueLocalMemory<wchar_t> buffer;
+  // With FORMAT_MESSAGE_ALLOCATE_BUFFER the text's address goes where the
+  // buffer would.
   const DWORD n =
       ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring wide(buffer != nullptr ? buffer : L"", n);
-  if (buffer != nullptr) ::LocalFree(buffer);
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+  std::wstring wide(buffer ? buffer.get() : L"", buffer ? n : 0);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
   return wide;
 }

@@ -1,6 +1,6 @@
 // The exceptions that Win32 and COM failures are raised as: a clear text
 // naming what failed, with the system's own description of the error, in
-// code page 936 like every other text the user sees.
+// UTF-8, the text model of the program's paths and messages (win/text.h).
 #pragma once
 
 #include <windows.h>

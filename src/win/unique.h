@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -85,11 +86,59 @@ struct MemoryDcTraits {
   static void Close(HDC dc) { ::DeleteDC(dc); }
 };
 
+// Memory the shell or COM allocated for the caller (SHGetKnownFolderPath's
+// path and the like).
+template <typename T>
+struct TaskMemoryTraits {
+  using Type = T*;
+  static T* Invalid() { return nullptr; }
+  static bool IsValid(T* p) { return p != nullptr; }
+  static void Close(T* p) { ::CoTaskMemFree(p); }
+};
+
+// Memory a system call allocated with LocalAlloc for the caller
+// (FormatMessage's text with FORMAT_MESSAGE_ALLOCATE_BUFFER and the like).
+template <typename T>
+struct LocalMemoryTraits {
+  using Type = T*;
+  static T* Invalid() { return nullptr; }
+  static bool IsValid(T* p) { return p != nullptr; }
+  static void Close(T* p) { ::LocalFree(p); }
+};
+
 using UniqueHandle = Unique<HandleTraits>;
 using UniqueRegKey = Unique<RegKeyTraits>;
 using UniqueFind = Unique<FindTraits>;
 using UniqueGdiObject = Unique<GdiObjectTraits>;
 using UniqueMemoryDc = Unique<MemoryDcTraits>;
+// Both hold a T*: put() is the out-parameter a call fills in (PWSTR* for
+// UniqueTaskMemory<wchar_t>).
+template <typename T>
+using UniqueTaskMemory = Unique<TaskMemoryTraits<T>>;
+template <typename T>
+using UniqueLocalMemory = Unique<LocalMemoryTraits<T>>;
+
+// A window's device context from GetDC (null: the screen's), released with
+// ReleaseDC for the same window. Keeps the last error as the owners above.
+class UniqueWindowDc {
+ public:
+  explicit UniqueWindowDc(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+  UniqueWindowDc(const UniqueWindowDc&) = delete;
+  UniqueWindowDc& operator=(const UniqueWindowDc&) = delete;
+  ~UniqueWindowDc() {
+    if (dc_ == nullptr) return;
+    const DWORD error = GetLastError();
+    ::ReleaseDC(window_, dc_);
+    SetLastError(error);
+  }
+
+  HDC get() const noexcept { return dc_; }
+  explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 // Selects an object into a device context and puts the previous one back.
 class DcSelection {
@@ -145,5 +194,14 @@ class ComPtr {
  private:
   T* p_ = nullptr;
 };
+
+// A new COM object of the program's own, which starts with one reference:
+// the owner takes that one, and the last Release deletes the object.
+template <typename T, typename... Args>
+ComPtr<T> MakeComObject(Args&&... args) {
+  ComPtr<T> object;
+  *object.put() = new T(std::forward<Args>(args)...);
+  return object;
+}
 
 }  // namespace zandor::win

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/package_source.h"
 #include "engine/disk_space.h"
 #include "engine/extract_payload.h"
 #include "engine/install_sequence.h"
@@ -48,9 +49,9 @@ std::vector<Entry> Older() { return Client(1, 150 * 1024, 1000); }
 std::vector<Entry> Newer() { return Client(20, 250 * 1024, 2000); }
 
 engine::ExtractionResult Extract(const std::string& package, const std::string& install) {
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(package.data()), package.size());
   engine::ExtractionJob job;
-  job.package = reinterpret_cast<const unsigned char*>(package.data());
-  job.package_size = package.size();
+  job.source = &source;
   job.install_path = [install] { return install; };
   job.area_id = "160";
   job.retry_unwritten = [](const std::vector<std::string>& texts) {
@@ -80,8 +81,8 @@ TEST(DiskFull, TooLittleRoomEndsWith4AndTouchesNothing) {
   entries.push_back({"user.cfg", "newer", "appdata"});
   const std::string package = test::PackageOf(entries);
   engine::InstallJob job;
-  job.package = reinterpret_cast<const unsigned char*>(package.data());
-  job.package_size = package.size();
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(package.data()), package.size());
+  job.source = &source;
   job.request = {.folder = small, .area_id = "160", .hidden = true};
   std::vector<engine::InstallPhase> phases;
   job.phase = [&phases](engine::InstallPhase phase) { phases.push_back(phase); };

@@ -1,8 +1,7 @@
-// MS-DOS packed times and the extraction's progress percentages.
+// MS-DOS packed times.
 #include <gtest/gtest.h>
 
 #include "core/dos_time.h"
-#include "core/progress_percent.h"
 
 namespace zandor {
 namespace {
@@ -31,17 +30,6 @@ TEST(DosTime, FromUnixSecondsWithinTheFormatsRange) {
   EXPECT_EQ(DosTimeFromUnixSeconds(-5), PackDosTime({1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(DosTimeFromUnixSeconds(951782400), PackDosTime({2000, 2, 29, 0, 0, 0}));
   EXPECT_EQ(DosTimeFromUnixSeconds(std::int64_t{1} << 40), PackDosTime({2107, 12, 31, 23, 59, 58}));
-}
-
-TEST(ProgressPercent, RoundsHalvesToTheEvenNeighbour) {
-  const int expected22[] = {0, 5, 9, 14, 18, 23, 27, 32, 36, 41, 45, 50, 55, 59, 64, 68, 73, 77, 82, 86, 91, 95};
-  for (int i = 0; i < 22; ++i) EXPECT_EQ(ProgressPercent(i, 22), expected22[i]) << i;
-  EXPECT_EQ(ProgressPercent(1, 8), 12) << "12.5";
-  EXPECT_EQ(ProgressPercent(3, 8), 38) << "37.5";
-  EXPECT_EQ(ProgressPercent(1, 200), 0) << "0.5";
-  EXPECT_EQ(ProgressPercent(3, 200), 2) << "1.5";
-  EXPECT_EQ(ProgressPercent(199, 200), 100) << "99.5 rounds to the even 100";
-  EXPECT_EQ(ProgressPercent(0, 1), 0);
 }
 
 }  // namespace

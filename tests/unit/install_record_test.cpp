@@ -1,5 +1,5 @@
-// Install.log read back: which lines the uninstaller may follow into the
-// install folder, and the folder tests it relies on.
+// Install.log written and read back: which lines the uninstaller may follow
+// into the install folder, and the folder tests it relies on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +94,61 @@ TEST(TemporaryName, IsThePatternTheInstallWritesAndNothingElse) {
                {L"a~zd1-0.tmp", false},    {L"~zd1-0.tmp.bak", false},  {L"", false}};
   for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.temporary);
   EXPECT_TRUE(IsTemporaryName(TemporaryNameOf(TemporaryPrefixOf(0x14, 0x1234abcd), 7)));
+}
+
+TEST(InstallRecord, WrittenInPiecesAndReadBackLineForLine) {
+  // Enough lines for several pieces: the text is whole and in order across
+  // them, and no piece holds the whole list.
+  std::vector<std::string> pieces;
+  InstallRecordWriter record([&pieces](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  });
+  std::vector<std::string> files;
+  for (int i = 0; i < 5000; ++i) files.push_back("data\\\xC2\x5C" + std::to_string(i) + "\\file.dat");
+  for (const std::string& file : files) ASSERT_TRUE(record.AddFile(file));
+  ASSERT_TRUE(record.AddFailure("D:\\Games\\zandor\\held.dll"));
+  ASSERT_TRUE(record.Finish());
+  ASSERT_GT(pieces.size(), 1u);
+  std::string text;
+  for (const std::string& piece : pieces) {
+    EXPECT_LE(piece.size(), 64u * 1024);
+    text += piece;
+  }
+  const std::vector<RecordLine> lines = ReadInstallRecord(text);
+  ASSERT_EQ(lines.size(), files.size() + 1);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(lines[i].kind, RecordLineKind::kFile);
+    EXPECT_EQ(lines[i].path, files[i]);
+  }
+  EXPECT_EQ(lines.back().kind, RecordLineKind::kFailureRecord);
+  EXPECT_EQ(lines.back().path, std::string("D:\\Games\\zandor\\held.dll") + texts::kOverwriteFailedSuffix);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST(InstallRecord, AWriteThatFailsFailsTheRestOfTheRecord) {
+  int writes = 0;
+  InstallRecordWriter record([&writes](std::string_view) {
+    ++writes;
+    return false;
+  });
+  const std::string line(40 * 1024, 'a');
+  EXPECT_TRUE(record.AddFile(line));
+  EXPECT_FALSE(record.AddFile(line)) << "the piece that did not go out";
+  EXPECT_FALSE(record.AddFile("b"));
+  EXPECT_FALSE(record.Finish());
+  EXPECT_EQ(writes, 1) << "nothing more is written once a write failed";
+
+  // A short record goes out only at its end.
+  std::string text;
+  InstallRecordWriter short_record([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  ASSERT_TRUE(short_record.AddFile("zandor.exe"));
+  EXPECT_EQ(text, "");
+  ASSERT_TRUE(short_record.Finish());
+  EXPECT_EQ(text, "zandor.exe\r\n");
 }
 
 }  // namespace

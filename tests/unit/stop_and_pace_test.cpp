@@ -49,16 +49,28 @@ TEST(StopSignal, HoldsTheWorkAtItsNextLookUntilResumedOrStopped) {
   }
 }
 
-TEST(StopSignal, IsSeenByAWorkerLookingBetweenItsPieces) {
+// The stop hands over what was written before it: a worker that sees it
+// also sees the reason (plain data, as the run's state is). The thread
+// sanitizer's build fails this test if the signal orders nothing; a signal
+// never seen fails it at the bound instead of hanging.
+TEST(StopSignal, AWorkerThatSeesTheStopSeesWhatWasWrittenBeforeIt) {
   StopSignal stop;
-  std::atomic<int> pieces{0};
+  int reason = 0;
+  std::atomic<bool> looking{false};
+  bool seen_stop = false;
+  int seen_reason = -1;
   std::thread worker([&] {
-    while (!stop.IsSet()) pieces.fetch_add(1);
+    looking.store(true);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(seen_stop = stop.IsSet()) && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+    if (seen_stop) seen_reason = reason;
   });
-  while (pieces.load() == 0) std::this_thread::yield();
+  while (!looking.load()) std::this_thread::yield();
+  reason = 7;
   stop.Set();
   worker.join();
-  EXPECT_GT(pieces.load(), 0);
+  EXPECT_TRUE(seen_stop);
+  EXPECT_EQ(seen_reason, 7);
 }
 
 TEST(ProgressPacer, PassesOnAChangedPercentOnlyOnceTheIntervalHasGoneBy) {

@@ -1,9 +1,10 @@
 // Unpacking real packages into real folders under Wine, driven headless: the
-// progress, the message pump and the stop flag are the test's own.
+// progress and the stop flag are the test's own.
 #include "engine/extract_payload.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <optional>
@@ -38,43 +39,50 @@ std::string NumberedName(unsigned i, const char* extension) {
 
 // What the job reported while it ran.
 struct Recorder {
-  std::vector<int> progress;
+  std::optional<MemoryPackageSource> source;
+  // The bytes dealt with, as told after each entry and each piece of a file.
+  std::vector<std::uint64_t> advanced;
   std::vector<std::string> failures;
-  int pumps = 0;
-  int stop_after_entry = -1;  // the stop flag goes on during that entry's pump
-  std::vector<std::size_t> progress_seen_at_failure;
+  // The stop flag goes on once that many reports came (one per entry of a
+  // file of one piece).
+  int stop_after_reports = -1;
+  std::vector<std::uint64_t> advanced_at_failure;
   int questions = 0;
   // The answer to the question about the files not written: true retries.
   std::function<bool(const std::vector<std::string>&)> retry;
 };
+
+std::uint64_t TotalBytes(const std::vector<Entry>& entries) {
+  std::uint64_t total = 0;
+  for (const Entry& e : entries) total += e.bytes.size();
+  return total;
+}
 
 engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const std::string& area = "160") {
   engine::ExtractionJob job;
   job.install_path = [install] { return install; };
   job.area_id = area;
   job.aborted = [&rec] {
-    return rec.stop_after_entry >= 0 && static_cast<int>(rec.progress.size()) > rec.stop_after_entry;
+    return rec.stop_after_reports >= 0 && static_cast<int>(rec.advanced.size()) >= rec.stop_after_reports;
   };
-  job.progress = [&rec](int percent) { rec.progress.push_back(percent); };
-  job.process_messages = [&rec] { ++rec.pumps; };
+  job.advanced = [&rec](std::uint64_t done, std::uint64_t) { rec.advanced.push_back(done); };
   job.retry_unwritten = [&rec](const std::vector<std::string>& texts) {
     rec.failures.insert(rec.failures.end(), texts.begin(), texts.end());
-    rec.progress_seen_at_failure.push_back(rec.progress.size());
+    rec.advanced_at_failure.push_back(rec.advanced.empty() ? 0 : rec.advanced.back());
     ++rec.questions;
     return rec.retry && rec.retry(texts);
   };
   return job;
 }
 
-void SetPackage(engine::ExtractionJob& job, const std::string& package) {
-  job.package = reinterpret_cast<const unsigned char*>(package.data());
-  job.package_size = package.size();
+void SetPackage(engine::ExtractionJob& job, const std::string& package, Recorder& rec) {
+  job.source = &rec.source.emplace(reinterpret_cast<const unsigned char*>(package.data()), package.size());
 }
 
 engine::ExtractionResult Extract(const std::string& package, const std::string& install, Recorder& rec,
                                  const std::string& area = "160") {
   engine::ExtractionJob job = JobFor(install, rec, area);
-  SetPackage(job, package);
+  SetPackage(job, package, rec);
   return engine::ExtractPayload(job);
 }
 
@@ -133,8 +141,11 @@ TEST(ExtractPayload, FreshInstallWritesEveryEntryWithItsTimeAndTheLog) {
   EXPECT_EQ(test::ReadFile(install + "\\说明.txt"), "notes");
   EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(entries));
   EXPECT_EQ(test::SnapshotOf(install).size(), entries.size() + 2) << "the files, download and the log: no temporary";
-  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40, 60, 80}));
-  EXPECT_EQ(rec.pumps, 6) << "once at the start and once per entry";
+  // Rising, inside the large file too, to every byte of the package.
+  EXPECT_TRUE(std::is_sorted(rec.advanced.begin(), rec.advanced.end()));
+  EXPECT_GT(rec.advanced.size(), entries.size());
+  ASSERT_FALSE(rec.advanced.empty());
+  EXPECT_EQ(rec.advanced.back(), TotalBytes(entries));
   EXPECT_TRUE(rec.failures.empty());
 }
 
@@ -242,7 +253,7 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   EXPECT_EQ(result.unwritten, (std::vector<std::string>{held, locked}));
   EXPECT_EQ(rec.failures, (std::vector<std::string>{held + win::Utf8From936(texts::kOverwriteFailedSuffix),
                                                     locked + win::Utf8From936(texts::kOverwriteFailedSuffix)}));
-  EXPECT_EQ(rec.progress_seen_at_failure, (std::vector<std::size_t>{entries.size()}))
+  EXPECT_EQ(rec.advanced_at_failure, (std::vector<std::uint64_t>{TotalBytes(entries)}))
       << "asked once, after the stream was read and the files were put in place";
   EXPECT_EQ(test::ReadFile(held), "in use");
   EXPECT_EQ(test::ReadFile(locked), "read-only");
@@ -496,7 +507,7 @@ TEST(ExtractPayload, EveryPackageFaultLeavesTheEarlierInstallAsItWas) {
 
     const std::string fresh = temp.path() + "\\fresh";
     engine::ExtractionJob job = JobFor(fresh, rec);
-    SetPackage(job, c.package);
+    SetPackage(job, c.package, rec);
     EXPECT_THROW(engine::VerifyPayload(job), PackageError) << c.name;
     EXPECT_THROW(engine::ExtractPayload(job), PackageError) << c.name;
     EXPECT_FALSE(Exists(fresh)) << c.name << ": the folders made for the package go with it";
@@ -510,20 +521,10 @@ TEST(ExtractPayload, StopFlagEndsBeforeTheNextEntryAndPutsNothingInPlace) {
   temp.Write("f0.dll", "earlier");
   const test::FolderSnapshot before = test::SnapshotOf(temp.path());
   Recorder rec;
-  rec.stop_after_entry = 2;  // the cancel press comes during entry 2's pump
+  rec.stop_after_reports = 3;  // the cancel press comes while entry 2 is written
   EXPECT_FALSE(Extract(PackageOf(entries), temp.path(), rec).completed);
-  EXPECT_EQ(rec.progress, (std::vector<int>{0, 20, 40}));
+  EXPECT_EQ(rec.advanced, (std::vector<std::uint64_t>{100, 200, 300}));
   EXPECT_EQ(test::SnapshotOf(temp.path()), before);
-}
-
-TEST(ExtractPayload, ProgressFor22Entries) {
-  test::TempFolder temp;
-  std::vector<Entry> entries;
-  for (unsigned i = 0; i < 22; ++i) entries.push_back({NumberedName(i, ""), Bytes(10, i)});
-  Recorder rec;
-  ASSERT_TRUE(Extract(PackageOf(entries), temp.path(), rec).completed);
-  EXPECT_EQ(rec.progress,
-            (std::vector<int>{0, 5, 9, 14, 18, 23, 27, 32, 36, 41, 45, 50, 55, 59, 64, 68, 73, 77, 82, 86, 91, 95}));
 }
 
 // Names that leave their folder, name a device or lie below a file fail alone

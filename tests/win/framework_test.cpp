@@ -1,6 +1,6 @@
 // The windowless-control framework: mouse routing with capture and
 // enter/leave, painting through the off-screen buffer, page surfaces, label,
-// image, timer and the report of errors that escape a handler.
+// image and the report of errors that escape a handler.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +12,6 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/surface.h"
-#include "ui/timer.h"
 #include "ui_harness.h"
 
 namespace zandor {
@@ -297,35 +296,6 @@ TEST(Image, DrawsItsPictureWithAlphaAndCanTakeItsSize) {
   EXPECT_TRUE(SameColour(PixelAt(px, 40, 29), FormHarness::kBackground));
 }
 
-// Runs the thread's messages until done() or 10 s have passed.
-void PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = ::GetTickCount();
-  while (!done() && ::GetTickCount() - start < 10000) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    ui::Application().ProcessMessages();
-  }
-}
-
-TEST(Timer, FiresFromTheMessageLoopUntilDisabled) {
-  ui::TTimer timer;
-  EXPECT_TRUE(timer.Enabled());
-  EXPECT_EQ(timer.Interval(), 1000u);
-  int ticks = 0;
-  ui::TObject* sender = nullptr;
-  timer.OnTimer = [&](ui::TObject* s) {
-    sender = s;
-    if (++ticks == 3) timer.SetEnabled(false);
-  };
-  timer.SetInterval(10);
-  PumpUntil([&] { return ticks >= 3; });
-  EXPECT_EQ(ticks, 3);
-  EXPECT_EQ(sender, &timer);
-  // Stopped: another hundred intervals bring no tick.
-  const DWORD start = ::GetTickCount();
-  PumpUntil([&] { return ::GetTickCount() - start > 1000; });
-  EXPECT_EQ(ticks, 3);
-}
-
 TEST(Application, ReportsAnErrorThatEscapesAHandlerAndKeepsTheWindowGoing) {
   Probes p;
   std::string reported;
@@ -340,17 +310,11 @@ TEST(Application, ReportsAnErrorThatEscapesAHandlerAndKeepsTheWindowGoing) {
   EXPECT_EQ(p.log.Take(), "A enter, A down L, A click, A up L") << "the window goes on";
 }
 
-// A timer whose handler fails would fail on every tick: it stops and is
-// reported once, and an error met while that report is open (its box's loop
-// runs timers and handlers) is not stacked on it.
-TEST(Application, AFailingTimerStopsAndReportsDoNotStack) {
-  int ticks = 0;
+// An error met while another one is reported (the report's box runs a
+// modal loop, so handlers go on running) is written down, not stacked on it.
+TEST(Application, AnErrorMetWhileOneIsReportedIsNotStackedOnIt) {
+  Probes p;
   int reports = 0;
-  ui::TTimer timer;
-  timer.OnTimer = [&](ui::TObject*) {
-    ++ticks;
-    throw std::runtime_error("tick failed");
-  };
   ui::Application().OnException = [&](const std::exception&) {
     ++reports;
     try {
@@ -359,40 +323,13 @@ TEST(Application, AFailingTimerStopsAndReportsDoNotStack) {
       ui::HandleCallbackException();
     }
   };
-  timer.SetInterval(10);
-  PumpUntil([&] { return ticks >= 1; });
-  // Another hundred intervals: no tick, no report.
-  const DWORD start = ::GetTickCount();
-  PumpUntil([&] { return ::GetTickCount() - start > 1000; });
-  ui::Application().OnException = nullptr;
-  EXPECT_EQ(ticks, 1);
-  EXPECT_FALSE(timer.Enabled());
+  ui::TControl* plain = p.h.form().CreateControl<ui::TControl>();
+  plain->SetBounds(20, 100, 50, 20);
+  plain->OnClick = [](ui::TObject*) { throw std::runtime_error("handler failed"); };
+  p.h.Click(30, 110);
   EXPECT_EQ(reports, 1);
-}
-
-TEST(Application, AMainFormClosedDuringLongWorkStaysAsItIsUntilTheLoopHasItBack) {
-  ui::TApplication& application = ui::Application();
-  ui::TForm* form = application.CreateForm<ui::TForm>();
-  bool shown_after_close = false;
-  bool shown_after_pump = false;
-  int ticks = 0;
-  ui::TTimer timer;
-  timer.SetInterval(10);
-  timer.OnTimer = [&](ui::TObject*) {
-    timer.SetEnabled(false);
-    ++ticks;
-    // Long work on the loop's thread that handles messages now and then; a
-    // close asked for meanwhile (a cancel click) lets the work finish in sight.
-    form->Close();
-    shown_after_close = form->Visible();
-    application.ProcessMessages();
-    shown_after_pump = form->Visible();
-  };
-  EXPECT_EQ(application.Run(), 0);
-  EXPECT_EQ(ticks, 1);
-  EXPECT_TRUE(shown_after_close);
-  EXPECT_TRUE(shown_after_pump);
-  EXPECT_FALSE(form->Visible()) << "the loop ended and took the window out of sight";
+  p.h.Click(30, 110);
+  EXPECT_EQ(reports, 2) << "the next error, once the first report is over, is reported";
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ class InstallSequence : public ::testing::Test {
   // Empty package text: an installer that carries no package at all.
   engine::InstallResult Run(const std::string& package, bool hidden) {
     engine::InstallJob job;
-    job.package = package.empty() ? nullptr : reinterpret_cast<const unsigned char*>(package.data());
-    job.package_size = package.size();
+    MemoryPackageSource source(reinterpret_cast<const unsigned char*>(package.data()), package.size());
+    if (!package.empty()) job.source = &source;
     job.request = {.folder = install_, .area_id = "160", .hidden = hidden, .system_account = system_account_};
     job.user_name = "0123456789abcdef0123456789abcdef";
     job.stop = stop_.get();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/package_source.h"
 #include "core/package_writer.h"
 #include "environment_override.h"
 #include "test_support.h"
@@ -121,10 +122,9 @@ class InstallWorkerTest : public ::testing::Test {
     test::DeleteRegistryTree(HKEY_CLASSES_ROOT, "zdtd");
   }
 
-  engine::InstallJob JobFor(const std::string& package) const {
+  engine::InstallJob JobFor(const std::string& package) {
     engine::InstallJob job;
-    job.package = reinterpret_cast<const unsigned char*>(package.data());
-    job.package_size = package.size();
+    job.source = &source_.emplace(reinterpret_cast<const unsigned char*>(package.data()), package.size());
     job.request = {.folder = install_, .area_id = "160", .hidden = false};
     job.user_name = "0123456789abcdef0123456789abcdef";
     job.settle_ms = 0;
@@ -134,6 +134,7 @@ class InstallWorkerTest : public ::testing::Test {
   test::TempFolder folder_;
   std::string install_;
   std::optional<test::EnvironmentOverride> appdata_, quiet_;
+  std::optional<MemoryPackageSource> source_;
 };
 
 TEST_F(InstallWorkerTest, TellsTheWindowItsPhasesProgressAndEnd) {
@@ -143,8 +144,6 @@ TEST_F(InstallWorkerTest, TellsTheWindowItsPhasesProgressAndEnd) {
   const std::string package = PackageOf({{"readme.txt", "read me"}, {"large.dat", large}});
   InstallWorker worker;
   engine::InstallJob job = JobFor(package);
-  job.package = nullptr;
-  job.package_size = 0;
   worker.Start(listener.window, std::move(job), std::make_unique<PausingSource>(package));
   listener.RunUntilEnd();
   worker.Wait();

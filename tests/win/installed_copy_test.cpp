@@ -1,5 +1,4 @@
-// The installed-copy probe and the running check against the real registry,
-// real files and real processes.
+// The installed-copy probe against the real registry and real files.
 #include <gtest/gtest.h>
 
 #include "setup/installed_copy.h"
@@ -97,19 +96,6 @@ TEST_F(InstalledCopyTest, AnIncompleteInstallIsOlderAndTheFolderKeepsOneName) {
 TEST_F(InstalledCopyTest, InstalledExePathIsTheRegisteredFolderPlusTheClient) {
   Install("1.0.0.5");
   EXPECT_EQ(InstalledExePath(), folder_.path() + "\\zandor.exe");
-}
-
-TEST(RunningCheck, FindsAClientStartedUnderAnyLetterCase) {
-  EXPECT_FALSE(IsProcessRunning("zandor.exe"));
-  test::TempFolder folder;
-  const std::string exe = folder.Copy(test::DemoProgram("zdtip.exe"), "ZANDOR.EXE");
-  {
-    test::RunningProgram client(exe, "", /*stay=*/true);
-    EXPECT_TRUE(IsProcessRunning("zandor.exe"));
-    EXPECT_TRUE(IsProcessRunning("Zandor.Exe"));
-    EXPECT_FALSE(IsProcessRunning("zandor"));
-  }
-  EXPECT_FALSE(IsProcessRunning("zandor.exe"));
 }
 
 }  // namespace

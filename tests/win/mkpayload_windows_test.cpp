@@ -32,9 +32,9 @@ TEST(MkpayloadWindows, PacksWideNamesAsCodePage936AndTheyUnpack) {
   ASSERT_EQ(RunMkpayload("--check \"" + package + "\""), 0u);
 
   const std::string bytes = test::ReadFile(package);
+  MemoryPackageSource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   engine::ExtractionJob job;
-  job.package = reinterpret_cast<const unsigned char*>(bytes.data());
-  job.package_size = bytes.size();
+  job.source = &source;
   const std::string install = temp.path() + "\\install";
   job.install_path = [install] { return install; };
   job.retry_unwritten = [](const std::vector<std::string>& texts) {

@@ -15,29 +15,29 @@ namespace zandor {
 namespace {
 
 // The demo client shows no window, so it needs no display.
-class StopProcessByNameTest : public ::testing::Test {
+class StopProcessesTest : public ::testing::Test {
  protected:
   void SetUp() override { ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", L"1"); }
   void TearDown() override { ::SetEnvironmentVariableW(L"ZANDOR_DEMO_QUIET", nullptr); }
 };
 
-TEST_F(StopProcessByNameTest, StopsEveryMatchInAnyLetterCaseAndNothingElse) {
+TEST_F(StopProcessesTest, StopsEveryMatchInAnyLetterCaseAndNothingElse) {
   test::TempFolder first;
   test::TempFolder second;
   test::RunningProgram lower(first.Copy(test::DemoProgram("zandor.exe"), "zandor.exe"), "", true);
   test::RunningProgram upper(second.Copy(test::DemoProgram("zandor.exe"), "ZANDOR.EXE"), "", true);
   test::RunningProgram other(test::DemoProgram("zdtip.exe"), "", true);
 
-  EXPECT_NE(StopProcessByName("zandor.exe"), 0);
+  EXPECT_EQ(StopProcessesByName({"zandor.exe"}), 2);
   ASSERT_TRUE(lower.WaitForExit(10000));
   ASSERT_TRUE(upper.WaitForExit(10000));
   EXPECT_EQ(lower.ExitCode(), 0u);
   EXPECT_EQ(upper.ExitCode(), 0u);
   EXPECT_TRUE(other.Running());
-  EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "nothing left to stop";
+  EXPECT_EQ(StopProcessesByName({"zandor.exe"}), 0) << "nothing left to stop";
 }
 
-TEST_F(StopProcessByNameTest, OneWalkStopsEveryProcessOfAnyOfTheNames) {
+TEST_F(StopProcessesTest, OneWalkStopsEveryProcessOfAnyOfTheNames) {
   test::RunningProgram client(test::DemoProgram("zandor.exe"), "", true);
   test::RunningProgram tip(test::DemoProgram("zdtip.exe"), "", true);
   test::RunningProgram updater(test::DemoProgram("Qzupd.exe"), "", true);
@@ -54,7 +54,7 @@ TEST_F(StopProcessByNameTest, OneWalkStopsEveryProcessOfAnyOfTheNames) {
 // The wait after stopping ends when every process stopped has ended, or at
 // once when a stop is asked for; it never outlasts its limit. Ten minutes is
 // a limit no test waits out.
-TEST_F(StopProcessByNameTest, TheWaitForTheStoppedEndsWithThemOrWithAStop) {
+TEST_F(StopProcessesTest, TheWaitForTheStoppedEndsWithThemOrWithAStop) {
   test::RunningProgram client(test::DemoProgram("zandor.exe"), "", true);
   test::RunningProgram tip(test::DemoProgram("zdtip.exe"), "", true);
   const std::vector<win::UniqueHandle> ended = EndProcessesByName({"zandor.exe", "zdtip.exe"});
@@ -82,17 +82,17 @@ TEST_F(StopProcessByNameTest, TheWaitForTheStoppedEndsWithThemOrWithAStop) {
 constexpr wchar_t kChildVariable[] = L"ZANDOR_TEST_STOP_SELF";
 constexpr int kSurvived = 42;
 
-TEST_F(StopProcessByNameTest, NeverStopsTheCallingProcess) {
+TEST_F(StopProcessesTest, NeverStopsTheCallingProcess) {
   if (::GetEnvironmentVariableW(kChildVariable, nullptr, 0) != 0) {
-    StopProcessByName("zandor.exe");
-    StopProcessByName(win::ModulePath());
+    StopProcessesByName({"zandor.exe"});
+    StopProcessesByName({win::ModulePath()});
     StopProcessesByName({"Qzupd.exe", "zandor.exe"});
     std::exit(kSurvived);
   }
   test::TempFolder folder;
   const std::string copy = folder.Copy(win::ModulePath(), "zandor.exe");
   ::SetEnvironmentVariableW(kChildVariable, L"1");
-  test::RunningProgram child(copy, "--gtest_filter=StopProcessByNameTest.NeverStopsTheCallingProcess", false);
+  test::RunningProgram child(copy, "--gtest_filter=StopProcessesTest.NeverStopsTheCallingProcess", false);
   ::SetEnvironmentVariableW(kChildVariable, nullptr);
   ASSERT_TRUE(child.WaitForExit(60000));
   EXPECT_EQ(child.ExitCode(), static_cast<DWORD>(kSurvived));

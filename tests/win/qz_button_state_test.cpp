@@ -237,22 +237,6 @@ TEST(QzButtonState, ADescriptionAppliesDownBeforeGroupIdAndEnabled) {
   EXPECT_TRUE(s.a->Down()) << "and while its GroupID was still 0: no sibling released";
 }
 
-TEST(QzButtonState, ANewButtonStartsAsTheClassDeclares) {
-  Buttons s;
-  TQzButton* fresh = s.h.form().CreateControl<TQzButton>();
-  EXPECT_EQ(fresh->Width(), 75);
-  EXPECT_EQ(fresh->Height(), 25);
-  EXPECT_EQ(fresh->State(), ui::psNormal);
-  EXPECT_EQ(fresh->ButtonLayout(), ui::blImage);
-  EXPECT_EQ(fresh->ButtonStyle(), ui::bsDefault);
-  EXPECT_EQ(fresh->Alignment(), ui::taLeftJustify);
-  EXPECT_EQ(fresh->Number(), 0);
-  EXPECT_EQ(fresh->GroupID(), 0);
-  EXPECT_FALSE(fresh->Down() || fresh->ShowCaption() || fresh->ShowNumber() || fresh->OneImage() ||
-               fresh->TextShadow());
-  EXPECT_TRUE(fresh->Image().Empty() && fresh->ImageNormal().Empty());
-}
-
 TEST(QzButtonState, AProgramWithoutTheBadgeCannotMakeButtons) {
   HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
   try {

@@ -187,7 +187,7 @@ TEST_F(Shortcuts, QuickLaunchLinkReplacesTheOldPinOnVersion6) {
   ExpectLink(quick_launch_ + "\\Zandor.lnk", install_ + "\\zandor.exe", install_ + "\\");
   EXPECT_EQ(win::FileExists(pinned_), win::ReportedMajorVersion() != 6);
   // Ends any client the pin steps started, and says whether there was one.
-  EXPECT_EQ(StopProcessByName("zandor.exe"), 0) << "a pin verb the shell lacks started the client";
+  EXPECT_EQ(StopProcessesByName({"zandor.exe"}), 0) << "a pin verb the shell lacks started the client";
 }
 
 TEST_F(Shortcuts, WithoutAQuickLaunchFolderThereIsNoLinkAndNoPin) {
