@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "setup/player_profile.h"
 #include "win/files.h"
 #include "win/text.h"
 
@@ -24,7 +25,7 @@ std::string AppDataVariable() {
 }  // namespace
 
 std::string UserDataFolderPath() {
-  const std::string appdata = AppDataVariable();
+  const std::string appdata = PlayerAppData(AppDataVariable());
   return appdata.empty() ? std::string() : appdata + "\\zandor\\";
 }
 
