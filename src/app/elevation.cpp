@@ -220,7 +220,11 @@ int RunElevated(const PlayerProfile& folders) {
   start.lpFile = file.c_str();
   start.lpParameters = parameters.c_str();
   start.lpDirectory = n > 0 && n < folder.size() ? folder.data() : nullptr;
-  start.nShow = SW_SHOWNORMAL;
+  // Shown as this instance was asked to be shown.
+  STARTUPINFOW own{};
+  own.cb = sizeof own;
+  ::GetStartupInfoW(&own);
+  start.nShow = (own.dwFlags & STARTF_USESHOWWINDOW) != 0 ? own.wShowWindow : SW_SHOWNORMAL;
   win::ExpectRedirectionOn("ShellExecuteEx");
   if (!::ShellExecuteExW(&start)) return ::GetLastError() == ERROR_CANCELLED ? kExitCancelled : kExitCannotStart;
   if (start.hProcess == nullptr) return kExitCannotStart;

@@ -5,6 +5,7 @@ elevated one, and the demo programs record the elevation of their own
 token ("token" lines of the start record)."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -144,6 +145,27 @@ class AnotherAccountsElevation(WizardTestCase):
                 self.assertEqual(installer.wait(), 2)
                 self.assertIsNone(harness.reg_query(PRODUCT_KEY, "path"))
                 self.assertFalse(os.path.exists(self.install_dir))
+
+    def test_a_pipe_of_another_process_than_the_parent_is_refused(self):
+        # Anyone's pipe of a key the elevated instance is given: the folders
+        # it serves are the sandbox's, but it is not the installer's parent.
+        key = "5" * 32
+        ready = os.path.join(self.sandbox, "ready")
+        server = subprocess.Popen([harness.WINE, os.path.join(harness.BUILD_DIR, "e2e-tools", "serve_player_pipe.exe"),
+                                   key, harness.winpath(self.player), harness.winpath(ready)],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=harness.wine_env())
+        self.addCleanup(lambda: (server.kill(), server.wait(timeout=30)))
+        wait_until(lambda: os.path.exists(ready), what="the other process's pipe")
+        log = os.path.join(self.sandbox, "run.log")
+        installer = harness.Installer(self.make_installer(SILENT_CONFIG), {},
+                                      args=("/PLAYER=" + key, "/LOG=" + harness.winpath(log)))
+        self.started.append(installer)
+        self.assertEqual(installer.wait(), 2)
+        with open(log, encoding="utf-8") as f:
+            self.assertIn("the pipe is not served by the process that started this one, run refused", f.read())
+        self.assertIsNone(harness.reg_query(PRODUCT_KEY, "path"))
+        self.assertFalse(os.path.exists(self.install_dir))
+        self.assertFalse(os.path.exists(self.player_data))
 
 
 if __name__ == "__main__":
