@@ -29,6 +29,8 @@ std::string OwnSid() {
 
 void SetPlayerProfile(PlayerProfile profile) { Profile() = std::move(profile); }
 
+void ClearPlayerProfile() { Profile().reset(); }
+
 const PlayerProfile* HandedOverProfile() { return Profile() ? &*Profile() : nullptr; }
 
 std::string PlayerAppData(std::string own) { return Profile() ? Profile()->appdata : own; }

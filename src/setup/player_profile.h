@@ -30,6 +30,10 @@ struct PlayerProfile {
 
 void SetPlayerProfile(PlayerProfile profile);
 
+// Back to this process's own profile (a run sets the profile once and keeps
+// it; tests put it back).
+void ClearPlayerProfile();
+
 // The handed-over profile, or null when this process's own profile is the
 // player's.
 const PlayerProfile* HandedOverProfile();
