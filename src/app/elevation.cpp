@@ -6,7 +6,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
