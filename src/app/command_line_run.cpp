@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/elevation.h"
 #include "core/log_line.h"
 #include "core/texts.h"
 #include "setup/default_install_folder.h"
@@ -40,7 +41,7 @@ void Refuse(const SetupSwitches& switches, const std::string& text) {
 
 }  // namespace
 
-SetupSwitches ReadSetupSwitches() { return ParseSetupCommandLine(win::Narrow(::GetCommandLineW())); }
+SetupSwitches ReadSetupSwitches() { return ParseSetupCommandLine(win::Narrow(PlayerCommandLine())); }
 
 RunForm RunFormOf(const SetupSwitches& switches) {
   if (switches.silent) return RunForm::kHidden;
@@ -54,7 +55,7 @@ void OpenRunLog(const SetupSwitches& switches) {
   if (switches.log && run_log::Open(switches.log_file, "zandor-setup").empty()) return;
   // Written to a log opened later too, so the lines below come first when
   // the log is asked for; without one they go nowhere.
-  LogLine("command line: " + win::Narrow(::GetCommandLineW()));
+  LogLine("command line: " + win::Narrow(PlayerCommandLine()));
   LogLine("switches: " + Describe(switches));
   LogLine("settings: setupmode=" + win::Utf8From936(GameInfo.SetupMode) +
           " areaid=" + win::Utf8From936(GameInfo.AreaId));

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/command_line_run.h"
+#include "app/elevation.h"
 
 #include <exception>
 #include <optional>
@@ -87,6 +88,9 @@ int RunWizard(ui::TApplication& application) {
 }
 
 int RunSetupSteps(ui::TApplication& application) {
+  // Before anything else: a player's instance only serves the elevated one,
+  // which shows, asks and holds the single-instance object.
+  if (const std::optional<int> elevated = app::ElevateForPlayer()) return *elevated;
   application.Initialize();
   // The settings come first: they say whether this run may show anything.
   try {
@@ -96,6 +100,7 @@ int RunSetupSteps(ui::TApplication& application) {
     return kExitCannotStart;
   }
   app::OpenRunLog(Switches());
+  if (!app::TakeHandedOverProfile()) return kExitCannotStart;
   if (const std::optional<int> answered = app::AnswerBeforeRun(Switches())) return *answered;
   if (AnotherInstallerRuns()) {
     // Owned by the application window, as the application's boxes are.

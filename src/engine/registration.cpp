@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "setup/install_folder_trust.h"
+#include "setup/player_profile.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -24,7 +25,8 @@ constexpr char kProtocolCommandKey[] = "\\zdtd\\Shell\\Open\\command";
 // Only a key the system already made is written to: the installer does not
 // make one up for a user who never needed compatibility help.
 void WriteCompatibilityFlags(const std::string& path) {
-  const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, keys::kCompatibilityPersisted);
+  const PlayerKey persisted = PlayerHiveKey(keys::kCompatibilityPersisted);
+  const win::RegKey key = win::RegKey::Open(persisted.root, persisted.path);
   if (!key) return;
   for (const char* program : keys::kClientPrograms) key.WriteDword(path + program, 1);
   key.WriteDword(win::ModulePath(), 1);

@@ -8,6 +8,7 @@
 
 #include "core/shortcut_paths.h"
 #include "core/texts.h"
+#include "setup/player_profile.h"
 #include "win/files.h"
 #include "win/os_version.h"
 #include "win/registry.h"
@@ -59,12 +60,16 @@ std::string ClientExe(std::string_view install_path) { return std::string(instal
 
 void UnpinTaskbarLink() {
   const bool pin_version = PinVersion();
-  const std::string appdata = win::KnownFolder(FOLDERID_RoamingAppData);
-  if (!pin_version || appdata.empty()) return;
+  const std::string appdata = PlayerAppData(win::KnownFolder(FOLDERID_RoamingAppData));
+  if (!pin_version || appdata.empty() || PlayerIsAnotherAccount()) return;
   ShellVerb(L"TaskbarunPin", PinnedTaskbarLink(appdata));
 }
 
 std::string GetProgramsFolder() {
+  if (const auto programs = HandedOverPrograms()) {
+    const std::string folder = *programs + kProductMenuFolderName;
+    return !programs->empty() && win::ForceDirectories(folder) ? folder : std::string();
+  }
   try {
     const win::RegKey key = win::RegKey::Create(HKEY_CURRENT_USER, kShellFoldersKey, KEY_QUERY_VALUE);
     if (!key) return {};
@@ -87,7 +92,7 @@ void CreateUninstallLink(std::string_view install_path) {
 
 void CreateDesktopLink(std::string_view install_path) {
   const win::ShellLink link = ClientLink(ClientExe(install_path));
-  const std::string desktop = win::KnownFolder(FOLDERID_Desktop);
+  const std::string desktop = PlayerDesktop(win::KnownFolder(FOLDERID_Desktop));
   if (desktop.empty()) return;
   const std::string file = desktop + kClientLinkName;
   DeleteIfPresent(file);
@@ -114,7 +119,7 @@ void CreateAllUsersLinks(std::string_view install_path) {
 void CreateQuickLaunchLink(std::string_view install_path) {
   const bool pin_version = PinVersion();
   const win::ShellLink link = ClientLink(ClientExe(install_path));
-  const std::string appdata = win::KnownFolder(FOLDERID_RoamingAppData);
+  const std::string appdata = PlayerAppData(win::KnownFolder(FOLDERID_RoamingAppData));
   if (appdata.empty()) return;
   const std::string folder = QuickLaunchFolder(appdata);
   // A profile without quick launch gets neither the link nor a pin.
@@ -122,7 +127,7 @@ void CreateQuickLaunchLink(std::string_view install_path) {
   const std::string file = folder + kClientLinkName;
   DeleteIfPresent(file);
   (void)link.Save(file);
-  if (!pin_version) return;
+  if (!pin_version || PlayerIsAnotherAccount()) return;
   DeleteIfPresent(PinnedTaskbarLink(appdata));
   ShellVerb(L"TaskbarPin", file);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "setup/player_profile.h"
 #include "win/text.h"
 
 namespace zandor {
@@ -23,7 +24,8 @@ std::string AppDataVariable() {
 }  // namespace
 
 std::string UserDataFolderPath() {
-  const std::string appdata = AppDataVariable();
+  // The player's own when the elevated run was handed the player's profile.
+  const std::string appdata = PlayerAppData(AppDataVariable());
   return appdata.empty() ? std::string() : appdata + "\\zandor\\";
 }
 

@@ -172,7 +172,7 @@ class RunLog(CommandLineTestCase):
 class Passive(CommandLineTestCase):
     def wait_for_install_view(self):
         return wait_until(lambda: isinstance(s := test_wizard.wizard(), tuple) and s.layout == test_wizard.INSTALLING_LAYOUT
-                          and s, what="the installing view")
+                          and s, what="the installing view", seen=test_wizard.wizard)
 
     def test_passive_shows_progress_starts_the_client_and_ends_by_itself(self):
         # A package that takes long enough to install for the view to be seen

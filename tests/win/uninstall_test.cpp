@@ -225,7 +225,7 @@ TEST_F(UninstallTest, AMarkedInstallGoesWithWhatTheInterruptedRunLeft) {
   win::WriteFileBytes(folder_ + "\\zandor.exe", "written");
   win::WriteFileBytes(folder_ + "\\data\\a.dat", "written");  // b.dat and bin\c.dll never were
   win::WriteFileBytes(folder_ + "\\~zd1f-0.tmp", "half");
-  win::WriteFileBytes(folder_ + "\\data\\~ZD2A-3.TMP", "half");
+  win::WriteFileBytes(folder_ + "\\data\\~zd2a-5e1-3.tmp", "half");
   win::WriteFileBytes(folder_ + "\\data\\save.sav", "the player's");
   win::WriteFileBytes(folder_ + "\\~zd-notes.txt", "the player's");
   EXPECT_EQ(uninstall::FindInstall(folder_), folder_) << "found by its mark alone";
@@ -234,7 +234,7 @@ TEST_F(UninstallTest, AMarkedInstallGoesWithWhatTheInterruptedRunLeft) {
 
   EXPECT_TRUE(result.had_record);
   EXPECT_EQ(uninstall::ExitCodeOf(result), uninstall::kExitRemoved);
-  for (const char* gone : {"zandor.exe", "data\\a.dat", "~zd1f-0.tmp", "data\\~ZD2A-3.TMP", "Install.incomplete"})
+  for (const char* gone : {"zandor.exe", "data\\a.dat", "~zd1f-0.tmp", "data\\~zd2a-5e1-3.tmp", "Install.incomplete"})
     EXPECT_FALSE(Exists(folder_ + "\\" + gone)) << gone;
   EXPECT_EQ(test::ReadFile(folder_ + "\\data\\save.sav"), "the player's");
   EXPECT_EQ(test::ReadFile(folder_ + "\\~zd-notes.txt"), "the player's");
