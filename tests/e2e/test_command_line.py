@@ -176,17 +176,17 @@ class Passive(CommandLineTestCase):
 
     def test_passive_shows_progress_starts_the_client_and_ends_by_itself(self):
         # A package that takes long enough to install for the view to be seen
-        # on a slow, emulated machine too: the demo package can be done
-        # before a look at the window gets an answer.
+        # on a slow, emulated machine too (as the close test's): a smaller one
+        # can be in place before a look at the window gets an answer.
         exe = self.make_installer()
-        harness.attach_package(exe, test_wizard_responsive.large_package(self.sandbox, 32))
+        harness.attach_package(exe, test_wizard_responsive.large_package(self.sandbox, 256))
         installer = self.start_with("/PASSIVE", exe=exe)
         self.wait_for_wizard("visible")
         state = self.wait_for_install_view()
         self.assertEqual(state.page, test_wizard.START_PAGE)
         self.assertEqual(installer.wait(), 0)
         self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "nothing was asked")
-        self.assertEqual(os.path.getsize(os.path.join(self.install_dir, "large.dat")), 32 << 20)
+        self.assertEqual(os.path.getsize(os.path.join(self.install_dir, "large.dat")), 256 << 20)
         with open(os.path.join(self.install_dir, "Install.log"), "rb") as f:
             self.assertEqual(sorted(f.read().split()), [b"large.dat", b"zandor.exe", b"zdtip.exe"])
         starts = wait_until(self.demo_starts, what="the client's start")

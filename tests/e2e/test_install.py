@@ -143,10 +143,15 @@ class SilentInstall(InstallTestCase):
         self.run_installer()
         for watcher in watchers:
             watcher.join(timeout=60)
+        # Every program was stopped by the run. That each had ended before the
+        # first write is the engine's promise, checked on the Windows side
+        # (win.InstallSequence.TheSettleEndsWhenTheStoppedProgramsHaveEnded):
+        # the install waits on the process objects, and a Wine program's Unix
+        # process may still be leaving a few milliseconds after its object
+        # was signalled, so the host's clock cannot tell the order here.
         self.assertEqual(len(ended), 4, "every client program was stopped")
-        first_write = min(os.stat(os.path.join(self.install_dir, e[0].replace("\\", "/"))).st_ctime
-                          for e in self.package if e[1] != "appdata")
-        self.assertLess(max(ended.values()), first_write)
+        for program in programs:
+            self.assertFalse(program.running(), program)
 
     def test_a_damaged_package_installs_nothing_and_fails(self):
         damaged = os.path.join(self.sandbox, "damaged.bin")
