@@ -1,5 +1,6 @@
 #include "engine/extract_payload.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -40,13 +41,28 @@ bool IsLeftOutForArea(std::string_view area_id, std::string_view path) {
 
 bool IsDiskFull(DWORD code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
 
-void SetLastWriteTime(HANDLE file, std::uint32_t dos_time) {
+// The entry's last-write time in universal time; none for a line without a
+// readable time or a value that is no date (the file then keeps the time of
+// its writing).
+std::optional<FILETIME> WriteTimeOf(const ListEntry& entry) {
+  const std::optional<std::uint32_t> dos_time = ParseTimeField(entry.time);
+  if (!dos_time) return std::nullopt;
   FILETIME local{};
   FILETIME utc{};
-  // A value that is no date leaves the time as the write set it.
-  if (!::DosDateTimeToFileTime(HIWORD(dos_time), LOWORD(dos_time), &local)) return;
-  if (!::LocalFileTimeToFileTime(&local, &utc)) return;
-  ::SetFileTime(file, nullptr, nullptr, &utc);  // never fails the entry
+  if (!::DosDateTimeToFileTime(HIWORD(*dos_time), LOWORD(*dos_time), &local)) return std::nullopt;
+  if (!::LocalFileTimeToFileTime(&local, &utc)) return std::nullopt;
+  return utc;
+}
+
+// Reads exactly size bytes; false for an error or an end before them.
+bool ReadAll(HANDLE file, unsigned char* data, DWORD size) {
+  while (size > 0) {
+    DWORD read = 0;
+    if (!::ReadFile(file, data, size, &read, nullptr) || read == 0) return false;
+    data += read;
+    size -= read;
+  }
+  return true;
 }
 
 // Writes all of data to file; false leaves the reason in GetLastError.
@@ -101,12 +117,24 @@ class Extraction {
 
  private:
   void Stage(const ListEntry& entry, const std::string& base, bool to_user_data);
-  // Writes the entry's bytes to a temporary for name in folder; consumed
-  // counts the blob bytes taken.
-  void WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
-                      const std::string& target, std::uint64_t& consumed, bool in_place);
+  // Writes the entry's bytes for name in folder: under its own name when it
+  // is free and in_place, kept as it is when the file there already holds
+  // them, otherwise to a temporary; consumed counts the blob bytes taken.
+  void WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
+                  const std::string& target, std::uint64_t& consumed, bool in_place);
+  // Compares the next size bytes of the blob with existing's as they are
+  // inflated. False at the first piece that differs (or a file of another
+  // size), left in differing (empty when none was taken).
+  bool SameBytes(HANDLE existing, std::uint32_t size, std::uint64_t& consumed,
+                 std::span<const unsigned char>& differing);
+  // Copies the first length bytes of existing to file.
+  void CopyFromExisting(HANDLE existing, HANDLE file, std::uint64_t length, const std::string& target);
   void CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed);
+  void BetweenPieces(std::uint64_t consumed) const;
   void Fail(const std::string& target);
+  // The files that could not be put in place, asked about once (retried as
+  // often as the answer says); the rest are given up.
+  void AskAboutUnwritten();
   std::wstring MarkPath() const { return staged_.PathOf(install_folder_) + L"\\" + win::Wide(keys::kIncompleteMark); }
   // The install folder, prepared for the first file that goes there, with
   // the mark in it; false when the folder cannot be had.
@@ -139,8 +167,17 @@ class Extraction {
   // From the commit on, what was written stays.
   bool committing_ = false;
   ExtractionResult result_;
+  // Of result_.unwritten: the ones that failed when they were met (their
+  // bytes are gone), and the renames the commit could not make (their
+  // temporaries are kept for a retry).
+  std::vector<std::string> failed_when_met_;
+  std::vector<std::string> failed_at_commit_;
+  bool at_commit_ = false;
+  // A piece of the earlier file, compared with the package's.
+  std::vector<unsigned char> compare_;
   // The blob's bytes before the entry being worked on.
   std::uint64_t entry_start_ = 0;
+  std::uint64_t entry_size_ = 0;
 };
 
 ExtractionResult Extraction::Run() {
@@ -159,6 +196,7 @@ ExtractionResult Extraction::Run() {
       // One folder has one name, however the player typed or chose it.
       const std::string base(utf8::WithoutTrailingSeparators(to_user_data ? user_data_ : install_path));
       log_base = base.empty() ? log_base : base;
+      entry_size_ = entry.size;
       Stage(entry, base, to_user_data);
       entry_start_ += entry.size;
       Advanced(entry_start_);
@@ -174,7 +212,10 @@ ExtractionResult Extraction::Run() {
                              std::string(utf8::WithoutTrailingSeparators(job_.install_path())));
   MarkIncomplete();
   committing_ = true;
+  at_commit_ = true;
   staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); }, CommitEndSwitch());
+  AskAboutUnwritten();
+  at_commit_ = false;
   const bool every_file_in_place = result_.unwritten.empty();
   SaveLog(log_base);
   // Every file of the package is in place: the mark goes. Otherwise it stays,
@@ -214,7 +255,7 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
     const bool in_place = !to_user_data && PrepareInstallFolder(base);
     const StagedFiles::Folder folder = staged_.PrepareFolder(base, utf8::FolderPart(relative));
     if (folder == StagedFiles::kNoFolder) throw EntryFailure{};
-    WriteTemporary(entry, folder, std::string(utf8::FileNamePart(relative)), target, consumed, in_place);
+    WriteEntry(entry, folder, std::string(utf8::FileNamePart(relative)), target, consumed, in_place);
     if (!to_user_data) ++install_staged_;
   } catch (const EntryFailure&) {
     inflater_.Skip(entry.size - consumed);
@@ -222,17 +263,79 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
   }
 }
 
-void Extraction::WriteTemporary(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
-                                const std::string& target, std::uint64_t& consumed, bool in_place) {
-  win::UniqueHandle file = staged_.Create(folder, win::Wide(name), in_place);
+void Extraction::WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
+                            const std::string& target, std::uint64_t& consumed, bool in_place) {
+  const std::wstring wide_name = win::Wide(name);
+  const std::optional<FILETIME> time = WriteTimeOf(entry);
+  win::UniqueHandle file;
+  if (in_place) file = staged_.CreateNew(folder, wide_name);
+  if (!file) {
+    // The name is taken: an upgrade. A file whose bytes are the package's
+    // stays as it is; one that differs is written to a temporary, from the
+    // first piece that differs on.
+    if (const win::UniqueHandle existing = staged_.OpenExisting(folder, wide_name)) {
+      std::span<const unsigned char> differing;
+      if (SameBytes(existing.get(), entry.size, consumed, differing)) {
+        FILETIME now{};
+        if (time && (!::GetFileTime(existing.get(), nullptr, nullptr, &now) || ::CompareFileTime(&now, &*time) != 0))
+          staged_.KeepInPlace(folder, wide_name, *time);
+        return;
+      }
+      file = staged_.CreateTemporary(folder, wide_name);
+      if (!file) {
+        const DWORD code = ::GetLastError();
+        if (IsDiskFull(code)) throw ExtractionWriteError("cannot create a file beside " + target, code);
+        throw EntryFailure{};
+      }
+      CopyFromExisting(existing.get(), file.get(), consumed - differing.size(), target);
+      if (!WriteAll(file.get(), differing.data(), static_cast<DWORD>(differing.size())))
+        throw ExtractionWriteError("cannot write " + target, ::GetLastError());
+    } else {
+      file = staged_.CreateTemporary(folder, wide_name);
+    }
+  }
   if (!file) {
     const DWORD code = ::GetLastError();
     if (IsDiskFull(code)) throw ExtractionWriteError("cannot create a file beside " + target, code);
     throw EntryFailure{};
   }
   CopyBlobTo(file.get(), target, entry.size, consumed);
-  // A line without a readable time: the file keeps the time of its writing.
-  if (const std::optional<std::uint32_t> time = ParseTimeField(entry.time)) SetLastWriteTime(file.get(), *time);
+  if (time) ::SetFileTime(file.get(), nullptr, nullptr, &*time);  // never fails the entry
+}
+
+bool Extraction::SameBytes(HANDLE existing, std::uint32_t size, std::uint64_t& consumed,
+                           std::span<const unsigned char>& differing) {
+  LARGE_INTEGER existing_size{};
+  if (!::GetFileSizeEx(existing, &existing_size) || static_cast<std::uint64_t>(existing_size.QuadPart) != size)
+    return false;
+  while (consumed < size) {
+    const std::span<const unsigned char> bytes = inflater_.Next(static_cast<std::size_t>(size - consumed));
+    consumed += bytes.size();
+    if (compare_.size() < bytes.size()) compare_.resize(bytes.size());
+    if (!ReadAll(existing, compare_.data(), static_cast<DWORD>(bytes.size())) ||
+        std::memcmp(compare_.data(), bytes.data(), bytes.size()) != 0) {
+      differing = bytes;
+      return false;
+    }
+    BetweenPieces(consumed);
+  }
+  return true;
+}
+
+void Extraction::CopyFromExisting(HANDLE existing, HANDLE file, std::uint64_t length, const std::string& target) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  if (compare_.size() < kPiece) compare_.resize(kPiece);
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(existing, start, nullptr, FILE_BEGIN))
+    throw ExtractionWriteError("cannot read " + target, ::GetLastError());
+  while (length > 0) {
+    const DWORD piece = static_cast<DWORD>(length < kPiece ? length : kPiece);
+    // These bytes were read a moment ago: a failure now is the volume's.
+    if (!ReadAll(existing, compare_.data(), piece))
+      throw ExtractionWriteError("cannot read " + target, ::GetLastError());
+    if (!WriteAll(file, compare_.data(), piece)) throw ExtractionWriteError("cannot write " + target, ::GetLastError());
+    length -= piece;
+  }
 }
 
 void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_t size, std::uint64_t& consumed) {
@@ -241,18 +344,37 @@ void Extraction::CopyBlobTo(HANDLE file, const std::string& target, std::uint32_
     consumed += bytes.size();
     if (!WriteAll(file, bytes.data(), static_cast<DWORD>(bytes.size())))
       throw ExtractionWriteError("cannot write " + target, ::GetLastError());
-    if (consumed < size) {
-      if (StopAsked()) throw Stopped{};
-      Advanced(entry_start_ + consumed);
-    }
+    BetweenPieces(consumed);
   }
 }
 
+void Extraction::BetweenPieces(std::uint64_t consumed) const {
+  if (consumed >= entry_size_) return;
+  if (StopAsked()) throw Stopped{};
+  Advanced(entry_start_ + consumed);
+}
+
 void Extraction::Fail(const std::string& target) {
-  const std::string text = target + win::Utf8From936(texts::kOverwriteFailedSuffix);
-  LogLine(text);
+  LogLine(target + win::Utf8From936(texts::kOverwriteFailedSuffix));
   result_.unwritten.push_back(target);
-  if (job_.show_failure) job_.show_failure(text);
+  (at_commit_ ? failed_at_commit_ : failed_when_met_).push_back(target);
+}
+
+void Extraction::AskAboutUnwritten() {
+  while (!result_.unwritten.empty() && job_.retry_unwritten) {
+    std::vector<std::string> texts;
+    texts.reserve(result_.unwritten.size());
+    for (const std::string& target : result_.unwritten)
+      texts.push_back(target + win::Utf8From936(texts::kOverwriteFailedSuffix));
+    // Only the renames can be tried again; the answer is taken all the same,
+    // so the player sees every file once.
+    if (!job_.retry_unwritten(texts) || staged_.failed() == 0) break;
+    result_.unwritten = failed_when_met_;
+    failed_at_commit_.clear();
+    staged_.RetryFailed([this](const std::wstring& target) { Fail(win::Narrow(target)); });
+    if (staged_.failed() == 0) break;
+  }
+  staged_.DropFailed();
 }
 
 bool Extraction::PrepareInstallFolder(const std::string& base) {

@@ -44,11 +44,14 @@ struct ExtractionJob {
   std::function<void(std::uint64_t done, std::uint64_t total)> advanced;
   // Lets pending window messages run: once at the start and once per entry.
   std::function<void()> process_messages;
-  // Told of each file that cannot be written, with the text base folder +
-  // "\" + relative path + "覆盖失败"; the extraction goes on when it returns.
-  // The only way the extraction speaks to the user: a visible run shows the
-  // text in a box, a hidden one writes it down.
-  std::function<void(const std::string& text)> show_failure;
+  // Asked once, after the commit, when files could not be written: the text
+  // of each (its full name + "覆盖失败"), in the order they were met. True
+  // tries again those that could not be put in place (the player closed
+  // what held them; their bytes are kept until the answer) and asks again
+  // while some are left; false goes on without them. The only way the
+  // extraction speaks to the user; not set (a hidden run), the files are
+  // skipped.
+  std::function<bool(const std::vector<std::string>& texts)> retry_unwritten;
 };
 
 struct ExtractionResult {
@@ -56,8 +59,8 @@ struct ExtractionResult {
   // log was written.
   bool completed = false;
   // The full names of the files that could not be written, in the order they
-  // were met; each was also told to show_failure and is listed in
-  // Install.log.
+  // were met; each was also in the question of retry_unwritten and is listed
+  // in Install.log.
   std::vector<std::string> unwritten;
   // The inflated bytes of the package's install-folder entries that the run
   // leaves there (written, or an existing zdsetup.exe kept; the entries an

@@ -12,8 +12,10 @@
 #include "core/log_line.h"
 #include "core/package_error.h"
 #include "core/package_reader.h"
+#include "core/texts.h"
 #include "core/utf8_text.h"
 #include "engine/autorun.h"
+#include "engine/disk_space.h"
 #include "engine/extract_payload.h"
 #include "engine/registration.h"
 #include "engine/shortcuts.h"
@@ -33,16 +35,6 @@ namespace {
 
 constexpr int kReportStart = 21;
 constexpr int kReportInstall = 22;
-
-// The time a run spends is read from the precise clock: the tick count moves
-// in steps of up to 16 ms and would shorten the wait by as much.
-using Clock = std::chrono::steady_clock;
-
-DWORD RemainingOf(DWORD total_ms, Clock::duration spent) {
-  // Whole milliseconds spent, rounded down: the wait is never cut short.
-  const auto spent_ms = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
-  return spent_ms >= total_ms ? 0 : static_cast<DWORD>(total_ms - spent_ms);
-}
 
 void StartProgram(HWND owner, const std::string& file, const char* parameters) {
   const std::wstring wide_file = win::Wide(file);
@@ -92,8 +84,11 @@ class Sequence {
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
   bool StopAsked() const { return job_.stop != nullptr && job_.stop->IsSet(); }
-  // The settle wait; false when the stop ended it.
-  bool Settle(DWORD ms) const;
+  // Stops the client's programs and waits until those stopped have ended;
+  // false when the stop ended the wait.
+  bool StopPrograms() const;
+  // Room for the package on its volumes; false (the outcome set) when short.
+  bool EnoughSpace();
   ExtractionJob ExtractionOf();
   void Verify();
   bool Unpack();
@@ -112,16 +107,11 @@ class Sequence {
 
 InstallResult Sequence::Run() {
   try {
-    const Clock::time_point began = Clock::now();
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
+    if (!EnoughSpace()) return result_;
     if (!Enter(InstallPhase::kStopping)) return result_;
-    const int stopped = StopProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
-    // The programs asked to end let go of their files within the settle
-    // time. When none had to be asked, nothing holds a file on their account,
-    // and the time since the run began (the verifying, above all) counts
-    // toward it.
-    if (!Settle(stopped > 0 ? job_.settle_ms : RemainingOf(job_.settle_ms, Clock::now() - began))) {
+    if (!StopPrograms()) {
       result_.outcome = InstallOutcome::kCancelled;
       return result_;
     }
@@ -166,12 +156,28 @@ bool Sequence::Enter(InstallPhase phase) {
   return true;
 }
 
-bool Sequence::Settle(DWORD ms) const {
-  if (job_.stop == nullptr) {
-    ::Sleep(ms);
-    return true;
-  }
-  return !job_.stop->WaitFor(std::chrono::milliseconds(ms));
+bool Sequence::StopPrograms() const {
+  const std::vector<win::UniqueHandle> stopped =
+      EndProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
+  // A program that ends lets go of its files: the wait lasts until every one
+  // stopped has ended (at most the settle time), and there is none when
+  // nothing was running.
+  if (stopped.empty()) return true;
+  return !WaitForEnded(stopped, std::chrono::milliseconds(job_.settle_ms), [this] { return StopAsked(); });
+}
+
+bool Sequence::EnoughSpace() {
+  const std::optional<SpaceShortfall> shortfall =
+      CheckSpace(*verified_, job_.request.area_id, job_.request.folder, UserDataFolderPath());
+  if (!shortfall) return true;
+  result_.outcome = InstallOutcome::kNotEnoughSpace;
+  result_.short_folder = shortfall->folder;
+  result_.space_needed = shortfall->needed;
+  result_.space_free = shortfall->free;
+  result_.error = "not enough room for the install in " + shortfall->folder + ": " + SizeText(shortfall->needed) +
+                  " needed, " + SizeText(shortfall->free) + " free";
+  LogLine(result_.error);
+  return false;
 }
 
 ExtractionJob Sequence::ExtractionOf() {
@@ -183,27 +189,27 @@ ExtractionJob Sequence::ExtractionOf() {
   extraction.area_id = job_.request.area_id;
   if (job_.stop != nullptr) extraction.aborted = [this] { return StopAsked(); };
   extraction.advanced = job_.progress;
-  extraction.show_failure = [this](const std::string& text) {
-    result_.failed_files.push_back(text);
-    // A hidden run asks no one: the file is skipped, as the visible answer
-    // would have it.
-    if (!job_.request.hidden && job_.show_failure) job_.show_failure(text);
-  };
+  // A hidden run asks no one: the files are skipped, as the visible answer
+  // "ignore" would have it.
+  if (!job_.request.hidden && job_.ask_unwritten) extraction.retry_unwritten = job_.ask_unwritten;
   return extraction;
 }
 
-// Every fault of the package is found here, before anything on the machine
-// is touched: digest, list, sizes, and the stream inflated to its end.
+// What is cheap and catches damage is checked here, before anything on the
+// machine is touched: the digest over the whole package, the layout, the
+// list and its sizes. The stream is inflated once, while unpacking: a fault
+// of the stream under a right digest (a package no check of the build made)
+// is found there, and the extraction takes back everything it wrote.
 void Sequence::Verify() {
   if (job_.source == nullptr && job_.package == nullptr) throw PackageError("the installer carries no package");
   std::optional<MemoryPackageSource> memory;
   PackageSource& source = job_.source != nullptr ? *job_.source : memory.emplace(job_.package, job_.package_size);
   if (job_.stop == nullptr) {
-    verified_ = VerifyPackage(source);
+    verified_ = OpenPackage(source);
     return;
   }
   StoppableSource stoppable(source, *job_.stop);
-  verified_ = VerifyPackage(stoppable);
+  verified_ = OpenPackage(stoppable);
 }
 
 bool Sequence::Unpack() {
@@ -212,6 +218,8 @@ bool Sequence::Unpack() {
   // Package faults and files that cannot reach the disk throw: nothing of the
   // package is then in place.
   const ExtractionResult extracted = ExtractPayload(extraction);
+  for (const std::string& target : extracted.unwritten)
+    result_.failed_files.push_back(target + win::Utf8From936(texts::kOverwriteFailedSuffix));
   if (extracted.completed) {
     installed_bytes_ = extracted.install_folder_bytes;
     // Not one file in place (the install folder cannot be made, say): linking,
@@ -304,6 +312,7 @@ int ExitCodeOf(InstallOutcome outcome) {
     case InstallOutcome::kPackageDamaged:
       return kExitPackageDamaged;
     case InstallOutcome::kStepFailed:
+    case InstallOutcome::kNotEnoughSpace:
       return kExitStepFailed;
   }
   return kExitStepFailed;

@@ -48,6 +48,9 @@ enum class InstallOutcome {
   kPackageDamaged,
   // A step failed and the run stopped there.
   kStepFailed,
+  // The install folder's volume (or the per-user folder's) has less room
+  // than the install needs: nothing was stopped or written.
+  kNotEnoughSpace,
 };
 
 struct InstallResult {
@@ -58,6 +61,11 @@ struct InstallResult {
   std::string error;
   // Each file that could not be written: its target + "覆盖失败".
   std::vector<std::string> failed_files;
+  // For kNotEnoughSpace: the folder whose volume is short, the bytes the
+  // install needs there and the bytes free.
+  std::string short_folder;
+  std::uint64_t space_needed = 0;
+  std::uint64_t space_free = 0;
 };
 
 // The exit code of a run that ended with this outcome.
@@ -86,7 +94,7 @@ struct InstallJob {
   // Owner of the programs started; may be null.
   HWND owner = nullptr;
   // Set from another thread to end the run: looked at before every step,
-  // while the package is verified, through the settle wait and between the
+  // while the package is checked, through the settle wait and between the
   // pieces of every file. May be null.
   const StopSignal* stop = nullptr;
   // The callbacks below run on the thread that runs the sequence.
@@ -94,10 +102,13 @@ struct InstallJob {
   std::function<void(InstallPhase)> phase;
   // The package's bytes unpacked so far out of all of them.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress;
-  // A visible run's message for a file that could not be written (the run
-  // goes on once it returns). Never called in a hidden run.
-  std::function<void(const std::string& text)> show_failure;
-  // The wait between stopping the client's programs and the first write.
+  // A visible run's one question about the files that could not be written
+  // (each text its target + "覆盖失败"): true tries them again (the player
+  // closed what held them), false goes on without them. Asked again while a
+  // retry leaves some. Never called in a hidden run: the files are skipped.
+  std::function<bool(const std::vector<std::string>& texts)> ask_unwritten;
+  // The longest wait, after stopping the client's programs, for them to have
+  // ended: none when no program had to be stopped.
   DWORD settle_ms = 1000;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "core/temporary_name.h"
 #include "core/utf8_text.h"
 #include "win/text.h"
 #include "win/wow64_redirection.h"
@@ -9,9 +10,6 @@
 namespace zandor::engine {
 
 namespace {
-
-constexpr wchar_t kTemporaryPrefix[] = L"~zd";
-constexpr wchar_t kTemporarySuffix[] = L".tmp";
 
 // Names of one folder compared as the file system does, near enough: letter
 // case does not count.
@@ -28,21 +26,18 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsHex(std::wstring_view text) {
-  if (text.empty()) return false;
-  for (const wchar_t c : text)
-    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
-  return true;
-}
-
-// The start of this process's temporaries: "~zd<pid>-".
-const std::wstring& OwnPrefix() {
-  static const std::wstring prefix = [] {
-    wchar_t text[24];
-    ::swprintf(text, 24, L"~zd%lx-", ::GetCurrentProcessId());
-    return std::wstring(text);
-  }();
-  return prefix;
+// This run's prefix: the process id with the process's start time, so no
+// later process of the same id takes these names for its own.
+std::wstring RunPrefix() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  std::uint64_t run = 0;
+  if (::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+    run = (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+  // A start time the system does not give: the clock and a counter of this
+  // process's objects stand for it.
+  static std::uint32_t objects = 0;
+  if (run == 0) run = ::GetTickCount64() * 1000 + ++objects;
+  return TemporaryPrefixOf(::GetCurrentProcessId(), run);
 }
 
 // Makes path and its missing parents; true when it is a folder afterwards.
@@ -64,6 +59,8 @@ bool MakeWithParents(const std::wstring& path, std::vector<std::wstring>& made) 
 
 }  // namespace
 
+StagedFiles::StagedFiles() : prefix_(RunPrefix()) {}
+
 StagedFiles::~StagedFiles() { Discard(); }
 
 void StagedFiles::Discard(const std::wstring& also) {
@@ -72,22 +69,12 @@ void StagedFiles::Discard(const std::wstring& also) {
   bool all = true;
   for (const Staged& s : staged_) all = ::DeleteFileW(WrittenPath(s).c_str()) && all;
   if (all && !also.empty()) ::DeleteFileW(also.c_str());
+  DropFailed();
   for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) ::RemoveDirectoryW(it->c_str());
   staged_.clear();
+  kept_.clear();
   names_.clear();
   made_folders_.clear();
-}
-
-bool StagedFiles::IsTemporaryName(std::wstring_view name) {
-  // "~zd" <hex> "-" <hex> ".tmp", as TemporaryPath writes them.
-  const std::wstring_view prefix(kTemporaryPrefix);
-  const std::wstring_view suffix(kTemporarySuffix);
-  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-      name.substr(name.size() - suffix.size()) != suffix)
-    return false;
-  const std::wstring_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  const std::size_t dash = middle.find(L'-');
-  return dash != std::wstring_view::npos && IsHex(middle.substr(0, dash)) && IsHex(middle.substr(dash + 1));
 }
 
 StagedFiles::Folder StagedFiles::PrepareFolder(const std::string& base, std::string_view relative) {
@@ -157,8 +144,10 @@ void StagedFiles::LookOver(FolderState& folder) {
     if (name == L"." || name == L"..") continue;
     const DWORD attributes = found.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryName(name) &&
-        name.substr(0, OwnPrefix().size()) != OwnPrefix()) {
-      // Left by an earlier run that ended before it could remove it.
+        name.substr(0, prefix_.size()) != prefix_) {
+      // Left by an earlier run that ended before it could remove it, whatever
+      // its process id: the run that lists a folder holds the installer's
+      // single-instance object, so no other run writes here now.
       const std::wstring path = folder.path + L"\\" + std::wstring(name);
       if (::DeleteFileW(path.c_str())) continue;
     }
@@ -169,9 +158,7 @@ void StagedFiles::LookOver(FolderState& folder) {
 }
 
 std::wstring StagedFiles::TemporaryPath(const Staged& s) const {
-  wchar_t number[16];
-  ::swprintf(number, 16, L"%x", s.number);
-  return folders_[s.folder].path + L"\\" + OwnPrefix() + number + kTemporarySuffix;
+  return folders_[s.folder].path + L"\\" + TemporaryNameOf(prefix_, s.number);
 }
 
 std::wstring StagedFiles::TargetPath(const Staged& s) const {
@@ -179,28 +166,36 @@ std::wstring StagedFiles::TargetPath(const Staged& s) const {
 }
 
 win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name, bool in_place) {
+  if (in_place)
+    if (win::UniqueHandle file = CreateNew(folder, name)) return file;
+  return CreateTemporary(folder, name);
+}
+
+win::UniqueHandle StagedFiles::CreateNew(Folder folder, const std::wstring& name) {
   win::ExpectRedirectionOff("writing a file of the package");
-  if (in_place) {
-    const Staged staged{folder, kInPlace, static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint32_t>(name.size())};
-    // CREATE_NEW: a name that is taken (a file, a folder, a link) is never
-    // opened here; it goes the temporary's way, and the commit decides.
-    win::UniqueHandle file(::CreateFileW((folders_[folder].path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) {
-      staged_.push_back(staged);
-      names_ += name;
-      return file;
-    }
+  const Staged staged{folder, kInPlace, static_cast<std::uint32_t>(names_.size()),
+                      static_cast<std::uint32_t>(name.size())};
+  // CREATE_NEW: a name that is taken (a file, a folder, a link) is never
+  // opened here; it goes the temporary's way, and the commit decides.
+  win::UniqueHandle file(::CreateFileW((folders_[folder].path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) {
+    staged_.push_back(staged);
+    names_ += name;
   }
+  return file;
+}
+
+win::UniqueHandle StagedFiles::CreateTemporary(Folder folder, const std::wstring& name) {
+  win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
     const Staged staged{folder, next_number_++, static_cast<std::uint32_t>(names_.size()),
                         static_cast<std::uint32_t>(name.size())};
     const std::wstring temporary = TemporaryPath(staged);
     win::UniqueHandle file(
         ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    // One of this process's names left by an earlier run of the same id:
-    // another name.
+    // A name of this run's pattern that is taken (a folder the listing did
+    // not remove): another name.
     if (!file && ::GetLastError() == ERROR_FILE_EXISTS) continue;
     if (file) {
       staged_.push_back(staged);
@@ -210,6 +205,47 @@ win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name, b
   }
 }
 
+win::UniqueHandle StagedFiles::OpenExisting(Folder folder, const std::wstring& name) const {
+  win::ExpectRedirectionOff("reading a file of an earlier install");
+  const FolderState& state = folders_[folder];
+  if (!state.made) {
+    // A folder or a link of that name is never opened: the commit decides
+    // what becomes of it, as before.
+    const auto special = state.special.find(Folded(name));
+    if (special != state.special.end() &&
+        (special->second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+      return {};
+  } else {
+    return {};  // made by this run: nothing in it to keep
+  }
+  return win::UniqueHandle(::CreateFileW((state.path + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+void StagedFiles::KeepInPlace(Folder folder, const std::wstring& name, const FILETIME& write_time) {
+  kept_.push_back(
+      Kept{folder, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), write_time});
+  names_ += name;
+}
+
+DWORD StagedFiles::SpecialOf(const Staged& s) const {
+  const FolderState& folder = folders_[s.folder];
+  if (folder.made) return 0;
+  const auto special = folder.special.find(Folded(NameOf(s)));
+  return special == folder.special.end() ? 0 : special->second;
+}
+
+bool StagedFiles::PutInPlace(const Staged& s) const {
+  const std::wstring target = TargetPath(s);
+  // Windows refuses to replace a read-only file; the folder's listing keeps
+  // that rule wherever the rename itself would allow it.
+  if ((SpecialOf(s) & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return ::MoveFileExW(TemporaryPath(s).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& failed,
                          const std::function<void(std::size_t renamed)>& before_each) {
   win::ExpectRedirectionOff("putting the package's files in place");
@@ -217,23 +253,45 @@ void StagedFiles::Commit(const std::function<void(const std::wstring& target)>& 
   for (const Staged& s : staged_) {
     if (s.number == kInPlace) continue;
     if (before_each) before_each(renamed++);
-    const FolderState& folder = folders_[s.folder];
-    const std::wstring temporary = TemporaryPath(s);
+    if (!PutInPlace(s)) {
+      failed_.push_back(s);  // the temporary stays for a retry
+      failed(TargetPath(s));
+    }
+  }
+  // The files kept get the package's times only now: a run ended before
+  // leaves them exactly as they were.
+  for (const Kept& k : kept_) {
+    const std::wstring path = folders_[k.folder].path + L"\\" + std::wstring(NameOf(k));
+    const win::UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, 0, nullptr));
+    if (file) ::SetFileTime(file.get(), nullptr, nullptr, &k.write_time);  // its bytes are right either way
+  }
+  staged_.clear();
+  kept_.clear();
+  made_folders_.clear();
+}
+
+void StagedFiles::RetryFailed(const std::function<void(const std::wstring& target)>& failed) {
+  win::ExpectRedirectionOff("putting the package's files in place");
+  std::vector<Staged> again;
+  for (const Staged& s : failed_) {
+    // The player may have cleared the read-only mark since: asked afresh.
     const std::wstring target = TargetPath(s);
-    // Windows refuses to replace a read-only file; the folder's listing keeps
-    // that rule wherever the rename itself would allow it.
-    const auto special = folder.made ? folder.special.end() : folder.special.find(Folded(NameOf(s)));
-    const bool read_only = special != folder.special.end() && (special->second & FILE_ATTRIBUTE_READONLY) != 0;
-    if (read_only || !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      const DWORD error = read_only ? ERROR_ACCESS_DENIED : ::GetLastError();
-      ::DeleteFileW(temporary.c_str());  // best effort: the target is what matters
-      ::SetLastError(error);             // why the target could not be replaced, for failed
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only) ::SetLastError(ERROR_ACCESS_DENIED);
+    if (read_only || !::MoveFileExW(TemporaryPath(s).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      again.push_back(s);
       failed(target);
     }
   }
-  staged_.clear();
-  names_.clear();
-  made_folders_.clear();
+  failed_ = std::move(again);
+}
+
+void StagedFiles::DropFailed() {
+  for (const Staged& s : failed_) ::DeleteFileW(TemporaryPath(s).c_str());  // best effort
+  failed_.clear();
 }
 
 }  // namespace zandor::engine

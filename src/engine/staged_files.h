@@ -9,10 +9,14 @@
 // are saved. Such a file is removed like a temporary when the run does not
 // come to its commit.
 //
+// A file whose bytes are already those of the package is kept as it is
+// (KeepInPlace): nothing is written, and only its time is set at the commit.
+//
 // Folders are met once each: a folder is made, or looked over, the first
 // time a file goes into it, and what was found is kept for the files after
 // it. Looking over an existing folder removes the temporaries an earlier run
-// left there and notes what a later rename needs to know (read-only files,
+// left there (every name of the temporaries' pattern but this run's own) and
+// notes what a later rename needs to know (read-only files,
 // sub-folders, links), so no file costs a probe of its own.
 #pragma once
 
@@ -36,7 +40,7 @@ class StagedFiles {
   using Folder = std::uint32_t;
   static constexpr Folder kNoFolder = 0xFFFFFFFF;
 
-  StagedFiles() = default;
+  StagedFiles();
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
   // Discard, where Commit did not come.
@@ -65,22 +69,42 @@ class StagedFiles {
   // a name that is taken still gets a temporary. An invalid handle leaves
   // the error in GetLastError.
   win::UniqueHandle Create(Folder folder, const std::wstring& name, bool in_place = false);
+  // The two halves of Create: the name itself when it is free (CREATE_NEW),
+  // and a temporary for it.
+  win::UniqueHandle CreateNew(Folder folder, const std::wstring& name);
+  win::UniqueHandle CreateTemporary(Folder folder, const std::wstring& name);
+
+  // The file name in folder as it is, open for reading, to compare with what
+  // would replace it: invalid when there is no such ordinary file (a folder
+  // or a link of that name is never read through) or it cannot be read.
+  win::UniqueHandle OpenExisting(Folder folder, const std::wstring& name) const;
+
+  // The file name in folder already holds the right bytes and stays as it
+  // is; its last-write time becomes write_time at the commit (not before, so
+  // a run that ends earlier leaves it untouched).
+  void KeepInPlace(Folder folder, const std::wstring& name, const FILETIME& write_time);
 
   // How many temporaries wait to be put in place.
   std::size_t staged() const { return staged_.size(); }
 
   // Puts the temporaries in place in the order they were created, each over
-  // its target (files written under their own names are in place already).
-  // A target that cannot be replaced (held open, read-only, a folder) keeps
-  // its bytes; its temporary is removed and failed is told the target's full
-  // path, with the reason in GetLastError, before the next one goes in.
-  // before_each, when given, is told how many renames went before each one.
-  // Afterwards the folders made stay, whatever is in them.
+  // its target (files written under their own names are in place already),
+  // then sets the times of the files kept in place. A target that cannot be
+  // replaced (held open, read-only, a folder) keeps its bytes; its temporary
+  // is kept for RetryFailed and failed is told the target's full path, with
+  // the reason in GetLastError, before the next one goes in. before_each,
+  // when given, is told how many renames went before each one. Afterwards
+  // the folders made stay, whatever is in them.
   void Commit(const std::function<void(const std::wstring& target)>& failed,
               const std::function<void(std::size_t renamed)>& before_each = {});
 
-  // True for a name of this object's temporaries, of any process.
-  static bool IsTemporaryName(std::wstring_view name);
+  // How many targets the last Commit or RetryFailed could not replace.
+  std::size_t failed() const { return failed_.size(); }
+  // Tries the renames that failed once more (the player closed what held
+  // them); those that fail again stay for another try, told to failed.
+  void RetryFailed(const std::function<void(const std::wstring& target)>& failed);
+  // Gives up the renames that failed: their temporaries go.
+  void DropFailed();
 
  private:
   struct FolderState {
@@ -103,6 +127,14 @@ class StagedFiles {
     std::uint32_t name_size;
   };
 
+  // Files kept in place: where, and the time they get at the commit.
+  struct Kept {
+    Folder folder;
+    std::uint32_t name_at;
+    std::uint32_t name_size;
+    FILETIME write_time;
+  };
+
   Folder Base(const std::string& base);
   Folder Child(Folder parent, std::wstring_view part);
   Folder Add(const std::wstring& key, FolderState state);
@@ -110,6 +142,10 @@ class StagedFiles {
   // Lists an existing folder once: removes earlier runs' temporaries and
   // keeps its special entries.
   void LookOver(FolderState& folder);
+  // The rename of one temporary over its target; false leaves the reason in
+  // GetLastError.
+  bool PutInPlace(const Staged& s) const;
+  DWORD SpecialOf(const Staged& s) const;
   std::wstring TemporaryPath(const Staged& s) const;
   std::wstring TargetPath(const Staged& s) const;
   // Where the file's bytes are now: its temporary, or its target.
@@ -120,9 +156,15 @@ class StagedFiles {
   // number and its folded name ("12|NAME"), which keeps the keys short.
   std::unordered_map<std::wstring, Folder> folder_by_key_;
   std::wstring_view NameOf(const Staged& s) const { return std::wstring_view(names_).substr(s.name_at, s.name_size); }
+  std::wstring_view NameOf(const Kept& k) const { return std::wstring_view(names_).substr(k.name_at, k.name_size); }
 
   std::vector<Staged> staged_;
+  // Temporaries whose rename failed at the commit, kept for a retry.
+  std::vector<Staged> failed_;
+  std::vector<Kept> kept_;
   std::wstring names_;
+  // The start of this run's temporaries' names.
+  std::wstring prefix_;
   std::vector<std::wstring> made_folders_;
   std::uint32_t next_number_ = 0;
 };

@@ -1,8 +1,15 @@
 // Stopping the client's programs before their files are replaced.
 #pragma once
 
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
+
+#include "win/unique.h"
 
 namespace zandor {
 
@@ -17,5 +24,15 @@ int StopProcessByName(std::string_view wanted_name);
 // process matching any of them is asked to end. Returns how many requests
 // were accepted.
 int StopProcessesByName(std::initializer_list<std::string_view> wanted_names);
+
+// The same, keeping a handle of every process whose end was accepted: each is
+// signalled once that process has ended and let go of its files.
+std::vector<win::UniqueHandle> EndProcessesByName(std::initializer_list<std::string_view> wanted_names);
+
+// Waits until every process of ended has ended, at most limit, and ends early
+// when stop_asked (looked at every few milliseconds) says so. True when the
+// stop ended it.
+bool WaitForEnded(const std::vector<win::UniqueHandle>& ended, std::chrono::milliseconds limit,
+                  const std::function<bool()>& stop_asked);
 
 }  // namespace zandor

@@ -25,9 +25,9 @@ void InstallWorker::Start(HWND window, engine::InstallJob job, std::unique_ptr<P
     ::PostMessageW(window_, kPhaseMessage, static_cast<WPARAM>(phase), 0);
   };
   job_.progress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); };
-  job_.show_failure = [this](const std::string& text) {
-    // The run goes on once the window has shown it.
-    ::SendMessageW(window_, kFailureMessage, 0, reinterpret_cast<LPARAM>(&text));
+  job_.ask_unwritten = [this](const std::vector<std::string>& texts) {
+    // The run goes on once the window has the answer: nonzero to retry.
+    return ::SendMessageW(window_, kFailureMessage, 0, reinterpret_cast<LPARAM>(&texts)) != 0;
   };
   thread_.reset(::CreateThread(nullptr, 0, &ThreadProc, this, 0, nullptr));
   if (!thread_) win::ThrowLastError("CreateThread");

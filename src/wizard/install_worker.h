@@ -21,8 +21,9 @@ class InstallWorker {
   static constexpr UINT kPhaseMessage = WM_APP + 40;
   // Posted, at most every kProgressInterval: the percent to show (wparam).
   static constexpr UINT kProgressMessage = WM_APP + 41;
-  // Sent, the run waiting for the answer: a file that could not be written
-  // (lparam: const std::string*, its message text).
+  // Sent, the run waiting for the answer: the files that could not be
+  // written (lparam: const std::vector<std::string>*, their texts); the
+  // answer is nonzero to try them again.
   static constexpr UINT kFailureMessage = WM_APP + 42;
   // Posted once the run is over: its result is ready (Result).
   static constexpr UINT kEndMessage = WM_APP + 43;

@@ -9,6 +9,7 @@
 
 #include "core/install_folder.h"
 #include "core/texts.h"
+#include "engine/disk_space.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "ui/application.h"
@@ -331,8 +332,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       ShowProgress(static_cast<int>(wparam));
       return 0;
     case InstallWorker::kFailureMessage:
-      ShowFileNotWritten(*reinterpret_cast<const std::string*>(lparam));
-      return 0;
+      return AskAboutUnwritten(*reinterpret_cast<const std::vector<std::string>*>(lparam)) ? 1 : 0;
     case InstallWorker::kEndMessage:
       worker_.Wait();  // ended already: the result is whole
       ShowOutcome(worker_.Result());
@@ -462,10 +462,20 @@ void TMain_Frm::RunInstallSequence() {
   worker_.Start(Handle(), std::move(job), std::move(package));
 }
 
-void TMain_Frm::ShowFileNotWritten(const std::string& text) {
+bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
   // After a cancel nobody is asked any more.
-  if (worker_.StopAsked()) return;
-  win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONEXCLAMATION);
+  if (worker_.StopAsked()) return false;
+  // One box for them all: the first ones, and how many more.
+  constexpr std::size_t kListed = 10;
+  std::string text = win::Utf8From936(texts::kUnwrittenQuestionText);
+  for (std::size_t i = 0; i < texts.size() && i < kListed; ++i) text.append("\n").append(texts[i]);
+  if (texts.size() > kListed)
+    text.append("\n")
+        .append(win::Utf8From936(texts::kMoreFilesBefore))
+        .append(std::to_string(texts.size() - kListed))
+        .append(win::Utf8From936(texts::kMoreFilesAfter));
+  return win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption),
+                             MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }
 
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
@@ -478,6 +488,20 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
                           win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       Application().SetExitCode(exit_code);
       Close();
+      return;
+    case engine::InstallOutcome::kNotEnoughSpace:
+      // The wizard stays, as after a failed step, and says how much is
+      // needed and free.
+      Application().SetExitCode(exit_code);
+      win::ShowMessageBox(Handle(),
+                          std::string(win::Utf8From936(texts::kNotEnoughSpaceText))
+                              .append("\n")
+                              .append(win::Utf8From936(texts::kSpaceNeededLabel))
+                              .append(engine::SizeText(result.space_needed))
+                              .append("\n")
+                              .append(win::Utf8From936(texts::kSpaceFreeLabel))
+                              .append(engine::SizeText(result.space_free)),
+                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
       return;
     case engine::InstallOutcome::kStepFailed:
       // The wizard stays; a close from here on ends with the step's code.

@@ -136,7 +136,8 @@ class TMain_Frm : public TForm {
   TQzButton* PageCloseButton() const;
   void ShowProgress(int percent);
   void ShowPathError();
-  void ShowFileNotWritten(const std::string& text);
+  // True: try the files again.
+  bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);
 
   WizardInputs inputs_;

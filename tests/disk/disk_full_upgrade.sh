@@ -1,6 +1,8 @@
 #!/bin/bash
-# An upgrade into a full disk, for real: a 1 MiB tmpfs becomes a Wine drive,
-# an older client is installed on it and the upgrade runs into the full disk;
+# An install and an upgrade on a full disk, for real: a 1 MiB tmpfs becomes a
+# Wine drive; an install larger than the drive is refused before it touches
+# anything; an older client is installed on it and the upgrade (whose room
+# is checked only by its writes here) runs into the full disk;
 # then the drive gets room and the same upgrade runs again. Mounting needs
 # root: without it the test says so and is skipped (exit 77).
 # Usage: disk_full_upgrade.sh TEST_PROGRAM
@@ -39,6 +41,7 @@ rm -f "$drive_link"
 ln -s "$mount_point" "$drive_link"
 
 export ZANDOR_FULL_DRIVE="Q:"
+"${ZANDOR_WINE:-wine}" "$program" --gtest_filter=DiskFull.TooLittleRoomEndsWith4AndTouchesNothing
 "${ZANDOR_WINE:-wine}" "$program" --gtest_filter=DiskFull.UpgradeOnAFullDiskLeavesTheEarlierInstall
 mount -o remount,size=4m "$mount_point"
 "${ZANDOR_WINE:-wine}" "$program" --gtest_filter=DiskFull.TheSameUpgradeCompletesWithSpace

@@ -212,12 +212,18 @@ class HiddenRunFaults(HiddenRunCase):
         self.assertEqual(first.wait(), 0)
         self.assertFalse(os.path.exists(self.install_dir))
 
-    def test_a_damaged_package_stops_nothing_and_ends_with_3(self):
+    def test_a_damaged_package_ends_with_3_and_leaves_nothing_installed(self):
+        """Found by the check before anything is touched (the digest, the
+        list, the sizes, the installer's file), a damaged package stops
+        nothing. A stream damaged under a right digest is found while it is
+        unpacked, once the client's programs were stopped: the run takes back
+        what it wrote and leaves nothing else changed."""
         data = bytearray(demo_package())
         data[-10] ^= 0xFF  # inside the stream; the digest is made right again
         rows = {"stream damaged": sealed(bytes(data[32:])),
                 "bytes after the stream": sealed(demo_package()[32:] + b"junk"),
                 "sizes do not add up": None}
+        found_while_unpacking = {"stream damaged", "bytes after the stream"}
         good = demo_package()
         (n,) = struct.unpack_from("<i", good, 32)
         listing = good[36:36 + n]
@@ -237,11 +243,16 @@ class HiddenRunFaults(HiddenRunCase):
             with self.subTest(package=name):
                 client = harness.Installer(client_program, {"ZANDOR_DEMO_STAY": "1"})
                 self.addCleanup(client.kill)
-                self.assertEqual(self.run_hidden(exe), 3)
-                self.assertTrue(client.running(), "the player's client keeps running")
-                self.assert_nothing_installed()
-                client.kill()
-                self.server.requests.clear()
+                try:
+                    self.assertEqual(self.run_hidden(exe), 3)
+                    if name in found_while_unpacking:
+                        self.assertFalse(client.running(), "stopped before the unpacking found the fault")
+                    else:
+                        self.assertTrue(client.running(), "the player's client keeps running")
+                    self.assert_nothing_installed()
+                finally:
+                    client.kill()
+                    self.server.requests.clear()
 
 
 class FullDisk(HiddenRunCase):

@@ -158,6 +158,15 @@ class RerunRepairs(RerunCase):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(b"old")
+        # A file the upgrade does not change, with a time of its own: it stays
+        # the same file through both runs and takes the package's time only
+        # once a run gets through its commit.
+        same = os.path.join(folder, "sub", "same.dat")
+        with open(same, "wb") as f:
+            f.write(b"unchanged bytes")
+        os.utime(same, (1000000000, 1000000000))
+        same_inode = os.stat(same).st_ino
+        entries.insert(3, ("sub\\same.dat", b"unchanged bytes", "D:\\pack"))
         exe = self.installer_with(package_of(entries), config=SHIPPED_CONFIG)
         # A copy that ends itself just after the client program went in (its
         # resource TEST_END_AT_COMMIT): the new client with the old data.
@@ -171,11 +180,15 @@ class RerunRepairs(RerunCase):
         self.assertEqual(read(os.path.join(folder, "zandor.exe")), client_bytes())
         self.assertEqual(read(os.path.join(folder, "b.dat")), b"old")
         self.assertTrue(os.path.exists(os.path.join(folder, MARK)))
+        self.assertEqual((os.stat(same).st_ino, os.stat(same).st_mtime), (same_inode, 1000000000))
 
         # The built installer has no such switch, whatever its environment.
         self.assertEqual(self.run_to_end(exe, env={"TEST_END_AT_COMMIT": "1", "ZANDOR_TEST_END_AT_COMMIT": "1"}), 0)
         self.assert_whole(folder, entries)
         self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
+        self.assertEqual(os.stat(same).st_ino, same_inode, "the unchanged file was never rewritten")
+        self.assertEqual(os.stat(same).st_mtime, os.stat(os.path.join(folder, "b.dat")).st_mtime,
+                         "the package's time")
 
     def test_a_folder_that_cannot_be_written_leaves_the_per_user_files_as_they_were(self):
         os.makedirs(os.path.dirname(self.install_dir), exist_ok=True)

@@ -237,7 +237,7 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.install_reports(), [])
         self.assert_no_demo_program_started()
 
-    def test_a_damaged_package_is_told_and_the_run_ends_with_3_having_touched_nothing(self):
+    def test_a_damaged_stream_is_told_and_the_run_ends_with_3_having_left_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
             data = bytearray(f.read())
         data[-10] ^= 0xFF  # inside the stream, under a right digest
@@ -253,11 +253,13 @@ class CancelAndFailures(WizardTestCase):
         self.open_wizard(exe)
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the damaged-package message")
-        self.assertEqual(wizard().phase, "verifying", "the package is checked before anything is stopped")
+        # The stream is inflated once, while unpacking: found there, after the
+        # client was stopped, and what the run wrote is gone again.
+        self.assertEqual(wizard().phase, "extracting")
         self.assertIn("安装包已损坏，无法安装。", dialog_texts(SYSTEM_PROMPT))
         harness.answer_message_box(SYSTEM_PROMPT)
         self.assertEqual(self.installer.wait(), 3)
-        self.assertTrue(client.running(), "the player's client keeps running")
+        self.assertFalse(client.running(), "the client was stopped before the unpacking")
         self.assertFalse(os.path.exists(self.install_dir))
         self.assertFalse(os.path.exists(self.user_data))
         self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
@@ -265,7 +267,9 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.install_reports(), [])
         self.assertEqual(self.demo_starts(), [])
 
-    def test_a_file_held_by_another_process_is_reported_and_the_install_goes_on(self):
+    def hold_client_file(self):
+        """The package's zandor.exe, held open by another process; returns
+        that process."""
         relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
         held = os.path.join(self.install_dir, *relative.split("\\"))
         os.makedirs(os.path.dirname(held), exist_ok=True)
@@ -274,10 +278,13 @@ class CancelAndFailures(WizardTestCase):
                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
         self.addCleanup(lambda: (holder.kill(), holder.wait()))
         wait_until(lambda: os.path.exists(ready), what="the file to be held")
+        return holder
 
+    def test_a_file_held_by_another_process_is_asked_about_once_and_ignored(self):
+        self.hold_client_file()
         self.open_wizard()
         click(ONE_CLICK)
-        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the overwrite failure")
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
         self.assertEqual(wizard().phase, "extracting")
         texts = dialog_texts(SYSTEM_PROMPT)
         self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
@@ -292,14 +299,30 @@ class CancelAndFailures(WizardTestCase):
         # sent after the repaint, it has been back there.
         wait_until(lambda: isinstance(wizard(), tuple), what="the wizard to answer after its repaint")
         harness.screenshot("wizard-installing", WIZARD_TITLE)
-        harness.answer_message_box(SYSTEM_PROMPT)
+        # "取消": go on without the file.
+        harness.press_key(SYSTEM_PROMPT, "Escape")
         self.wait_for_state(FINISH_PAGE)
+        self.assertFalse(harness.x_windows(SYSTEM_PROMPT), "one question, not one a file")
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
         # The finish action still starts the client, and the run's end says
         # that not every file was written.
         click(FINISH)
         self.assertEqual(self.installer.wait(), 5)
+
+    def test_a_held_file_is_put_in_by_a_retry_once_freed(self):
+        holder = self.hold_client_file()
+        self.open_wizard()
+        click(ONE_CLICK)
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
+        holder.kill()
+        holder.wait()
+        # "重试", the default button.
+        harness.answer_message_box(SYSTEM_PROMPT)
+        self.wait_for_state(FINISH_PAGE)
+        self.assert_package_installed(self.install_dir)  # the log lists no failure
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
 
 
 class Keyboard(WizardTestCase):

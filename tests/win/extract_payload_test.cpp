@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/dos_time.h"
@@ -17,6 +20,7 @@
 #include "win/files.h"
 #include "win/module.h"
 #include "win/text.h"
+#include "win/unique.h"
 
 namespace zandor {
 namespace {
@@ -39,6 +43,9 @@ struct Recorder {
   int pumps = 0;
   int stop_after_entry = -1;  // the stop flag goes on during that entry's pump
   std::vector<std::size_t> progress_seen_at_failure;
+  int questions = 0;
+  // The answer to the question about the files not written: true retries.
+  std::function<bool(const std::vector<std::string>&)> retry;
 };
 
 engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const std::string& area = "160") {
@@ -50,9 +57,11 @@ engine::ExtractionJob JobFor(const std::string& install, Recorder& rec, const st
   };
   job.progress = [&rec](int percent) { rec.progress.push_back(percent); };
   job.process_messages = [&rec] { ++rec.pumps; };
-  job.show_failure = [&rec](const std::string& text) {
-    rec.failures.push_back(text);
+  job.retry_unwritten = [&rec](const std::vector<std::string>& texts) {
+    rec.failures.insert(rec.failures.end(), texts.begin(), texts.end());
     rec.progress_seen_at_failure.push_back(rec.progress.size());
+    ++rec.questions;
+    return rec.retry && rec.retry(texts);
   };
   return job;
 }
@@ -233,8 +242,8 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   EXPECT_EQ(result.unwritten, (std::vector<std::string>{held, locked}));
   EXPECT_EQ(rec.failures, (std::vector<std::string>{held + win::Utf8From936(texts::kOverwriteFailedSuffix),
                                                     locked + win::Utf8From936(texts::kOverwriteFailedSuffix)}));
-  EXPECT_EQ(rec.progress_seen_at_failure, (std::vector<std::size_t>{entries.size(), entries.size()}))
-      << "told once the stream was read, when the file was to be put in place";
+  EXPECT_EQ(rec.progress_seen_at_failure, (std::vector<std::size_t>{entries.size()}))
+      << "asked once, after the stream was read and the files were put in place";
   EXPECT_EQ(test::ReadFile(held), "in use");
   EXPECT_EQ(test::ReadFile(locked), "read-only");
   for (const std::size_t i : {0, 2, 4})
@@ -255,6 +264,124 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   EXPECT_FALSE(win::FileExists(mark));
 }
 
+// Files that cannot be put in place are asked about once, all together; a
+// retry after the player let go of them (the holder ended, the read-only mark
+// cleared) puts them in from the bytes kept, and the install is whole.
+TEST(ExtractPayload, HeldFilesAreAskedAboutOnceAndARetryPutsThemIn) {
+  test::TempFolder temp;
+  const std::vector<Entry> entries = {
+      {"a.dll", Bytes(1000, 1)}, {"held.dll", Bytes(2000, 2)}, {"locked.cfg", Bytes(50, 4)}, {"c.dll", Bytes(4000, 5)}};
+  const std::string held = temp.Write("held.dll", "in use");
+  const std::string locked = temp.Write("locked.cfg", "read-only");
+  ASSERT_TRUE(::SetFileAttributesW(win::Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string ready = temp.path() + "\\held.ready";
+  std::optional<test::RunningProgram> holder;
+  holder.emplace(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe", "\"" + held + "\" \"" + ready + "\"",
+                 false);
+  for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
+  ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
+  Recorder rec;
+  std::vector<std::vector<std::string>> asked;
+  rec.retry = [&](const std::vector<std::string>& texts) {
+    asked.push_back(texts);
+    if (asked.size() == 1) {
+      // The first answer: retry with the file still held: asked again, for
+      // that one alone.
+      ClearReadOnly(locked);
+      return true;
+    }
+    holder.reset();  // the player closed the program
+    return true;
+  };
+  const engine::ExtractionResult result = Extract(PackageOf(entries), temp.path(), rec);
+
+  const std::string suffix = win::Utf8From936(texts::kOverwriteFailedSuffix);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], (std::vector<std::string>{held + suffix, locked + suffix}));
+  EXPECT_EQ(asked[1], (std::vector<std::string>{held + suffix}));
+  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.unwritten.empty());
+  for (const Entry& e : entries) EXPECT_EQ(test::ReadFile(temp.path() + "\\" + e.path), e.bytes) << e.path;
+  EXPECT_EQ(test::ReadFile(temp.path() + "\\Install.log"), LogOf(entries));
+  EXPECT_FALSE(win::FileExists(temp.path() + "\\Install.incomplete"));
+  EXPECT_EQ(test::SnapshotOf(temp.path()).size(), entries.size() + 2) << "the files, held.ready, the log";
+}
+
+// An upgrade rewrites only what changed: a file whose bytes are the
+// package's stays the same file (its id as before) and takes the package's
+// time at the commit; files that differ anywhere (the first byte, the last
+// piece of a large one, the size) are replaced. A run that fails before its
+// commit leaves even the times as they were.
+TEST(ExtractPayload, AnUpgradeLeavesUnchangedFilesInPlaceAndReplacesChangedOnes) {
+  test::TempFolder temp;
+  const std::string install = temp.path() + "\\Zandor";
+  std::string large = Bytes(900 * 1024, 7);
+  std::string large_changed = large;
+  large_changed[large.size() - 10] = static_cast<char>(large_changed[large.size() - 10] ^ 0x40);
+  const std::string first = Bytes(3000, 2);
+  std::string first_changed = first;
+  first_changed[0] = static_cast<char>(first_changed[0] ^ 1);
+  const std::vector<Entry> older = {{"same.dll", Bytes(5000, 1)}, {"data\\same_time.pak", Bytes(700, 3)},
+                                    {"first.dll", first},         {"data\\large.pak", large},
+                                    {"grown.txt", "short"},       {"empty.txt", ""}};
+  const std::vector<Entry> newer = {{"same.dll", older[0].bytes},
+                                    {"data\\same_time.pak", older[1].bytes},
+                                    {"first.dll", first_changed},
+                                    {"data\\large.pak", large_changed},
+                                    {"grown.txt", "a longer text"},
+                                    {"empty.txt", ""},
+                                    {"new.txt", "new"}};
+  Recorder rec;
+  ASSERT_TRUE(Extract(PackageOf(older), install, rec).completed);
+  const auto id_of = [&](const std::string& relative) {
+    const win::UniqueHandle file(::CreateFileW(win::Wide(install + "\\" + relative).c_str(), 0,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(file && ::GetFileInformationByHandle(file.get(), &info)) << relative;
+    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  };
+  // same.dll's time moved since (a player's copy, a tool): only its bytes
+  // decide.
+  const FILETIME moved{0x12345678, 0x01d00000};
+  {
+    const win::UniqueHandle file(::CreateFileW(win::Wide(install + "\\same.dll").c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file && ::SetFileTime(file.get(), nullptr, nullptr, &moved));
+  }
+  const FILETIME package_time = TimesOf(install + "\\data\\same_time.pak").write;
+  const std::uint64_t same_id = id_of("same.dll");
+  const std::uint64_t same_time_id = id_of("data\\same_time.pak");
+
+  // A package of the newer files whose stream fails at its very end: the
+  // run ends before its commit and same.dll keeps even its moved time.
+  {
+    const std::string blob = test::BlobOf(newer);
+    std::string stream = CompressBlob(blob);
+    stream[stream.size() - 2] = static_cast<char>(stream[stream.size() - 2] ^ 0x01);
+    Recorder failed;
+    EXPECT_THROW(
+        Extract(SealPackage(PackageHead(test::ListOf(newer), static_cast<std::uint32_t>(blob.size())) + stream),
+                install, failed),
+        PackageError);
+    EXPECT_EQ(Ticks(TimesOf(install + "\\same.dll").write), Ticks(moved));
+    EXPECT_EQ(test::ReadFile(install + "\\first.dll"), first);
+    EXPECT_FALSE(Exists(install + "\\new.txt"));
+  }
+
+  Recorder again;
+  ASSERT_TRUE(Extract(PackageOf(newer), install, again).completed);
+  for (const Entry& e : newer) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  EXPECT_EQ(id_of("same.dll"), same_id) << "left in place, not rewritten";
+  EXPECT_EQ(id_of("data\\same_time.pak"), same_time_id);
+  EXPECT_EQ(Ticks(TimesOf(install + "\\same.dll").write), Ticks(package_time)) << "the package's time at the commit";
+  EXPECT_EQ(Ticks(TimesOf(install + "\\first.dll").write), Ticks(package_time));
+  EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(newer));
+  EXPECT_FALSE(win::FileExists(install + "\\Install.incomplete"));
+  EXPECT_EQ(test::SnapshotOf(install).size(), newer.size() + 2) << "the files, data and the log: no temporary";
+  EXPECT_TRUE(again.failures.empty());
+}
+
 // Temporaries that an earlier run left (it was killed) go when their folder
 // is next written to; only names of their own pattern do. (Links inside the
 // install folder are tried end to end: this Wine makes none from a Windows
@@ -263,9 +390,19 @@ TEST(ExtractPayload, EarlierTemporariesGoByTheirPatternAlone) {
   test::TempFolder temp;
   const std::string install = temp.path() + "\\install";
   ASSERT_TRUE(win::ForceDirectories(install + "\\data\\deep"));
-  const std::vector<std::string> ours = {"~zd1a2b-0.tmp", "data\\~zdffff-1f.tmp", "data\\deep\\~zd7-7.tmp"};
-  const std::vector<std::string> not_ours = {"~zdnotours.tmp", "~zd12-3.tmp.bak",   "x~zd1-2.tmp",
-                                             "~zd12-.tmp",     "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp"};
+  // Left by runs of any process id, this test's own included (ids are
+  // recycled), in the older form and the form with the run's start time.
+  wchar_t own[16];
+  ::swprintf(own, 16, L"%lx", ::GetCurrentProcessId());
+  const std::string pid = win::Narrow(own);
+  const std::vector<std::string> ours = {"~zd1a2b-0.tmp",
+                                         "data\\~zdffff-1f.tmp",
+                                         "data\\deep\\~zd7-7.tmp",
+                                         "~zd" + pid + "-0.tmp",
+                                         "data\\~zd" + pid + "-1d9a0b1c2d3e4f5-2.tmp",
+                                         "~zd" + pid + "-0-0.tmp"};
+  const std::vector<std::string> not_ours = {"~zdnotours.tmp",    "~zd12-3.tmp.bak",   "x~zd1-2.tmp",    "~zd12-.tmp",
+                                             "data\\~ZD12-3.TMP", "other\\~zd1-2.tmp", "~zd1-2-3-4.tmp", "~zd1--2.tmp"};
   ASSERT_TRUE(win::ForceDirectories(install + "\\other"));
   for (const std::string& name : ours) temp.Write("install\\" + name, "left");
   for (const std::string& name : not_ours) temp.Write("install\\" + name, "someone else's");
@@ -470,7 +607,7 @@ TEST(ExtractPayload, UnreadableListAndEmptyFolderAreErrorsAndAnUnwritableLogAFai
     const engine::ExtractionResult result = Extract(PackageOf(entries), temp.path(), rec);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.unwritten, (std::vector<std::string>{temp.path() + "\\Install.log"}));
-    EXPECT_EQ(rec.failures.size(), 1u);
+    EXPECT_EQ(rec.questions, 0) << "a log that cannot be written is recorded, not asked about";
     EXPECT_EQ(test::ReadFile(temp.path() + "\\a.dll"), entries[0].bytes) << "the files went in before the log";
     EXPECT_EQ(test::SnapshotOf(temp.path()).size(), 2u) << "a.dll and the folder in the log's place: no temporary";
   }

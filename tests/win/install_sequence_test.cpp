@@ -19,6 +19,7 @@
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
 #include "environment_override.h"
+#include "package_fixture.h"
 #include "report_server.h"
 #include "setup/exit_codes.h"
 #include "test_support.h"
@@ -42,13 +43,14 @@ struct Entry {
   std::string path;
   std::string bytes;
   std::string size_field = "";  // empty: the real size
+  std::string source = "D:\\pack";
 };
 
 std::string ListOf(const std::vector<Entry>& entries) {
   std::string list;
   for (const Entry& e : entries)
-    list += e.path + "|D:\\pack|" + (e.size_field.empty() ? std::to_string(e.bytes.size()) : e.size_field) + "|" +
-            kTime2014 + "\r\n";
+    list += e.path + "|" + e.source + "|" + (e.size_field.empty() ? std::to_string(e.bytes.size()) : e.size_field) +
+            "|" + kTime2014 + "\r\n";
   return list;
 }
 
@@ -147,7 +149,10 @@ class InstallSequence : public ::testing::Test {
       progress_.emplace_back(done, total);
       if (on_progress_) on_progress_(done, total);
     };
-    job.show_failure = [this](const std::string& text) { shown_.push_back(text); };
+    job.ask_unwritten = [this](const std::vector<std::string>& texts) {
+      shown_.push_back(texts);
+      return retry_ && retry_(texts);
+    };
     job.settle_ms = settle_ms_;
     return engine::RunInstallSequence(job);
   }
@@ -187,7 +192,9 @@ class InstallSequence : public ::testing::Test {
   std::string install_, appdata_, demo_log_, desktop_link_;
   std::optional<test::EnvironmentOverride> appdata_override_, demo_log_override_, quiet_override_;
   std::vector<InstallPhase> phases_;
-  std::vector<std::string> shown_;
+  // Each question about files not written, and the answer given.
+  std::vector<std::vector<std::string>> shown_;
+  std::function<bool(const std::vector<std::string>&)> retry_;
   std::optional<InstallPhase> stop_at_;
   std::unique_ptr<StopSignal> stop_ = std::make_unique<StopSignal>();
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_;
@@ -253,35 +260,72 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
   }
 }
 
-// A program asked to end always has the whole settle time to let go of its
-// files before the first write. When none had to be asked, the time the run
-// spent before (verifying the package, drawn out here by a slow phase
-// callback) counts toward it, but the first write still comes no sooner than
-// that time after the run began.
-TEST_F(InstallSequence, TheFirstWriteWaitsTheSettleTimeAfterAStop) {
-  settle_ms_ = 600;
-  slow_phase_ = {InstallPhase::kVerifying, 300};
-  for (const bool running : {true, false}) {
-    SCOPED_TRACE(running ? "a client program running" : "nothing running");
-    entered_.clear();
-    std::optional<test::RunningProgram> old_tip;
-    if (running) old_tip.emplace(StartStaying("zdtip.exe"));
-
-    const auto began = std::chrono::steady_clock::now();
-    const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
+// The settle wait lasts until the programs stopped have ended, and there is
+// none when nothing had to be stopped. The settle time here is ten minutes:
+// a run that waited it out would outlast the test's time limit.
+TEST_F(InstallSequence, TheSettleEndsWhenTheStoppedProgramsHaveEnded) {
+  settle_ms_ = 600000;
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "client programs running" : "nothing running");
+    std::optional<test::RunningProgram> old_tip, old_client;
+    if (running) {
+      old_tip.emplace(StartStaying("zdtip.exe"));
+      old_client.emplace(StartStaying("zandor.exe"));
+    }
+    bool ended_before_extracting = false;
+    on_phase_ = [&](InstallPhase phase) {
+      if (phase == InstallPhase::kExtracting)
+        ended_before_extracting = !running || (old_tip->WaitForExit(0) && old_client->WaitForExit(0));
+    };
+    phases_.clear();
+    const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/false);
+    on_phase_ = nullptr;
 
     ASSERT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
-    const auto from = running ? entered_[InstallPhase::kStopping] : began;
-    // Read from the precise clock the sequence uses; Sleep may end a
-    // fraction of a millisecond before it.
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(entered_[InstallPhase::kExtracting] - from);
-    EXPECT_GE(waited.count() + 1, settle_ms_);
-    if (old_tip) {
-      EXPECT_TRUE(old_tip->WaitForExit(5000)) << "the running tip program was stopped";
-    }
+    EXPECT_EQ(phases_, kPhases);
+    EXPECT_TRUE(ended_before_extracting) << "the first write came before the stopped programs had ended";
     test::RemoveTree(install_);
   }
+}
+
+// A package whose stream is damaged under a right digest is found while it
+// is unpacked (the stream is inflated once, there): by then the client's
+// programs were stopped and every file was written beside its target or as
+// itself. The run takes all of it back: the earlier install and the per-user
+// files byte for byte (times included), no temporary, no new file or folder.
+TEST_F(InstallSequence, ADamagedStreamFoundWhileUnpackingLeavesEverythingAsItWas) {
+  std::vector<Entry> older = ClientEntries();
+  older.push_back({"data\\pack1.pak", test::Bytes(300 * 1024, 1)});
+  older.push_back({"user.cfg", "older per-user", "", "appdata"});
+  ASSERT_EQ(Run(PackageOf(older), /*hidden=*/true).outcome, InstallOutcome::kInstalled);
+  std::vector<Entry> newer = ClientEntries();
+  newer.push_back({"data\\pack1.pak", test::Bytes(300 * 1024, 2)});
+  newer.push_back({"data\\new\\pack2.pak", test::Bytes(200 * 1024, 3)});
+  newer.push_back({"user.cfg", "newer per-user", "", "appdata"});
+  newer.push_back({"skins\\new.png", "a new per-user file", "", "appdata"});
+  newer.push_back({"new.txt", test::Bytes(100 * 1024, 4)});
+  // The stream's last byte (its check value): every file's bytes come out
+  // before the fault shows.
+  std::string damaged = PackageOf(newer);
+  damaged.back() = static_cast<char>(damaged.back() ^ 0x01);
+  damaged = SealPackage(damaged.substr(32));
+  // Until the run's end: the client the earlier run started, and the tip.
+  test::RunningProgram old_tip = StartStaying("zdtip.exe");
+  ASSERT_TRUE(Starts(1).size() >= 1);
+  const test::FolderSnapshot install_before = test::SnapshotOf(install_);
+  const test::FolderSnapshot user_before = test::SnapshotOf(appdata_ + "\\zandor");
+  phases_.clear();
+
+  const engine::InstallResult result = Run(damaged, /*hidden=*/true);
+
+  EXPECT_EQ(result.outcome, InstallOutcome::kPackageDamaged);
+  EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitPackageDamaged);
+  EXPECT_EQ(result.phase, InstallPhase::kExtracting) << "found while unpacking, not by a pass before";
+  EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the programs were stopped before the unpacking";
+  EXPECT_EQ(test::SnapshotOf(install_), install_before);
+  EXPECT_EQ(test::SnapshotOf(appdata_ + "\\zandor"), user_before);
+  EXPECT_EQ(TemporariesIn(install_), std::vector<std::string>{});
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
@@ -387,17 +431,21 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     InstallOutcome outcome;
     int exit_code;
     std::size_t failed_files;
+    // Where a step failed, or a damaged package was found (kExtracting: while
+    // unpacking; any other: by the check before anything is touched).
     InstallPhase failed_in = InstallPhase::kConfiguring;
   };
   const std::vector<Row> rows = {
       {"installed", good, [] {}, true, InstallOutcome::kInstalled, kExitInstalled, 0},
       {"digest wrong", good.substr(0, good.size() - 1), [] {}, true, InstallOutcome::kPackageDamaged,
        kExitPackageDamaged, 0},
-      {"stream damaged", WithDamagedStream(good), [] {}, true, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0},
+      // Found while unpacking: the client was stopped by then.
+      {"stream damaged", WithDamagedStream(good), [] {}, true, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0,
+       InstallPhase::kExtracting},
       {"sizes do not add up", PackageOf(too_long), [] {}, true, InstallOutcome::kPackageDamaged, kExitPackageDamaged,
        0},
       {"junk after the stream", WithJunkAfterStream(good), [] {}, true, InstallOutcome::kPackageDamaged,
-       kExitPackageDamaged, 0},
+       kExitPackageDamaged, 0, InstallPhase::kExtracting},
       {"no package", "", [] {}, false, InstallOutcome::kPackageDamaged, kExitPackageDamaged, 0},
       {"sub-folder is a file, hidden", good,
        [this] {
@@ -413,9 +461,9 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
        false, InstallOutcome::kFilesNotWritten, kExitFilesNotWritten, 1},
       // The three entries fail as they are met; with no file for the install
       // folder nothing is put in place anywhere and the run stops at the
-      // extraction.
-      {"install folder is a file", good, [this] { win::WriteFileBytes(install_, "in the way"); }, true,
-       InstallOutcome::kStepFailed, kExitStepFailed, 3, InstallPhase::kExtracting},
+      // extraction: one step error, not a failure per file.
+      {"install folder is a file", good, [this] { win::WriteFileBytes(install_, "in the way"); }, false,
+       InstallOutcome::kStepFailed, kExitStepFailed, 0, InstallPhase::kExtracting},
       {"a folder where config.ini goes", good,
        [this] {
          test::RemoveTree(appdata_ + "\\zandor");
@@ -440,14 +488,22 @@ TEST_F(InstallSequence, EveryOutcomeHasItsExitCode) {
     EXPECT_EQ(result.outcome, row.outcome) << result.error;
     EXPECT_EQ(engine::ExitCodeOf(result.outcome), row.exit_code);
     EXPECT_EQ(result.failed_files.size(), row.failed_files);
-    // A hidden run shows nothing; a visible one shows each file it skipped.
-    EXPECT_EQ(shown_.size(), row.hidden ? 0u : row.failed_files);
+    // A hidden run asks nothing; a visible one asks once about the files it
+    // could not write.
+    EXPECT_EQ(shown_.size(), !row.hidden && row.failed_files > 0 ? 1u : 0u);
+    if (!shown_.empty()) {
+      EXPECT_EQ(shown_[0], result.failed_files);
+    }
     if (row.outcome == InstallOutcome::kStepFailed) {
       EXPECT_EQ(result.phase, row.failed_in);
       EXPECT_FALSE(result.error.empty());
     }
     if (row.outcome == InstallOutcome::kPackageDamaged) {
-      EXPECT_TRUE(client.Running()) << "a damaged package stops nothing";
+      const bool checked_first = row.failed_in != InstallPhase::kExtracting;
+      EXPECT_EQ(result.phase, checked_first ? InstallPhase::kVerifying : InstallPhase::kExtracting);
+      if (checked_first) {
+        EXPECT_TRUE(client.Running()) << "a package found damaged by its check stops nothing";
+      }
       EXPECT_FALSE(InstalledAnything());
       EXPECT_FALSE(result.error.empty());
     }

@@ -33,7 +33,8 @@ struct Listener {
       if (message == InstallWorker::kPhaseMessage) self->phases.push_back(static_cast<engine::InstallPhase>(wparam));
       if (message == InstallWorker::kProgressMessage) self->percents.push_back(static_cast<int>(wparam));
       if (message == InstallWorker::kFailureMessage)
-        self->failures.push_back(*reinterpret_cast<const std::string*>(lparam));
+        for (const std::string& text : *reinterpret_cast<const std::vector<std::string>*>(lparam))
+          self->failures.push_back(text);
       return 0;
     }
     return ::DefWindowProcW(window, message, wparam, lparam);
@@ -130,9 +131,10 @@ TEST_F(InstallWorkerTest, TellsTheWindowItsPhasesProgressAndEnd) {
   EXPECT_EQ(test::ReadFile(install_ + "\\large.dat").size(), large.size());
 }
 
-// The run waits in a sent message for the window's answer (a file that could
-// not be written) when the window is closed: the stop and the wait answer it,
-// nobody is asked, and the run ends cancelled with its temporaries gone.
+// The run waits in a sent message for the window's answer (the files that
+// could not be written, asked about once the others went in) when the window
+// is closed: the stop and the wait answer it, and the run ends cancelled,
+// its install marked for the next run to complete.
 TEST_F(InstallWorkerTest, AStopWhileTheRunWaitsForAnAnswerEndsItWithoutHanging) {
   Listener listener;
   ASSERT_TRUE(win::ForceDirectories(install_));
@@ -148,7 +150,8 @@ TEST_F(InstallWorkerTest, AStopWhileTheRunWaitsForAnAnswerEndsItWithoutHanging) 
 
   EXPECT_EQ(worker.Result().outcome, engine::InstallOutcome::kCancelled);
   EXPECT_EQ(listener.failures.size(), 1u) << "the message was delivered while waiting";
-  EXPECT_FALSE(win::FileExists(install_ + "\\a.txt"));
+  EXPECT_EQ(test::ReadFile(install_ + "\\a.txt"), "first");
+  EXPECT_TRUE(win::FileExists(install_ + "\\Install.incomplete"));
   EXPECT_EQ(test::ReadFile(install_ + "\\sub"), "a file where a folder goes");
 }
 

@@ -37,7 +37,10 @@ TEST(MkpayloadWindows, PacksWideNamesAsCodePage936AndTheyUnpack) {
   job.package_size = bytes.size();
   const std::string install = temp.path() + "\\install";
   job.install_path = [install] { return install; };
-  job.show_failure = [](const std::string& text) { ADD_FAILURE() << text; };
+  job.retry_unwritten = [](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) ADD_FAILURE() << text;
+    return false;
+  };
   ASSERT_TRUE(engine::ExtractPayload(job).completed);
   EXPECT_EQ(test::ReadFile(install + "\\" + notes), "notes");
   EXPECT_EQ(test::ReadFile(install + "\\download\\a.dll"), std::string(5000, 'a'));
