@@ -1,17 +1,21 @@
 #include "app/startup.h"
 
+#include "app/command_line_run.h"
+
 #include <exception>
 #include <optional>
 
+#include "core/log_line.h"
 #include "core/texts.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "report/report_thread.h"
-#include "setup/default_install_folder.h"
 #include "setup/exit_codes.h"
 #include "setup/installed_copy.h"
+#include "setup/run_log.h"
 #include "setup/settings.h"
 #include "ui/application.h"
+#include "win/account.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -27,10 +31,14 @@ bool AnotherInstallerRuns() {
   return InstanceMutex != nullptr && ::GetLastError() != ERROR_SUCCESS;
 }
 
-bool SilentSettings() { return GameInfo.SetupMode == "2"; }
+// The switches of the run, read once at its start.
+const SetupSwitches& Switches() {
+  static const SetupSwitches switches = app::ReadSetupSwitches();
+  return switches;
+}
 
-// Silent setup mode or an install over an older copy: no window at all.
-bool HiddenRun() { return SilentSettings() || OverwriteMode; }
+// Silent setup mode, /S or an install over an older copy: no window at all.
+bool HiddenRun() { return app::RunFormOf(Switches()) == app::RunForm::kHidden; }
 
 void ShowStartFailure(const char* text) {
   win::ShowMessageBox(nullptr, text, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
@@ -39,8 +47,8 @@ void ShowStartFailure(const char* text) {
 // The whole install of a run without a window: no form, no skin, no message
 // box; the outcome is the exit code.
 int RunHiddenInstall() {
-  // A silent run installs into the default folder, even over an older copy.
-  const std::string folder = SilentSettings() ? DefaultInstallFolder() : InstalledDir;
+  const std::string folder = app::InstallFolderOf(Switches());
+  LogLine("install folder: " + folder);
   engine::InstallJob job;
   std::optional<engine::OwnPackageFile> package;
   try {
@@ -48,15 +56,27 @@ int RunHiddenInstall() {
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
-  job.request = {.folder = folder, .area_id = GameInfo.AreaId, .hidden = true};
+  job.request = {.folder = folder,
+                 .area_id = GameInfo.AreaId,
+                 .hidden = true,
+                 .start_programs = !Switches().no_run,
+                 .system_account = win::RunsAsLocalSystem()};
+  if (job.request.system_account) LogLine("running as the local system account");
   job.user_name = engine::BeginInstallRun(GameInfo.AreaId);
   return engine::ExitCodeOf(engine::RunInstallSequence(job).outcome);
 }
 
 int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
-  ui::TMain_Frm* wizard =
-      application.CreateForm<ui::TMain_Frm>(ui::WizardInputs{DefaultInstallFolder(), GameInfo.AreaId});
+  // Until an install completes, closing the wizard is the player's cancel.
+  application.SetExitCode(kExitCancelled);
+  const bool passive = app::RunFormOf(Switches()) == app::RunForm::kPassive;
+  if (passive) LogLine("installing view only (/PASSIVE)");
+  ui::TMain_Frm* wizard = application.CreateForm<ui::TMain_Frm>(
+      ui::WizardInputs{.default_folder = passive ? app::InstallFolderOf(Switches()) : app::WizardFolderOf(Switches()),
+                       .area_id = GameInfo.AreaId,
+                       .start_programs = !Switches().no_run,
+                       .passive = passive});
   // Decoded here rather than inside a window message, so a picture that does
   // not decode is a start failure with its message and code.
   wizard->ApplySkin();
@@ -72,12 +92,15 @@ int RunSetupSteps(ui::TApplication& application) {
     ShowStartFailure(error.what());
     return kExitCannotStart;
   }
+  app::OpenRunLog(Switches());
+  if (const std::optional<int> answered = app::AnswerBeforeRun(Switches())) return *answered;
   if (AnotherInstallerRuns()) {
     // Owned by the application window, as the application's boxes are.
-    if (!SilentSettings()) application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+    if (!app::ShowsNothing(Switches()))
+      application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
     return kExitAlreadyRunning;
   }
-  if (RunInstalledCopy()) return kExitInstalled;
+  if (app::CurrentCopyEndsRun(Switches())) return kExitInstalled;
 
   if (HiddenRun()) return RunHiddenInstall();
   try {
@@ -106,6 +129,7 @@ int RunSetup() {
   // A hidden install reports moments before it ends: give the reports still
   // on their way a bounded time to arrive.
   report::WaitForReportsInFlight(report::kReportWaitAtExitMs);
+  run_log::ExitCode(exit_code);
   return exit_code;
 }
 

@@ -1,4 +1,4 @@
-// The uninstaller's entry: ZdUninst.exe [/S]. It asks, removes the install
+// The uninstaller's entry: ZdUninst.exe [/S] [/LOG[=FILE]]. It asks, removes the install
 // (src/uninstall), says what it kept, and leaves its own file to the copy it
 // starts last. With /S it asks and shows nothing; the exit code tells.
 #include <windows.h>
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/log_line.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
+#include "setup/run_log.h"
 #include "uninstall/self_removal.h"
 #include "uninstall/uninstall.h"
 #include "win/files.h"
@@ -49,24 +51,59 @@ void WriteLog(const std::string& folder, const uninstall::UninstallResult& resul
   }
 }
 
+// The switches this entry takes besides the self-removal's own.
+struct Switches {
+  bool silent = false;
+  bool log = false;
+  std::wstring log_file;
+};
+
+bool IsSwitch(const std::wstring& argument, const wchar_t* name) {
+  return (argument[0] == L'/' || argument[0] == L'-') &&
+         ::CompareStringOrdinal(argument.c_str() + 1, -1, name, -1, TRUE) == CSTR_EQUAL;
+}
+
+Switches SwitchesOf(const std::vector<std::wstring>& arguments) {
+  Switches switches;
+  for (const std::wstring& argument : arguments) {
+    if (argument.empty()) continue;
+    if (IsSwitch(argument, L"S")) switches.silent = true;
+    if (IsSwitch(argument, L"LOG")) switches.log = true;
+    if (argument.size() > 5 && IsSwitch(argument.substr(0, 5), L"LOG=")) {
+      switches.log = true;
+      switches.log_file = argument.substr(5);
+    }
+  }
+  return switches;
+}
+
 int Run(bool silent) {
   const std::string own = win::ModulePath();
   const std::optional<std::string> folder = uninstall::FindInstall(utf8::FolderPart(own));
   if (!folder) {
+    LogLine("no install found");
     if (!silent) Tell(win::Utf8From936(texts::kUninstallNothingText), MB_ICONINFORMATION);
     return uninstall::kExitNothingInstalled;
   }
+  LogLine("install folder: " + *folder);
   if (!silent && win::ShowMessageBox(nullptr, win::Utf8From936(texts::kUninstallConfirmText),
                                      win::Utf8From936(texts::kUninstallCaption),
-                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    LogLine("the player declined");
     return uninstall::kExitDeclined;
+  }
 
   uninstall::UninstallResult result;
+  run_log::PhaseStart("removing");
   try {
     result = uninstall::RemoveInstall({*folder, own});
   } catch (const std::exception& error) {
+    run_log::Failure("removing", error.what());
     result.failed.push_back(error.what());
   }
+  run_log::PhaseEnd("removing");
+  // Every line the player would be shown, none left out.
+  LogLine(uninstall::SummaryText(result, *folder, SIZE_MAX));
   if (uninstall::NeedsLog(result)) WriteLog(*folder, result);
   const int code = uninstall::ExitCodeOf(result);
   if (!silent)
@@ -84,12 +121,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return uninstall::FinishSelfRemoval(
         reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(arguments[1].c_str(), nullptr, 10))),
         win::Narrow(arguments[3]), arguments[2] == L"1");
-  bool silent = false;
-  for (const std::wstring& argument : arguments)
-    if (::CompareStringOrdinal(argument.c_str(), -1, L"/S", -1, TRUE) == CSTR_EQUAL) silent = true;
+  const Switches switches = SwitchesOf(arguments);
+  if (switches.log) run_log::Open(win::Narrow(switches.log_file), "ZdUninst");
+  LogLine("command line: " + win::Narrow(::GetCommandLineW()));
   // The link object and the shell's verbs need COM on this thread.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const int code = Run(silent);
+  const int code = Run(switches.silent);
+  run_log::ExitCode(code);
   if (SUCCEEDED(com)) ::CoUninitialize();
   return code;
 }

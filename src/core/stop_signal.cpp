@@ -10,6 +10,25 @@ void StopSignal::Set() {
   changed_.notify_all();
 }
 
+void StopSignal::Hold() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  held_ = true;
+}
+
+void StopSignal::Resume() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    held_ = false;
+  }
+  changed_.notify_all();
+}
+
+bool StopSignal::Stopped() const {
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [this] { return !held_ || set_.load(std::memory_order_acquire); });
+  return set_.load(std::memory_order_acquire);
+}
+
 bool StopSignal::WaitFor(std::chrono::milliseconds duration) const {
   std::unique_lock<std::mutex> hold(lock_);
   return changed_.wait_for(hold, duration, [this] { return set_.load(std::memory_order_acquire); });

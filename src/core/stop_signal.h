@@ -21,8 +21,17 @@ class StopSignal {
   // Waits up to duration or until the stop is asked for; true when it was.
   bool WaitFor(std::chrono::milliseconds duration) const;
 
+  // Holds the work at its next look (Stopped) until Resume or Set: while the
+  // player is asked whether to stop, nothing more is done.
+  void Hold();
+  void Resume();
+  // The work's look between its pieces: waits while held; true when the
+  // stop is asked for.
+  bool Stopped() const;
+
  private:
   std::atomic<bool> set_{false};
+  bool held_ = false;  // under lock_
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;
 };

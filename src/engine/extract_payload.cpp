@@ -190,6 +190,14 @@ ExtractionResult Extraction::Run() {
       if (job_.process_messages) job_.process_messages();
       const ListEntry& entry = entries[i];
       const bool to_user_data = entry.source == kAppDataSource;
+      if (to_user_data && job_.skip_user_data) {
+        // Passed over, and not where Install.log goes either.
+        inflater_.Skip(entry.size);
+        LogLine("per-user file left out (system account): " + win::Utf8From936(entry.path));
+        entry_start_ += entry.size;
+        Advanced(entry_start_);
+        continue;
+      }
       const std::string install_path = to_user_data || !job_.install_path ? std::string() : job_.install_path();
       if (!to_user_data && utf8::WithoutTrailingSeparators(install_path).empty())
         throw std::runtime_error("no install folder for " + win::Utf8From936(entry.path));

@@ -52,6 +52,9 @@ struct ExtractionJob {
   // extraction speaks to the user; not set (a hidden run), the files are
   // skipped.
   std::function<bool(const std::vector<std::string>& texts)> retry_unwritten;
+  // Leaves out the per-user entries ("appdata"): a run as the system account
+  // has no player whose profile they belong in.
+  bool skip_user_data = false;
 };
 
 struct ExtractionResult {

@@ -24,6 +24,7 @@
 #include "report/report_thread.h"
 #include "setup/exit_codes.h"
 #include "setup/process_control.h"
+#include "setup/run_log.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -59,7 +60,7 @@ class StoppableSource final : public PackageSource {
 
   std::uint64_t size() const override { return inner_.size(); }
   std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
-    if (stop_.IsSet()) throw RunStopped{};
+    if (stop_.Stopped()) throw RunStopped{};
     return inner_.Read(offset, length);
   }
   std::unique_ptr<PackageSource> OpenAnother() const override {
@@ -81,9 +82,11 @@ class Sequence {
   InstallResult Run();
 
  private:
+  InstallResult RunSteps();
   // Enters the step; false when the stop flag is set and the run is to end.
   bool Enter(InstallPhase phase);
-  bool StopAsked() const { return job_.stop != nullptr && job_.stop->IsSet(); }
+  // Held while the player is asked whether to cancel.
+  bool StopAsked() const { return job_.stop != nullptr && job_.stop->Stopped(); }
   // Stops the client's programs and waits until those stopped have ended;
   // false when the stop ended the wait.
   bool StopPrograms() const;
@@ -103,9 +106,18 @@ class Sequence {
   std::optional<PackageLayout> verified_;
   // The package's bytes the unpacking left in the install folder.
   std::uint64_t installed_bytes_ = 0;
+  // The phase the run log was told of last.
+  std::optional<InstallPhase> logged_phase_;
 };
 
 InstallResult Sequence::Run() {
+  RunSteps();
+  if (logged_phase_) run_log::PhaseEnd(PhaseText(*logged_phase_));
+  if (result_.outcome == InstallOutcome::kCancelled) LogLine("the install was stopped");
+  return result_;
+}
+
+InstallResult Sequence::RunSteps() {
   try {
     if (!Enter(InstallPhase::kVerifying)) return result_;
     Verify();
@@ -126,6 +138,7 @@ InstallResult Sequence::Run() {
     RegisterClient(path, version, installed_bytes_);
     if (!Enter(InstallPhase::kReporting)) return result_;
     report::TReportDataThd::Start(kReportInstall, job_.user_name, version, job_.request.area_id);
+    LogLine("install report (event 22) sent, client version " + version);
     if (!Enter(InstallPhase::kLaunching)) return result_;
     Launch(path);
     if (!Enter(InstallPhase::kConfiguring)) return result_;
@@ -152,6 +165,12 @@ bool Sequence::Enter(InstallPhase phase) {
     return false;
   }
   result_.phase = phase;
+  if (logged_phase_) run_log::PhaseEnd(PhaseText(*logged_phase_));
+  logged_phase_.reset();
+  if (phase != InstallPhase::kDone) {
+    run_log::PhaseStart(PhaseText(phase));
+    logged_phase_ = phase;
+  }
   if (job_.phase) job_.phase(phase);
   return true;
 }
@@ -187,6 +206,7 @@ ExtractionJob Sequence::ExtractionOf() {
   extraction.package_size = job_.package_size;
   extraction.install_path = [this] { return job_.request.folder; };
   extraction.area_id = job_.request.area_id;
+  extraction.skip_user_data = job_.request.system_account;
   if (job_.stop != nullptr) extraction.aborted = [this] { return StopAsked(); };
   extraction.advanced = job_.progress;
   // A hidden run asks no one: the files are skipped, as the visible answer
@@ -234,6 +254,11 @@ bool Sequence::Unpack() {
 }
 
 void Sequence::Link(const std::string& path) const {
+  if (job_.request.system_account) {
+    LogLine("system account: links for all users; no taskbar unpin");
+    CreateAllUsersLinks(path);
+    return;
+  }
   UnpinTaskbarLink();
   CreateStartLink(path);
   CreateUninstallLink(path);
@@ -241,6 +266,15 @@ void Sequence::Link(const std::string& path) const {
 }
 
 void Sequence::Launch(const std::string& path) const {
+  if (!job_.request.start_programs) {
+    LogLine("no program started (/NORUN)");
+    return;
+  }
+  if (job_.request.system_account) {
+    LogLine("system account: no program started");
+    return;
+  }
+  LogLine("starting " + path + (job_.request.hidden ? "\\zandor.exe" : "\\zdtip.exe"));
   if (job_.request.hidden)
     StartProgram(job_.owner, path + "\\zandor.exe", "");
   else
@@ -248,6 +282,10 @@ void Sequence::Launch(const std::string& path) const {
 }
 
 void Sequence::Configure() const {
+  if (job_.request.system_account) {
+    LogLine("system account: config.ini not written");
+    return;
+  }
   const std::string folder = GetUserDataFolder();
   if (folder.empty()) {
     // Without the folder the file would land at a drive's root, where the
@@ -257,11 +295,16 @@ void Sequence::Configure() const {
   }
   std::string area_id = job_.request.area_id;
   SaveUserConfig(folder, job_.user_name, area_id);
+  LogLine("config.ini written in " + folder);
 }
 
 void Sequence::Pin(const std::string& path) const {
   try {
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    if (job_.request.system_account) {
+      LogLine("system account: no quick-launch link or pin");
+      return;
+    }
     CreateQuickLaunchLink(path);
   } catch (const std::exception&) {
     // The pin and the quick-launch link are extras: their failure is dropped.
@@ -271,7 +314,7 @@ void Sequence::Pin(const std::string& path) const {
 void Sequence::Fail(InstallOutcome outcome, const std::exception& error) {
   result_.outcome = outcome;
   result_.error = error.what();
-  LogLine(result_.error);
+  run_log::Failure(PhaseText(result_.phase), result_.error);
 }
 
 }  // namespace
@@ -305,8 +348,9 @@ std::string_view PhaseText(InstallPhase phase) {
 int ExitCodeOf(InstallOutcome outcome) {
   switch (outcome) {
     case InstallOutcome::kInstalled:
-    case InstallOutcome::kCancelled:
       return kExitInstalled;
+    case InstallOutcome::kCancelled:
+      return kExitCancelled;
     case InstallOutcome::kFilesNotWritten:
       return kExitFilesNotWritten;
     case InstallOutcome::kPackageDamaged:

@@ -79,6 +79,14 @@ struct InstallRequest {
   // A run without a window: the client itself is started and nothing is
   // shown or asked.
   bool hidden = false;
+  // Whether the run starts a program at its end (the client or the tip
+  // program); /NORUN says no.
+  bool start_programs = true;
+  // A run as the local system account (a deployment tool's, no player
+  // behind it): the machine-wide steps as usual, the links for all users,
+  // nothing in the system's own profile (per-user files, config.ini, quick
+  // launch, pin) and no program started.
+  bool system_account = false;
 };
 
 struct InstallJob {

@@ -96,6 +96,23 @@ void CreateDesktopLink(std::string_view install_path) {
   (void)link.Save(file);
 }
 
+void CreateAllUsersLinks(std::string_view install_path) {
+  const win::ShellLink client = ClientLink(ClientExe(install_path));
+  if (const std::string programs = win::KnownFolder(FOLDERID_CommonPrograms); !programs.empty()) {
+    const std::string folder = programs + kProductMenuFolderName;
+    if (win::ForceDirectories(folder)) {
+      (void)client.Save(folder + "\\" + win::Utf8From936(texts::kStartLinkName));
+      (void)ClientLink(std::string(install_path) + kUninstallerName)
+          .Save(folder + "\\" + win::Utf8From936(texts::kUninstallLinkName));
+    }
+  }
+  if (const std::string desktop = win::KnownFolder(FOLDERID_PublicDesktop); !desktop.empty()) {
+    const std::string file = desktop + kClientLinkName;
+    DeleteIfPresent(file);
+    (void)client.Save(file);
+  }
+}
+
 void CreateQuickLaunchLink(std::string_view install_path) {
   const bool pin_version = PinVersion();
   const win::ShellLink link = ClientLink(ClientExe(install_path));

@@ -29,6 +29,11 @@ void CreateUninstallLink(std::string_view install_path);
 // desktop + "\Zandor.lnk" -> install folder + "\zandor.exe", replacing an old one.
 void CreateDesktopLink(std::string_view install_path);
 
+// A run as the local system account (no player behind it): the start and
+// uninstall links in the programs menu of all users + "\Zandor", the client's
+// link on the desktop of all users; no quick launch, no pin.
+void CreateAllUsersLinks(std::string_view install_path);
+
 // quick launch + "\Zandor.lnk" -> install folder + "\zandor.exe", made only
 // when the quick-launch folder exists; then, on major version 6, the old pin
 // file is deleted and the shell is asked to pin the new link.

@@ -4,11 +4,15 @@
 
 namespace zandor {
 
-// Installed (and, in a run without a window, the client started); also the
-// end of a run the player ended: the wizard closed, an install cancelled, an
-// installed client at least as new started instead.
+// Installed (and, in a run without a window, the client started); also an
+// installed client at least as new started instead (or, with /NORUN, left
+// as it is), and the help shown.
 inline constexpr int kExitInstalled = 0;
-// The installer could not start: settings, skin or window.
+// The player ended the run before the install completed: the wizard closed,
+// the install cancelled.
+inline constexpr int kExitCancelled = 1;
+// The installer could not start: settings, skin or window, or a command line
+// it cannot follow (an unknown switch, a folder the rules refuse).
 inline constexpr int kExitCannotStart = 2;
 // The package inside the installer is damaged: nothing on the machine was
 // touched.

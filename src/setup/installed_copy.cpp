@@ -72,13 +72,11 @@ std::string InstalledExePath() {
   }
 }
 
-bool RunInstalledCopy() {
-  if (!ProbeInstalledCopy()) return false;
+void StartInstalledCopy() {
   const std::wstring exe = win::Wide(InstalledExePath());
   // A failed start is not detected: the installer ends all the same.
   win::ExpectRedirectionOn("ShellExecute");
   ::ShellExecuteW(nullptr, L"Open", exe.c_str(), nullptr, nullptr, SW_HIDE);
-  return true;
 }
 
 bool IsProcessRunning(std::string_view wanted_name) {

@@ -10,8 +10,9 @@ namespace zandor {
 // OverwriteMode, InstalledDir and the two version texts as far as it gets.
 bool ProbeInstalledCopy();
 std::string InstalledExePath();
-// Starts the installed client when the probe found it current.
-bool RunInstalledCopy();
+// Starts the registered client, hidden: what a run does instead of an
+// install when the probe found the installed copy current.
+void StartInstalledCopy();
 bool IsProcessRunning(std::string_view wanted_name);
 
 }  // namespace zandor

@@ -216,6 +216,16 @@ void Removal::RemoveLinkIfOurs(const std::string& link) {
 void Removal::Links() {
   if (const std::string desktop = win::KnownFolder(FOLDERID_Desktop); !desktop.empty())
     RemoveLinkIfOurs(desktop + kClientLinkName);
+  // What an install as the system account made for all users.
+  if (const std::string desktop = win::KnownFolder(FOLDERID_PublicDesktop); !desktop.empty())
+    RemoveLinkIfOurs(desktop + kClientLinkName);
+  if (const std::string programs = win::KnownFolder(FOLDERID_CommonPrograms); !programs.empty()) {
+    const std::string menu = programs + kProductMenuFolderName;
+    RemoveLinkIfOurs(menu + "\\" + Utf8(texts::kStartLinkName));
+    RemoveLinkIfOurs(menu + "\\" + Utf8(texts::kUninstallLinkName));
+    if (IsPlainFolder(AttributesOf(menu)) && ::RemoveDirectoryW(win::Wide(menu).c_str()))
+      ::SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, win::Wide(menu).c_str(), nullptr);
+  }
 
   // The menu folder is read, never made: the install's own lookup creates it.
   if (const win::RegKey key = win::RegKey::Open(HKEY_CURRENT_USER, kShellFoldersKey, KEY_QUERY_VALUE)) {

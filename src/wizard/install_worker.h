@@ -46,6 +46,9 @@ class InstallWorker {
 
   // Asks the run to stop; it ends within a piece of a file.
   void Stop() { stop_.Set(); }
+  // The run waits at its next look at the stop until Resume (or Stop).
+  void Hold() { stop_.Hold(); }
+  void Resume() { stop_.Resume(); }
   bool StopAsked() const { return stop_.IsSet(); }
 
   // Waits for the run's thread to end, letting through the messages it

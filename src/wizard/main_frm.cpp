@@ -13,6 +13,7 @@
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "ui/application.h"
+#include "ui/cancel_question.h"
 #include "ui/scale.h"
 #include "ui/ui_lock.h"
 #include "win/files.h"
@@ -209,6 +210,10 @@ void TMain_Frm::FormCreate() {
   user_name_ = engine::BeginInstallRun(inputs_.area_id);
   // Every window of the framework paints through an off-screen buffer already.
   PreparePageControl();
+  if (inputs_.passive) {
+    SetLayoutMode(lmInstalling);
+    RunInstallSequence();
+  }
 }
 
 void TMain_Frm::ApplySkin() {
@@ -335,6 +340,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return AskAboutUnwritten(*reinterpret_cast<const std::vector<std::string>*>(lparam)) ? 1 : 0;
     case InstallWorker::kEndMessage:
       worker_.Wait();  // ended already: the result is whole
+      install_ended_ = true;
       ShowOutcome(worker_.Result());
       return 0;
     default:
@@ -344,6 +350,10 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   // time, so the window is never seen half made, and a run that never shows
   // it decodes nothing.
   if (message == WM_SHOWWINDOW && wparam) ApplySkin();
+  // Alt+F4 and the system's close during an install: a cancel, asked first.
+  if (message == WM_CLOSE && InstallUnderWay()) {
+    if (!CancelConfirmed()) return 0;
+  }
   if (message == WizardStateMessage()) {
     if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
     return MAKELRESULT(PageIndex(), layout_mode_);
@@ -434,13 +444,30 @@ void TMain_Frm::QzButton4Click(TObject*) {
 void TMain_Frm::QzButton5Click(TObject*) { FinishAndLaunch(); }
 
 void TMain_Frm::QzButton6Click(TObject*) {
+  if (InstallUnderWay() && !CancelConfirmed()) return;
   // The run stops within a piece of a file and removes what it staged; the
   // program ends once it has.
   worker_.Stop();
   Close();
 }
 
-void TMain_Frm::btncloseClick(TObject*) { Close(); }
+// The corner close button: during an install the same as the cancel button,
+// asked first.
+void TMain_Frm::btncloseClick(TObject* sender) {
+  if (InstallUnderWay()) {
+    QzButton6Click(sender);
+    return;
+  }
+  Close();
+}
+
+bool TMain_Frm::CancelConfirmed() {
+  worker_.Hold();
+  const bool yes = ConfirmCancel(Handle());
+  if (yes) worker_.Stop();
+  worker_.Resume();
+  return yes;
+}
 
 void TMain_Frm::ShowProgress(int percent) {
   RzProgressBar1->SetPercent(percent);
@@ -450,7 +477,10 @@ void TMain_Frm::ShowProgress(int percent) {
 void TMain_Frm::RunInstallSequence() {
   if (worker_.Started()) return;  // one run per wizard
   engine::InstallJob job;
-  job.request = {.folder = SetupPath_edt->Text(), .area_id = inputs_.area_id, .hidden = false};
+  job.request = {.folder = SetupPath_edt->Text(),
+                 .area_id = inputs_.area_id,
+                 .hidden = inputs_.passive,
+                 .start_programs = inputs_.start_programs};
   job.user_name = user_name_;
   job.owner = Handle();
   std::unique_ptr<PackageSource> package;
@@ -480,6 +510,12 @@ bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
 
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
   const int exit_code = engine::ExitCodeOf(result.outcome);
+  if (inputs_.passive) {
+    // Nothing is shown or asked: the end, whatever it was, closes the view.
+    Application().SetExitCode(exit_code);
+    Close();
+    return;
+  }
   switch (result.outcome) {
     case engine::InstallOutcome::kCancelled:
       return;  // the cancel closed the window already

@@ -33,6 +33,12 @@ struct WizardInputs {
   // The folder box's first text: the Program Files folder + "\zandor".
   std::string default_folder;
   std::string area_id;
+  // Whether the install starts a program at its end (/NORUN: no).
+  bool start_programs = true;
+  // The installing view alone (/PASSIVE): the install starts at once into
+  // default_folder, asks nothing, starts what a run without a window starts
+  // and closes the window at its end with its exit code.
+  bool passive = false;
 };
 
 class TMain_Frm : public TForm {
@@ -139,6 +145,10 @@ class TMain_Frm : public TForm {
   // True: try the files again.
   bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);
+  // An install runs and has not ended: a close is then a cancel, asked first.
+  bool InstallUnderWay() const { return worker_.Started() && !install_ended_; }
+  // The cancel question, the install held while it is open; true: stopped.
+  bool CancelConfirmed();
 
   WizardInputs inputs_;
   std::string user_name_;
@@ -149,6 +159,7 @@ class TMain_Frm : public TForm {
   int layout_mode_ = lmOneClick;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
   bool sequence_started_ = false;
+  bool install_ended_ = false;
   InstallWorker worker_;
   TWndMethod OldPageControlWndProc;
 };

@@ -111,7 +111,7 @@ class HighDpi(WizardTestCase):
                 if dpi == 192:
                     self.assert_shows_2x_art()
                 self.close_wizard()
-                self.assertEqual(self.installer.wait(), 0)
+                self.assertEqual(self.installer.wait(), 1, "closed before installing")
 
     def assert_shows_2x_art(self):
         """Each block's opaque pixels are its 2x art's, and differ from what

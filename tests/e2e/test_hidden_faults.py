@@ -209,7 +209,7 @@ class HiddenRunFaults(HiddenRunCase):
         self.assertEqual(self.run_hidden(self.installer_with(), wizard_may_show=True), 6)
         self.assertTrue(first.running(), "the first installer is not disturbed")
         self.close_wizard()
-        self.assertEqual(first.wait(), 0)
+        self.assertEqual(first.wait(), 1, "the wizard closed before installing")
         self.assertFalse(os.path.exists(self.install_dir))
 
     def test_a_damaged_package_ends_with_3_and_leaves_nothing_installed(self):

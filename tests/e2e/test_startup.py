@@ -27,14 +27,15 @@ class SingleInstance(harness.InstallerTestCase):
         self.assertTrue(first.running(), "the first installer must not be disturbed")
         self.assertEqual(window_state()[0], "visible")
 
-        # Closing the wizard ends the first installer with exit code 0, and
-        # with it gone the guard is gone too: a new start proceeds.
+        # Closing the wizard ends the first installer with exit code 1 (the
+        # player ended it before installing), and with it gone the guard is
+        # gone too: a new start proceeds.
         self.close_wizard()
-        self.assertEqual(first.wait(), 0)
+        self.assertEqual(first.wait(), 1)
         third = self.start(exe)
         self.wait_for_wizard("visible")
         self.close_wizard()
-        self.assertEqual(third.wait(), 0)
+        self.assertEqual(third.wait(), 1)
 
     def test_wizard_caption_is_the_application_title(self):
         self.start(self.make_installer())
@@ -54,7 +55,7 @@ class SettingsDecideVisibility(harness.InstallerTestCase):
                 # wait for the state it settles in.
                 self.assertEqual(self.wait_for_wizard(expected)[0], expected)
                 self.close_wizard()
-                self.assertEqual(installer.wait(), 0)
+                self.assertEqual(installer.wait(), 1)
 
 
 class BrokenSkin(InstallTestCase):
@@ -109,7 +110,7 @@ class InstalledCopy(harness.InstallerTestCase):
         self.wait_for_wizard("visible")
         self.assertEqual(self.demo_starts(), [])
         self.close_wizard()
-        self.assertEqual(installer.wait(), 0)
+        self.assertEqual(installer.wait(), 1)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ from test_install import InstallTestCase  # noqa: E402
 PATH_ERROR_CAPTION = "提示信息"
 PATH_ERROR_TEXT = "安装路径错误，请选择！"
 HOLD_FILE = os.path.join(harness.BUILD_DIR, "e2e-tools", "hold_file.exe")
+MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 
 # Where the wizard's controls lie, in window coordinates (their centres).
 ONE_CLICK = (303, 418)      # QzButton1: "一键安装" / "开始安装"
@@ -26,6 +27,7 @@ CUSTOM = (469, 431)         # QzButton2: "自定义" / "返回"
 CLOSE = (668, 15)           # the corner close button of every 680 x 480 page
 AUTORUN_BOX = (283, 358)    # RzCheckBox1 on the finish page
 FINISH = (340, 418)         # QzButton5 on the finish page
+CANCEL = (342, 422)         # QzButton6 on the custom path's installing page
 BACKGROUND = (120, 120)     # a spot of page 1's background with nothing on it
 
 START_PAGE, CUSTOM_PAGE, FINISH_PAGE = 0, 2, 3
@@ -93,6 +95,23 @@ def dialog_texts(caption):
     return harness.wintool("dialogtext", caption)[1].splitlines()
 
 
+def large_package(folder, megabytes):
+    """A package of the demo client and one file of the given size, whose
+    bytes compress to about half (sixteen symbols, no repeat within zlib's
+    window); its path."""
+    import random
+    client = os.path.join(folder, "large_client")
+    for name in ("zandor.exe", "zdtip.exe"):
+        harness.copy_demo_program(name, client)
+    block = random.Random(7).randbytes(1 << 20).translate(bytes(65 + b % 16 for b in range(256)))
+    with open(os.path.join(client, "large.dat"), "wb") as f:
+        for _ in range(megabytes):
+            f.write(block)
+    package = os.path.join(folder, "large_package.bin")
+    subprocess.run([MKPAYLOAD, "-o", package, client], check=True, stdout=subprocess.DEVNULL, timeout=300)
+    return package
+
+
 class WizardTestCase(InstallTestCase):
     def setUp(self):
         super().setUp()
@@ -112,6 +131,12 @@ class WizardTestCase(InstallTestCase):
         phases only move on, so a later look cannot miss it)."""
         return wait_until(lambda: isinstance(s := wizard(), tuple) and PHASES.index(s.phase) >= PHASES.index(phase)
                           and s, timeout, what=f"the install to reach {phase}")
+
+    def slow_installer(self):
+        """An installer whose package takes a few seconds to put in."""
+        exe = self.make_installer()
+        harness.attach_package(exe, large_package(self.sandbox, 64))
+        return exe
 
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]
@@ -152,7 +177,7 @@ class OneClickInstall(WizardTestCase):
     def test_the_corner_close_button_ends_the_wizard_without_installing(self):
         self.open_wizard()
         click(CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
+        self.assertEqual(self.installer.wait(), 1, "the player ended the run before installing")
         self.assertFalse(os.path.exists(self.install_dir))
 
 
@@ -222,20 +247,44 @@ class CustomInstall(WizardTestCase):
 
 
 class CancelAndFailures(WizardTestCase):
-    def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
-        self.open_wizard()
-        # The close button right after the start: the run stops in its first
-        # steps (verifying or the settle wait), before anything is written.
-        click(ONE_CLICK, CLOSE)
-        self.assertEqual(self.installer.wait(), 0)
-        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
-        self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
-        self.assertFalse(os.path.exists(self.programs))
-        self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
-        self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
-        self.server.settle()
-        self.assertEqual(self.install_reports(), [])
-        self.assert_no_demo_program_started()
+    def test_cancel_asks_first_and_only_yes_ends_the_install(self):
+        # A package that takes a few seconds to put in: the cancel reaches
+        # the wizard while the install is under way.
+        exe = self.slow_installer()
+        ways = (("the corner close button", lambda: click(ONE_CLICK, CLOSE), "n"),
+                ("Alt+F4", lambda: press("Return alt+F4"), "y"),
+                ("the cancel button of the custom path", lambda: click(CUSTOM, ONE_CLICK, CANCEL), "n"),
+                ("the corner close button", lambda: click(ONE_CLICK, CLOSE), "y"))
+        for way, cancel, answer in ways:
+            with self.subTest(way=way, answer=answer):
+                self.reset_machine()
+                self.reset_files()
+                if os.path.exists(self.demo_log):
+                    os.remove(self.demo_log)
+                self.server.settle()
+                reports_before = self.install_reports()
+                self.open_wizard(exe)
+                cancel()
+                wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+                self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
+                harness.press_key(SYSTEM_PROMPT, answer)
+                if answer == "n":
+                    # 否: the install goes on to its end.
+                    self.wait_for_state(FINISH_PAGE, timeout=120)
+                    self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+                    click(FINISH)
+                    self.assertEqual(self.installer.wait(), 0)
+                    continue
+                # 是 stops it in its first steps, before anything is written.
+                self.assertEqual(self.installer.wait(), 1, "a cancelled install")
+                self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+                self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
+                self.assertFalse(os.path.exists(self.programs))
+                self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
+                self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
+                self.server.settle()
+                self.assertEqual(self.install_reports(), reports_before)
+                self.assert_no_demo_program_started()
 
     def test_a_damaged_stream_is_told_and_the_run_ends_with_3_having_left_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
@@ -354,24 +403,28 @@ class Keyboard(WizardTestCase):
         self.assertIsNotNone(reg_query(RUN_KEY, "Zandor"), "the box was checked with Space")
 
     def test_escape_is_the_close_button_of_each_page(self):
+        slow = self.slow_installer()
         for moment in ("start page", "install under way", "finish page"):
             with self.subTest(moment=moment):
                 self.reset_files()
                 if os.path.exists(self.demo_log):
                     os.remove(self.demo_log)
-                self.open_wizard()
+                self.open_wizard(slow if moment == "install under way" else None)
                 if moment == "install under way":
                     # Escape waits in the wizard's queue while it handles
                     # Enter, and reaches it once the install is under way.
                     press("Return Escape")
+                    # During the install, Escape is a cancel: asked first.
+                    wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+                    harness.press_key(SYSTEM_PROMPT, "y")
                 else:
                     if moment == "finish page":
                         press("Return")
                         self.wait_for_state(FINISH_PAGE)
                     press("Escape")
-                # Nothing is asked (a question would keep the program open):
-                # the program ends.
-                self.assertEqual(self.installer.wait(), 0)
+                # Outside an install nothing is asked: the program ends, with 1
+                # unless the install had completed.
+                self.assertEqual(self.installer.wait(), 0 if moment == "finish page" else 1)
                 self.assertNotIn("zandor.exe", self.programs_started())
                 installed = os.path.exists(os.path.join(self.install_dir, "Install.log"))
                 self.assertEqual(installed, moment == "finish page")

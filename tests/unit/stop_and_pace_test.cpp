@@ -29,6 +29,26 @@ TEST(StopSignal, EndsAWaitOnAnotherThreadAndStaysSet) {
   EXPECT_TRUE(stop.WaitFor(std::chrono::hours(1)));  // already set: no wait
 }
 
+TEST(StopSignal, HoldsTheWorkAtItsNextLookUntilResumedOrStopped) {
+  for (const bool stop_it : {false, true}) {
+    StopSignal stop;
+    stop.Hold();
+    std::atomic<bool> looked{false};
+    std::atomic<bool> saw_stop{false};
+    std::thread worker([&] {
+      saw_stop = stop.Stopped();
+      looked = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(looked) << "held";
+    if (stop_it) stop.Set();
+    stop.Resume();
+    worker.join();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(saw_stop, stop_it);
+  }
+}
+
 TEST(StopSignal, IsSeenByAWorkerLookingBetweenItsPieces) {
   StopSignal stop;
   std::atomic<int> pieces{0};

@@ -61,6 +61,18 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kInstallingText, "正在安装，请稍候..."},
       {kAutoRunCaption, "开机时自动启动"},
       {kStartGameCaption, "开始游戏"},
+      {kNewVersionCaption, "新版本："},
+      {kInstalledVersionCaption, "当前版本："},
+      {kUpdateNowCaption, "立即更新"},
+      {kHelpText,
+       "命令行参数：\n\n/S\t静默安装，不显示任何窗口\n/PASSIVE\t只显示安装进度，无需操作，完成后自动关闭\n"
+       "/D=路径\t安装到指定文件夹（必须是最后一个参数，不加引号）\n/DIR=\"路径\"\t同 /D=\n"
+       "/NORUN\t安装完成后不启动游戏\n/LOG[=文件]\t把安装过程写入日志文件\n/?\t显示本说明"},
+      {kUnknownSwitchText, "无法识别的命令行参数："},
+      {kSwitchFolderErrorText, "命令行指定的安装路径无效："},
+      {kCancelConfirmText, "确定要取消安装吗？"},
+      {kStartOldCaption, "启动旧版"},
+      {kClientRunningText, "Zandor 正在运行，发现新版本"},
       {kUninstallCaption, "Zandor 卸载"},
       {kUninstallConfirmText, "确定要卸载 Zandor 吗？"},
       {kUninstallDoneText, "Zandor 已从您的电脑中卸载。"},

@@ -18,6 +18,7 @@
 #include "core/package_writer.h"
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
+#include "core/texts.h"
 #include "environment_override.h"
 #include "package_fixture.h"
 #include "report_server.h"
@@ -135,7 +136,7 @@ class InstallSequence : public ::testing::Test {
     engine::InstallJob job;
     job.package = package.empty() ? nullptr : reinterpret_cast<const unsigned char*>(package.data());
     job.package_size = package.size();
-    job.request = {.folder = install_, .area_id = "160", .hidden = hidden};
+    job.request = {.folder = install_, .area_id = "160", .hidden = hidden, .system_account = system_account_};
     job.user_name = "0123456789abcdef0123456789abcdef";
     job.stop = stop_.get();
     job.phase = [this](InstallPhase phase) {
@@ -201,6 +202,7 @@ class InstallSequence : public ::testing::Test {
   std::function<void(std::uint64_t, std::uint64_t)> on_progress_;
   std::function<void(InstallPhase)> on_phase_;
   DWORD settle_ms_ = 0;
+  bool system_account_ = false;
   std::map<InstallPhase, std::chrono::steady_clock::time_point> entered_;
   std::pair<InstallPhase, DWORD> slow_phase_{InstallPhase::kDone, 0};
 };
@@ -258,6 +260,45 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_TRUE(shown_.empty());
     test::RemoveTree(install_);
   }
+}
+
+// A run as the system account (a deployment tool's): the machine-wide steps
+// as usual, the links for all users, nothing in the system's own profile (no
+// per-user file, config.ini, quick-launch link or pin) and nothing started.
+TEST_F(InstallSequence, ASystemAccountRunLinksForAllUsersAndLeavesTheProfileAlone) {
+  const std::string menu = win::KnownFolder(FOLDERID_CommonPrograms) + kProductMenuFolderName;
+  const std::string public_link = win::KnownFolder(FOLDERID_PublicDesktop) + kClientLinkName;
+  const std::string quick_launch = QuickLaunchFolder(win::KnownFolder(FOLDERID_RoamingAppData));
+  ASSERT_TRUE(win::ForceDirectories(quick_launch));
+  const std::string quick_link = quick_launch + kClientLinkName;
+  ::DeleteFileW(win::Wide(quick_link).c_str());
+  std::string list = ListOf(ClientEntries());
+  std::string blob;
+  for (const Entry& e : ClientEntries()) blob += e.bytes;
+  list += std::string("skin.cfg|appdata|4|") + kTime2014 + "\r\n";
+  blob += "skin";
+  system_account_ = true;
+
+  const engine::InstallResult result = Run(ComposePackage(list, blob), /*hidden=*/true);
+
+  EXPECT_EQ(result.outcome, InstallOutcome::kInstalled) << result.error;
+  EXPECT_EQ(phases_, kPhases);
+  EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
+  EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(install_)));
+  for (const std::string& link : {menu + "\\" + win::Utf8From936(texts::kStartLinkName),
+                                  menu + "\\" + win::Utf8From936(texts::kUninstallLinkName), public_link})
+    EXPECT_TRUE(win::FileExists(link)) << link;
+  EXPECT_FALSE(win::FileExists(desktop_link_)) << "the system profile's desktop";
+  EXPECT_FALSE(win::FileExists(quick_link));
+  EXPECT_FALSE(win::DirectoryExists(appdata_ + "\\zandor")) << "no per-user file, no config.ini";
+  EXPECT_TRUE(win::FileExists(install_ + "\\Install.log")) << "beside the files that went in";
+  // Waits its whole bound for a start that must not come.
+  EXPECT_TRUE(Starts(1).empty()) << "nothing started";
+  for (const std::string& link : {menu + "\\" + win::Utf8From936(texts::kStartLinkName),
+                                  menu + "\\" + win::Utf8From936(texts::kUninstallLinkName), public_link})
+    ::DeleteFileW(win::Wide(link).c_str());
+  ::RemoveDirectoryW(win::Wide(menu).c_str());
+  test::RemoveTree(install_);
 }
 
 // The settle wait lasts until the programs stopped have ended, and there is
@@ -343,7 +384,7 @@ TEST_F(InstallSequence, AStopBetweenStepsEndsTheRunBeforeTheNextStep) {
     const engine::InstallResult result = Run(PackageOf(ClientEntries()), /*hidden=*/true);
 
     EXPECT_EQ(result.outcome, InstallOutcome::kCancelled);
-    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitInstalled);
+    EXPECT_EQ(engine::ExitCodeOf(result.outcome), kExitCancelled);
     EXPECT_EQ(phases_, std::vector<InstallPhase>(steps.begin(), steps.begin() + i + 1));
     const auto ran = [&](InstallPhase step) { return i >= static_cast<std::size_t>(step); };
     EXPECT_EQ(old_tip.Running(), !ran(InstallPhase::kStopping));
