@@ -276,12 +276,19 @@ void Extraction::WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, 
   const std::wstring wide_name = win::Wide(name);
   const std::optional<FILETIME> time = WriteTimeOf(entry);
   win::UniqueHandle file;
-  if (in_place) file = staged_.CreateNew(folder, wide_name);
+  // The folder's listing says which names are taken and the sizes of their
+  // files: a free name is created at once, a file of another size is not
+  // opened to be compared.
+  std::uint64_t listed_size = 0;
+  const bool listed = staged_.ListedAsFile(folder, wide_name, listed_size);
+  if (in_place && !listed) file = staged_.CreateNew(folder, wide_name);
   if (!file) {
     // The name is taken: an upgrade. A file whose bytes are the package's
     // stays as it is; one that differs is written to a temporary, from the
     // first piece that differs on.
-    if (const win::UniqueHandle existing = staged_.OpenExisting(folder, wide_name)) {
+    win::UniqueHandle existing;
+    if (!listed || listed_size == entry.size) existing = staged_.OpenExisting(folder, wide_name);
+    if (existing) {
       std::span<const unsigned char> differing;
       if (SameBytes(existing.get(), entry.size, consumed, differing)) {
         FILETIME now{};

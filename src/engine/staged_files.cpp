@@ -21,6 +21,8 @@ std::wstring Folded(std::wstring_view name) {
   return folded;
 }
 
+std::uint64_t NameHash(const std::wstring& folded) { return std::hash<std::wstring>{}(folded); }
+
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -151,8 +153,11 @@ void StagedFiles::LookOver(FolderState& folder) {
       const std::wstring path = folder.path + L"\\" + std::wstring(name);
       if (::DeleteFileW(path.c_str())) continue;
     }
+    const std::wstring folded = Folded(name);
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+      folder.file_sizes[NameHash(folded)] = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
-      folder.special.emplace(Folded(name), attributes);
+      folder.special.emplace(folded, attributes);
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
@@ -220,6 +225,21 @@ win::UniqueHandle StagedFiles::OpenExisting(Folder folder, const std::wstring& n
   }
   return win::UniqueHandle(::CreateFileW((state.path + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+bool StagedFiles::ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size) const {
+  const FolderState& state = folders_[folder];
+  if (state.made) return false;
+  const auto found = state.file_sizes.find(NameHash(Folded(name)));
+  if (found == state.file_sizes.end()) {
+    // Not an ordinary file: free, unless it is a folder or a link of that
+    // name (which the commit deals with).
+    if (state.special.count(Folded(name)) == 0) return false;
+    size = ~std::uint64_t{0};
+    return true;
+  }
+  size = found->second;
+  return true;
 }
 
 void StagedFiles::KeepInPlace(Folder folder, const std::wstring& name, const FILETIME& write_time) {

@@ -79,6 +79,12 @@ class StagedFiles {
   // or a link of that name is never read through) or it cannot be read.
   win::UniqueHandle OpenExisting(Folder folder, const std::wstring& name) const;
 
+  // What the folder's listing (made when the folder was first met) said of
+  // name: false when it is free there for certain (not listed, or a folder
+  // this run made); true, with the size listed, when there may be an
+  // ordinary file of that name.
+  bool ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size) const;
+
   // The file name in folder already holds the right bytes and stays as it
   // is; its last-write time becomes write_time at the commit (not before, so
   // a run that ends earlier leaves it untouched).
@@ -116,6 +122,11 @@ class StagedFiles {
     // the entries that decide something later (folders, links, read-only
     // files); an ordinary file is not kept.
     std::unordered_map<std::wstring, DWORD> special;
+    // The ordinary files found there, by a hash of their folded names, with
+    // their sizes: what an upgrade needs to know before it opens one. A hint
+    // only (two names may share a hash): a name not here is free, a size here
+    // says which files cannot be the package's.
+    std::unordered_map<std::uint64_t, std::uint64_t> file_sizes;
   };
   // 16 bytes a file: the names are kept one after another in names_. A file
   // written under its own name has the number kInPlace.

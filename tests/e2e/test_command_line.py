@@ -171,13 +171,17 @@ class Passive(CommandLineTestCase):
                           and s, what="the installing view")
 
     def test_passive_shows_progress_starts_the_client_and_ends_by_itself(self):
-        installer = self.start_with("/PASSIVE")
+        # A package that takes a few seconds to put in: the view is seen
+        # before the run's end closes it.
+        exe = self.make_installer()
+        harness.attach_package(exe, test_wizard_responsive.large_package(self.sandbox, 256))
+        installer = self.start_with("/PASSIVE", exe=exe)
         self.wait_for_wizard("visible")
         state = self.wait_for_install_view()
         self.assertEqual(state.page, test_wizard.START_PAGE)
         self.assertEqual(installer.wait(), 0)
         self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "nothing was asked")
-        self.assert_package_installed(self.install_dir)
+        self.assertEqual(os.path.getsize(os.path.join(self.install_dir, "large.dat")), 256 << 20)
         starts = wait_until(self.demo_starts, what="the client's start")
         self.assertEqual([s["program"] for s in starts], ["zandor.exe"], "what a run without a window starts")
 

@@ -135,7 +135,7 @@ class WizardTestCase(InstallTestCase):
     def slow_installer(self):
         """An installer whose package takes a few seconds to put in."""
         exe = self.make_installer()
-        harness.attach_package(exe, large_package(self.sandbox, 64))
+        harness.attach_package(exe, large_package(self.sandbox, 256))
         return exe
 
     def programs_started(self):
@@ -254,7 +254,8 @@ class CancelAndFailures(WizardTestCase):
         ways = (("the corner close button", lambda: click(ONE_CLICK, CLOSE), "n"),
                 ("Alt+F4", lambda: press("Return alt+F4"), "y"),
                 ("the cancel button of the custom path", lambda: click(CUSTOM, ONE_CLICK, CANCEL), "n"),
-                ("the corner close button", lambda: click(ONE_CLICK, CLOSE), "y"))
+                ("the corner close button", lambda: click(ONE_CLICK, CLOSE), "y"),
+                ("the corner close button during the unpacking", self.close_while_unpacking, "y"))
         for way, cancel, answer in ways:
             with self.subTest(way=way, answer=answer):
                 self.reset_machine()
@@ -277,7 +278,10 @@ class CancelAndFailures(WizardTestCase):
                     continue
                 # 是 stops it in its first steps, before anything is written.
                 self.assertEqual(self.installer.wait(), 1, "a cancelled install")
+                # The run stops within a piece of a file, and what it wrote
+                # goes with it.
                 self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+                self.assertFalse(os.path.exists(os.path.join(self.install_dir, "large.dat")))
                 self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
                 self.assertFalse(os.path.exists(self.programs))
                 self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
@@ -285,6 +289,12 @@ class CancelAndFailures(WizardTestCase):
                 self.server.settle()
                 self.assertEqual(self.install_reports(), reports_before)
                 self.assert_no_demo_program_started()
+
+    def close_while_unpacking(self):
+        click(ONE_CLICK)
+        wait_until(lambda: getattr(wizard(), "phase", None) == "extracting", interval=0.02,
+                   what="the unpacking to begin")
+        click(CLOSE)
 
     def test_a_damaged_stream_is_told_and_the_run_ends_with_3_having_left_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:

@@ -1,7 +1,6 @@
 """The wizard keeps answering through the long phases of an install: a
-package with a 256 MB file, a client program to stop (so the whole settle
-wait is due), and a probe asking the window to answer every 50 ms as the
-system's hang detection does. A file of its own: the package takes a while
+package with a 256 MB file, a client program to stop, and a probe asking
+the window to answer every 50 ms as the system's hang detection does. A file of its own: the package takes a while
 to make."""
 
 import os
@@ -20,7 +19,8 @@ class Responsiveness(WizardTestCase):
     def test_the_window_answers_through_every_long_phase(self):
         exe = self.make_installer()
         harness.attach_package(exe, large_package(self.sandbox, 256))
-        # A client program to be stopped: the whole settle wait follows.
+        # A client program to be stopped: the settle wait lasts until it has
+        # ended, which is too short a phase to be sure of a probe in it.
         tip = harness.start_client_program("zdtip.exe", os.path.join(self.sandbox, "running"))
         self.addCleanup(tip.kill)
 
@@ -40,7 +40,7 @@ class Responsiveness(WizardTestCase):
                          f"probes not answered within {self.PROBE_LIMIT_MS} ms (longest answered wait "
                          f"{max(took for took, _ in probes)} ms)")
         answered_in = {phase for _, phase in probes}
-        for phase in ("verifying", "stopping", "extracting"):
+        for phase in ("verifying", "extracting"):
             self.assertIn(phase, answered_in, f"the window answered in no probe during {phase}: {answered_in}")
         self.wait_for_state(FINISH_PAGE)
         self.assertEqual(os.path.getsize(os.path.join(self.install_dir, "large.dat")), 256 << 20)

@@ -1,7 +1,11 @@
 // Stopping processes by executable name: real demo programs under Wine.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "setup/process_control.h"
 #include "test_support.h"
@@ -45,6 +49,31 @@ TEST_F(StopProcessByNameTest, OneWalkStopsEveryProcessOfAnyOfTheNames) {
   EXPECT_TRUE(updater.WaitForExit(10000));
   EXPECT_TRUE(helper.Running()) << "a name not asked for";
   EXPECT_EQ(StopProcessesByName({"Qzupd.exe", "zandor.exe", "zdtip.exe"}), 0) << "nothing left to stop";
+}
+
+// The wait after stopping ends when every process stopped has ended, or at
+// once when a stop is asked for; it never outlasts its limit. Ten minutes is
+// a limit no test waits out.
+TEST_F(StopProcessByNameTest, TheWaitForTheStoppedEndsWithThemOrWithAStop) {
+  test::RunningProgram client(test::DemoProgram("zandor.exe"), "", true);
+  test::RunningProgram tip(test::DemoProgram("zdtip.exe"), "", true);
+  const std::vector<win::UniqueHandle> ended = EndProcessesByName({"zandor.exe", "zdtip.exe"});
+  ASSERT_EQ(ended.size(), 2u);
+  EXPECT_FALSE(WaitForEnded(ended, std::chrono::minutes(10), [] { return false; }));
+  EXPECT_TRUE(client.WaitForExit(0));
+  EXPECT_TRUE(tip.WaitForExit(0));
+
+  // A handle that is never signalled stands for a program slow to end.
+  std::vector<win::UniqueHandle> never;
+  never.emplace_back(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::atomic<bool> stop{false};
+  std::thread stopper([&stop] {
+    ::Sleep(20);
+    stop = true;
+  });
+  EXPECT_TRUE(WaitForEnded(never, std::chrono::minutes(10), [&stop] { return stop.load(); }));
+  stopper.join();
+  EXPECT_FALSE(WaitForEnded(never, std::chrono::milliseconds(30), {})) << "the limit ends it";
 }
 
 // The check runs in a copy of this test program named zandor.exe, which asks
