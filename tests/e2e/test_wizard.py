@@ -268,6 +268,8 @@ class CancelAndFailures(WizardTestCase):
                 cancel()
                 wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
                 self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
+                if "custom" in way:
+                    harness.screenshot("wizard-cancel-question")
                 harness.press_key(SYSTEM_PROMPT, answer)
                 if answer == "n":
                     # 否: the install goes on to its end.
