@@ -418,13 +418,63 @@ void TMain_Frm::QzButton1Click(TObject* sender) {
 void TMain_Frm::QzButton2Click(TObject*) { SetLayoutMode(layout_mode_ == lmCustom ? lmOneClick : lmCustom); }
 
 void TMain_Frm::QzButton3Click(TObject*) {
-  const std::string folder = BrowseForFolder("", *this);
-  if (!folder.empty()) SetupPath_edt->SetText(folder);
+  // Opened at the box's folder; what is picked goes through the rule the box's
+  // text does, so the box shows the folder the files will go to.
+  const std::string picked =
+      BrowseForFolder(win::Utf8From936(texts::kBrowseTitle), NormalizeInstallFolder(SetupPath_edt->Text()), *this);
+  if (!picked.empty()) SetupPath_edt->SetText(NormalizeInstallFolder(picked));
 }
 
-void TMain_Frm::ShowPathError() {
-  win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
-                      MB_OK | MB_ICONWARNING);
+namespace {
+
+// The sentence for each refused folder, in code page 936.
+const char* RefusalText(FolderRefusal refusal) {
+  switch (refusal) {
+    case FolderRefusal::kEmpty:
+      return texts::kFolderEmptyText;
+    case FolderRefusal::kNetworkPath:
+      return texts::kFolderNetworkText;
+    case FolderRefusal::kNoDrive:
+      return texts::kFolderNoDriveText;
+    case FolderRefusal::kRootOnly:
+      return texts::kFolderRootOnlyText;
+    case FolderRefusal::kForbiddenCharacter:
+      return texts::kFolderForbiddenCharacterText;
+    case FolderRefusal::kEmptyName:
+      return texts::kFolderEmptyNameText;
+    case FolderRefusal::kTrailingDotOrSpace:
+      return texts::kFolderTrailingDotOrSpaceText;
+    case FolderRefusal::kDeviceName:
+      return texts::kFolderDeviceNameText;
+    case FolderRefusal::kNameTooLong:
+      return texts::kFolderNameTooLongText;
+    case FolderRefusal::kNone:
+      break;
+  }
+  return texts::kFolderNotCreatedText;
+}
+
+// Why a folder the rule takes cannot be made on this machine: no such drive,
+// or a file where one of its folders would be.
+const char* MachineRefusalText(const std::string& folder) {
+  const std::wstring root = win::Wide(folder.substr(0, 3));
+  if (::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) return texts::kFolderMissingDriveText;
+  for (std::size_t end = folder.find('\\', 3);; end = folder.find('\\', end + 1)) {
+    const std::wstring part = win::Wide(folder.substr(0, end));
+    const DWORD attributes = ::GetFileAttributesW(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return texts::kFolderFileInWayText;
+    if (end == std::string::npos) break;
+  }
+  return texts::kFolderNotCreatedText;
+}
+
+}  // namespace
+
+void TMain_Frm::ShowPathError(const char* reason) {
+  win::ShowMessageBox(
+      Handle(), std::string(win::Utf8From936(texts::kPathErrorText)).append("\n").append(win::Utf8From936(reason)),
+      win::Utf8From936(texts::kPathErrorCaption), MB_OK | MB_ICONWARNING);
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
@@ -432,8 +482,13 @@ void TMain_Frm::QzButton4Click(TObject*) {
   // Only an absolute folder with a drive, named as Windows keeps it, is made:
   // a relative one would land below the installer's working folder. A tree
   // that cannot be made whole leaves no empty folders behind.
-  if (!IsUsableInstallFolder(folder) || !win::ForceDirectories(folder)) {
-    ShowPathError();
+  const FolderRefusal refusal = InstallFolderRefusal(folder);
+  if (refusal != FolderRefusal::kNone) {
+    ShowPathError(RefusalText(refusal));
+    return;
+  }
+  if (!win::ForceDirectories(folder)) {
+    ShowPathError(MachineRefusalText(folder));
     return;
   }
   SetupPath_edt->SetText(folder);

@@ -202,23 +202,39 @@ class CustomInstall(WizardTestCase):
         click(CUSTOM)  # now "返回"
         self.assertFalse(self.wait_for_state(START_PAGE, ONE_CLICK_LAYOUT)[2])
 
-    def test_a_bad_folder_shows_the_path_error_and_changes_nothing(self):
+    def test_a_bad_folder_shows_the_path_error_with_its_reason_and_changes_nothing(self):
+        # A file where a folder of the typed path would be.
+        in_the_way = os.path.join(self.drive_target, "blocked")
+        with open(in_the_way, "wb"):
+            pass
         self.open_wizard()
         click(CUSTOM)
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
-        # Empty, a drive that does not exist, relative (it would land below
-        # the installer's working folder), a name Windows would not keep.
-        for typed in ("", "Q:\\Games\\", "games", "D:\\games \\"):
+        # Each refused folder with the sentence that says why.
+        cases = (("", "请输入安装路径。"),
+                 ("Q:\\Games\\", "找不到该驱动器，请选择存在的磁盘。"),
+                 ("games", "安装路径必须以盘符开头，例如 D:\\Games。"),
+                 ("\\\\server\\share", "不能安装到网络路径，请选择本机磁盘上的文件夹。"),
+                 ("D:\\games \\", "文件夹名称不能以空格或句点结尾。"),
+                 ("D:\\games.", "文件夹名称不能以空格或句点结尾。"),
+                 ("D:\\con", "文件夹名称不能是系统保留的设备名（如 CON、NUL、COM1）。"),
+                 ("D:\\ga?mes", "文件夹名称不能包含以下字符：< > : \" / | ? *"),
+                 ("D:\\blocked\\games", "路径中已有同名的文件，无法在那里创建文件夹。"))
+        for typed, reason in cases:
             with self.subTest(folder=typed):
                 set_folder_text(typed)
                 click(ONE_CLICK)  # "开始安装"
                 wait_until(lambda: harness.x_windows(PATH_ERROR_CAPTION), what="the path error")
-                self.assertIn(PATH_ERROR_TEXT, dialog_texts(PATH_ERROR_CAPTION))
+                texts = dialog_texts(PATH_ERROR_CAPTION)
+                self.assertIn(PATH_ERROR_TEXT, texts)
+                self.assertIn(reason, texts)
+                if typed == "D:\\blocked\\games":
+                    harness.screenshot("wizard-folder-reason")
                 harness.answer_message_box(PATH_ERROR_CAPTION)
                 wait_until(lambda: not harness.x_windows(PATH_ERROR_CAPTION), what="the path error to close")
                 self.assertEqual(self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)[3], typed)
         self.assertFalse(os.path.exists(self.install_dir))
-        self.assertEqual(os.listdir(self.drive_target), [], "a refused folder leaves no folders behind")
+        self.assertEqual(os.listdir(self.drive_target), ["blocked"], "a refused folder leaves no folders behind")
         self.assertFalse(os.path.exists(os.path.join(os.getcwd(), "games")))
         self.assertEqual(self.demo_starts(), [])
 
