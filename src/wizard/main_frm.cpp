@@ -12,6 +12,7 @@
 #include "engine/disk_space.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
+#include "setup/run_log.h"
 #include "ui/application.h"
 #include "ui/cancel_question.h"
 #include "ui/scale.h"
@@ -341,7 +342,8 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case InstallWorker::kEndMessage:
       worker_.Wait();  // ended already: the result is whole
       install_ended_ = true;
-      ShowOutcome(worker_.Result());
+      // A copy: a failed run's worker is made ready for the next one.
+      ShowOutcome(engine::InstallResult(worker_.Result()));
       return 0;
     default:
       break;
@@ -563,6 +565,17 @@ bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
                              MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }
 
+void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
+  win::ShowMessageBox(Handle(), message, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+  worker_.Reset();
+  install_ended_ = false;
+  sequence_started_ = false;
+  phase_ = engine::InstallPhase::kVerifying;
+  ShowProgress(0);
+  SelectPage(0);
+  SetLayoutMode(lmCustom);
+}
+
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
   const int exit_code = engine::ExitCodeOf(result.outcome);
   if (inputs_.passive) {
@@ -581,24 +594,30 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       Close();
       return;
     case engine::InstallOutcome::kNotEnoughSpace:
-      // The wizard stays, as after a failed step, and says how much is
-      // needed and free.
+      // Back to the folder, with how much is needed and free; a close from
+      // here on ends with the run's code.
       Application().SetExitCode(exit_code);
-      win::ShowMessageBox(Handle(),
-                          std::string(win::Utf8From936(texts::kNotEnoughSpaceText))
-                              .append("\n")
-                              .append(win::Utf8From936(texts::kSpaceNeededLabel))
-                              .append(engine::SizeText(result.space_needed))
-                              .append("\n")
-                              .append(win::Utf8From936(texts::kSpaceFreeLabel))
-                              .append(engine::SizeText(result.space_free)),
-                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+      ReturnToCustomLayout(std::string(win::Utf8From936(texts::kNotEnoughSpaceText))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kSpaceNeededLabel))
+                               .append(engine::SizeText(result.space_needed))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kSpaceFreeLabel))
+                               .append(engine::SizeText(result.space_free))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kFreeSpaceAdviceText)));
       return;
-    case engine::InstallOutcome::kStepFailed:
-      // The wizard stays; a close from here on ends with the step's code.
+    case engine::InstallOutcome::kStepFailed: {
+      // The player reads what to do; the system's own text and code go to
+      // the log, which the box names (one is made when none was asked for).
       Application().SetExitCode(exit_code);
-      win::ShowMessageBox(Handle(), result.error, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+      const std::string log = run_log::OpenedOrMade("zandor-setup");
+      run_log::Failure(engine::PhaseText(result.phase), result.error);
+      std::string message = win::Utf8From936(texts::kStepFailedText);
+      if (!log.empty()) message.append("\n").append(win::Utf8From936(texts::kLogNamedText)).append(log);
+      ReturnToCustomLayout(message);
       return;
+    }
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
       Application().SetExitCode(exit_code);

@@ -402,6 +402,76 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.installer.wait(), 0)
 
 
+class FailuresLeadBack(WizardTestCase):
+    """A run that cannot install where the player asked goes back to the
+    custom layout with the folder editable; another folder then works. The
+    drives are small file systems mounted as drive E: (as root)."""
+
+    def mount_drive(self, size, read_only_folder=None):
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small disk needs root")
+        disk = tempfile.mkdtemp(dir=self.sandbox)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", disk],
+                          capture_output=True).returncode != 0:
+            self.skipTest("no tmpfs can be mounted here")
+        self.addCleanup(lambda: subprocess.run(["umount", "-l", disk], capture_output=True))
+        if read_only_folder:
+            os.makedirs(os.path.join(disk, read_only_folder))
+            subprocess.run(["mount", "-o", "remount,ro", disk], check=True, capture_output=True)
+        inner_root = os.environ.get("ZANDOR_MACHINE32_ROOT")
+        if inner_root:
+            # The i686 machine's Wine sees the project through a bind mount
+            # of its own, which does not show mounts made below it later.
+            inner = inner_root + disk
+            os.makedirs(inner, exist_ok=True)
+            subprocess.run(["mount", "--bind", disk, inner], check=True, capture_output=True)
+            self.addCleanup(lambda: subprocess.run(["umount", "-l", inner], capture_output=True))
+        link = os.path.join(os.environ.get("WINEPREFIX", os.path.join(harness.SOURCE_DIR, "build", "wineprefix")),
+                            "dosdevices", "e:")
+        if os.path.lexists(link):
+            self.skipTest("drive E: of the prefix is in use")
+        os.symlink(disk, link)
+        self.addCleanup(lambda: os.path.lexists(link) and os.remove(link))
+        return disk
+
+    def fail_then_install_elsewhere(self, typed, expected, screenshot):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        set_folder_text(typed)
+        click(ONE_CLICK)  # "开始安装"
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the failure's message")
+        texts = dialog_texts(SYSTEM_PROMPT)
+        for line in expected:
+            self.assertTrue(any(line in t for t in texts), (line, texts))
+        harness.screenshot(screenshot)
+        harness.answer_message_box(SYSTEM_PROMPT)
+        # One message, then the folder again, editable.
+        state = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        self.assertTrue(state.box_shown, "the folder box is shown")
+        self.assertFalse(harness.x_windows(SYSTEM_PROMPT), "one message")
+        set_folder_text("C:\\Program Files")  # the default folder's parent
+        click(ONE_CLICK)
+        self.wait_for_state(FINISH_PAGE, timeout=120)
+        self.assert_package_installed(self.install_dir)
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
+        return texts
+
+    def test_a_drive_too_small_says_so_and_another_folder_then_installs(self):
+        disk = self.mount_drive("64k")
+        self.fail_then_install_elsewhere("E:\\Games", ["磁盘空间不足", "需要空间：", "可用空间："],
+                                         "wizard-not-enough-space")
+        self.assertEqual(os.listdir(disk), ["games"], "nothing but the folder the player asked for")
+
+    def test_a_folder_nothing_can_be_written_in_gives_one_error_and_the_folder_back(self):
+        self.mount_drive("16m", read_only_folder="zandor")
+        texts = self.fail_then_install_elsewhere("E:\\", ["安装未能完成", "详细信息已写入日志文件："],
+                                                 "wizard-step-failed")
+        log = next(t for t in texts if "详细信息已写入日志文件：" in t).split("：", 1)[1]
+        self.assertTrue(os.path.exists(harness.unixpath(log)), log)
+
+
 class Keyboard(WizardTestCase):
     def test_enter_installs_and_on_the_finish_page_starts_the_client(self):
         self.open_wizard()
