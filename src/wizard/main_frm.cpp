@@ -333,7 +333,15 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case InstallWorker::kPhaseMessage:
       phase_ = static_cast<engine::InstallPhase>(wparam);
       sequence_started_ = true;
+      // While files are put in place a shutdown would leave a half-made
+      // client: Windows is asked to wait, with the reason it shows.
+      if (phase_ == engine::InstallPhase::kExtracting)
+        ::ShutdownBlockReasonCreate(Handle(), win::Wide936(texts::kShutdownBlockReason).c_str());
       return 0;
+    case WM_QUERYENDSESSION:
+      // Cut off anyway, the install is repaired by the next run.
+      if (InstallUnderWay()) return FALSE;
+      break;
     case InstallWorker::kProgressMessage:
       ShowProgress(static_cast<int>(wparam));
       return 0;
@@ -342,6 +350,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case InstallWorker::kEndMessage:
       worker_.Wait();  // ended already: the result is whole
       install_ended_ = true;
+      ::ShutdownBlockReasonDestroy(Handle());
       // A copy: a failed run's worker is made ready for the next one.
       ShowOutcome(engine::InstallResult(worker_.Result()));
       return 0;

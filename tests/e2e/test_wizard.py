@@ -314,6 +314,17 @@ class CancelAndFailures(WizardTestCase):
                    what="the unpacking to begin")
         click(CLOSE)
 
+    def test_windows_is_asked_to_wait_while_files_are_put_in_place(self):
+        self.open_wizard(self.slow_installer())
+        click(ONE_CLICK)
+        wait_until(lambda: getattr(wizard(), "phase", None) == "extracting", interval=0.02,
+                   what="the unpacking to begin")
+        self.assertEqual(harness.wintool("queryend")[1].strip(), "0", "a shutdown now is asked to wait")
+        self.wait_for_state(FINISH_PAGE, timeout=120)
+        self.assertEqual(harness.wintool("queryend")[1].strip(), "1", "once installed, nothing holds it")
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
+
     def test_a_damaged_stream_is_told_and_the_run_ends_with_3_having_left_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
             data = bytearray(f.read())

@@ -68,6 +68,7 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kUnknownSwitchText, "无法识别的命令行参数："},
       {kSwitchFolderErrorText, "命令行指定的安装路径无效："},
       {kCancelConfirmText, "确定要取消安装吗？"},
+      {kShutdownBlockReason, "正在安装 Zandor，请等待安装完成后再关机。"},
       {kStepFailedText, "安装未能完成。请确认安装位置可以写入、磁盘空间充足后重试，或选择其他安装位置。"},
       {kFreeSpaceAdviceText, "请释放磁盘空间后重试，或选择其他安装位置。"},
       {kLogNamedText, "详细信息已写入日志文件："},
