@@ -30,11 +30,12 @@ std::size_t Utf16UnitsAt(unsigned char byte) {
 }
 
 // One folder name: the bytes between two separators, its length in UTF-16 units.
-bool IsUsableFolderName(std::string_view name, std::size_t units) {
-  if (name.empty() || units > kMaxNameLength) return false;
+FolderRefusal FolderNameRefusal(std::string_view name, std::size_t units) {
+  if (name.empty()) return FolderRefusal::kEmptyName;
+  if (units > kMaxNameLength) return FolderRefusal::kNameTooLong;
   // No byte of a multi-byte character is a space or a dot.
-  if (name.back() == ' ' || name.back() == '.') return false;
-  return !IsDeviceName(name);
+  if (name.back() == ' ' || name.back() == '.') return FolderRefusal::kTrailingDotOrSpace;
+  return IsDeviceName(name) ? FolderRefusal::kDeviceName : FolderRefusal::kNone;
 }
 
 bool IsForbiddenInName(unsigned char c) {
@@ -43,23 +44,30 @@ bool IsForbiddenInName(unsigned char c) {
 
 }  // namespace
 
-bool IsUsableInstallFolder(std::string_view folder) {
-  if (folder.size() < 4 || !IsDriveLetter(folder[0]) || folder[1] != ':' || folder[2] != '\\') return false;
+FolderRefusal InstallFolderRefusal(std::string_view folder) {
+  if (folder.empty()) return FolderRefusal::kEmpty;
+  if (folder.starts_with("\\\\") || folder.starts_with("//")) return FolderRefusal::kNetworkPath;
+  if (folder.size() < 3 || !IsDriveLetter(folder[0]) || folder[1] != ':' || folder[2] != '\\')
+    return FolderRefusal::kNoDrive;
+  if (folder.size() == 3) return FolderRefusal::kRootOnly;
   std::size_t name_start = 3;
   std::size_t units = 0;
-  for (std::size_t i = 3; i < folder.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(folder[i]);
+  for (std::size_t i = 3; i <= folder.size(); ++i) {
+    const unsigned char c = i < folder.size() ? static_cast<unsigned char>(folder[i]) : '\\';
     if (c == '\\') {
-      if (!IsUsableFolderName(folder.substr(name_start, i - name_start), units)) return false;
+      const FolderRefusal refusal = FolderNameRefusal(folder.substr(name_start, i - name_start), units);
+      if (refusal != FolderRefusal::kNone) return refusal;
       name_start = i + 1;
       units = 0;
       continue;
     }
-    if (IsForbiddenInName(c)) return false;
+    if (IsForbiddenInName(c)) return FolderRefusal::kForbiddenCharacter;
     units += Utf16UnitsAt(c);
   }
-  return IsUsableFolderName(folder.substr(name_start), units);
+  return FolderRefusal::kNone;
 }
+
+bool IsUsableInstallFolder(std::string_view folder) { return InstallFolderRefusal(folder) == FolderRefusal::kNone; }
 
 std::string NormalizeInstallFolder(std::string_view text) {
   std::string folder = utf8::AsciiLower(text);

@@ -26,4 +26,20 @@ std::string NormalizeInstallFolder(std::string_view text);
 //   "d:\games\zandor" yes    "games\zandor", "d:games", "d:\games \zandor" no
 bool IsUsableInstallFolder(std::string_view folder);
 
+// Why a normalised folder cannot be installed into as it is written, the
+// first fault met from the left; kNone for a usable one.
+enum class FolderRefusal {
+  kNone,
+  kEmpty,               // nothing typed
+  kNetworkPath,         // "\\server\share\..."
+  kNoDrive,             // relative, or no drive letter and backslash
+  kRootOnly,            // the drive itself ("d:\")
+  kForbiddenCharacter,  // < > : " / | ? * or a control character
+  kEmptyName,           // two backslashes in a row
+  kTrailingDotOrSpace,  // "games." or "games " (also "." and "..")
+  kDeviceName,          // con, nul, com1, lpt1.dir, ...
+  kNameTooLong,         // more than 255 UTF-16 units in one name
+};
+FolderRefusal InstallFolderRefusal(std::string_view folder);
+
 }  // namespace zandor

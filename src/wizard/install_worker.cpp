@@ -33,6 +33,15 @@ void InstallWorker::Start(HWND window, engine::InstallJob job, std::unique_ptr<P
   if (!thread_) win::ThrowLastError("CreateThread");
 }
 
+void InstallWorker::Reset() {
+  Wait();
+  thread_.reset();
+  package_.reset();
+  job_ = {};
+  result_ = {};
+  pacer_ = ProgressPacer(kProgressInterval);
+}
+
 void InstallWorker::Wait() {
   if (!thread_) return;
   HANDLE thread = thread_.get();

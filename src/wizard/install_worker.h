@@ -43,6 +43,9 @@ class InstallWorker {
   // worker; throws a Win32Error when no thread can be made.
   void Start(HWND window, engine::InstallJob job, std::unique_ptr<PackageSource> package);
   bool Started() const { return static_cast<bool>(thread_); }
+  // Once a run has ended without a stop asked for (its end message arrived):
+  // ready for another, as a worker never started.
+  void Reset();
 
   // Asks the run to stop; it ends within a piece of a file.
   void Stop() { stop_.Set(); }

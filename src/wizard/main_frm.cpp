@@ -12,6 +12,7 @@
 #include "engine/disk_space.h"
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
+#include "setup/run_log.h"
 #include "ui/application.h"
 #include "ui/cancel_question.h"
 #include "ui/scale.h"
@@ -332,7 +333,15 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case InstallWorker::kPhaseMessage:
       phase_ = static_cast<engine::InstallPhase>(wparam);
       sequence_started_ = true;
+      // While files are put in place a shutdown would leave a half-made
+      // client: Windows is asked to wait, with the reason it shows.
+      if (phase_ == engine::InstallPhase::kExtracting)
+        ::ShutdownBlockReasonCreate(Handle(), win::Wide936(texts::kShutdownBlockReason).c_str());
       return 0;
+    case WM_QUERYENDSESSION:
+      // Cut off anyway, the install is repaired by the next run.
+      if (InstallUnderWay()) return FALSE;
+      break;
     case InstallWorker::kProgressMessage:
       ShowProgress(static_cast<int>(wparam));
       return 0;
@@ -341,7 +350,9 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case InstallWorker::kEndMessage:
       worker_.Wait();  // ended already: the result is whole
       install_ended_ = true;
-      ShowOutcome(worker_.Result());
+      ::ShutdownBlockReasonDestroy(Handle());
+      // A copy: a failed run's worker is made ready for the next one.
+      ShowOutcome(engine::InstallResult(worker_.Result()));
       return 0;
     default:
       break;
@@ -418,13 +429,63 @@ void TMain_Frm::QzButton1Click(TObject* sender) {
 void TMain_Frm::QzButton2Click(TObject*) { SetLayoutMode(layout_mode_ == lmCustom ? lmOneClick : lmCustom); }
 
 void TMain_Frm::QzButton3Click(TObject*) {
-  const std::string folder = BrowseForFolder("", *this);
-  if (!folder.empty()) SetupPath_edt->SetText(folder);
+  // Opened at the box's folder; what is picked goes through the rule the box's
+  // text does, so the box shows the folder the files will go to.
+  const std::string picked =
+      BrowseForFolder(win::Utf8From936(texts::kBrowseTitle), NormalizeInstallFolder(SetupPath_edt->Text()), *this);
+  if (!picked.empty()) SetupPath_edt->SetText(NormalizeInstallFolder(picked));
 }
 
-void TMain_Frm::ShowPathError() {
-  win::ShowMessageBox(Handle(), win::Utf8From936(texts::kPathErrorText), win::Utf8From936(texts::kPathErrorCaption),
-                      MB_OK | MB_ICONWARNING);
+namespace {
+
+// The sentence for each refused folder, in code page 936.
+const char* RefusalText(FolderRefusal refusal) {
+  switch (refusal) {
+    case FolderRefusal::kEmpty:
+      return texts::kFolderEmptyText;
+    case FolderRefusal::kNetworkPath:
+      return texts::kFolderNetworkText;
+    case FolderRefusal::kNoDrive:
+      return texts::kFolderNoDriveText;
+    case FolderRefusal::kRootOnly:
+      return texts::kFolderRootOnlyText;
+    case FolderRefusal::kForbiddenCharacter:
+      return texts::kFolderForbiddenCharacterText;
+    case FolderRefusal::kEmptyName:
+      return texts::kFolderEmptyNameText;
+    case FolderRefusal::kTrailingDotOrSpace:
+      return texts::kFolderTrailingDotOrSpaceText;
+    case FolderRefusal::kDeviceName:
+      return texts::kFolderDeviceNameText;
+    case FolderRefusal::kNameTooLong:
+      return texts::kFolderNameTooLongText;
+    case FolderRefusal::kNone:
+      break;
+  }
+  return texts::kFolderNotCreatedText;
+}
+
+// Why a folder the rule takes cannot be made on this machine: no such drive,
+// or a file where one of its folders would be.
+const char* MachineRefusalText(const std::string& folder) {
+  const std::wstring root = win::Wide(folder.substr(0, 3));
+  if (::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) return texts::kFolderMissingDriveText;
+  for (std::size_t end = folder.find('\\', 3);; end = folder.find('\\', end + 1)) {
+    const std::wstring part = win::Wide(folder.substr(0, end));
+    const DWORD attributes = ::GetFileAttributesW(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return texts::kFolderFileInWayText;
+    if (end == std::string::npos) break;
+  }
+  return texts::kFolderNotCreatedText;
+}
+
+}  // namespace
+
+void TMain_Frm::ShowPathError(const char* reason) {
+  win::ShowMessageBox(
+      Handle(), std::string(win::Utf8From936(texts::kPathErrorText)).append("\n").append(win::Utf8From936(reason)),
+      win::Utf8From936(texts::kPathErrorCaption), MB_OK | MB_ICONWARNING);
 }
 
 void TMain_Frm::QzButton4Click(TObject*) {
@@ -432,8 +493,13 @@ void TMain_Frm::QzButton4Click(TObject*) {
   // Only an absolute folder with a drive, named as Windows keeps it, is made:
   // a relative one would land below the installer's working folder. A tree
   // that cannot be made whole leaves no empty folders behind.
-  if (!IsUsableInstallFolder(folder) || !win::ForceDirectories(folder)) {
-    ShowPathError();
+  const FolderRefusal refusal = InstallFolderRefusal(folder);
+  if (refusal != FolderRefusal::kNone) {
+    ShowPathError(RefusalText(refusal));
+    return;
+  }
+  if (!win::ForceDirectories(folder)) {
+    ShowPathError(MachineRefusalText(folder));
     return;
   }
   SetupPath_edt->SetText(folder);
@@ -451,7 +517,15 @@ void TMain_Frm::QzButton6Click(TObject*) {
   Close();
 }
 
-void TMain_Frm::btncloseClick(TObject*) { Close(); }
+// The corner close button: during an install the same as the cancel button,
+// asked first.
+void TMain_Frm::btncloseClick(TObject* sender) {
+  if (InstallUnderWay()) {
+    QzButton6Click(sender);
+    return;
+  }
+  Close();
+}
 
 bool TMain_Frm::CancelConfirmed() {
   worker_.Hold();
@@ -500,6 +574,17 @@ bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
                              MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
 }
 
+void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
+  win::ShowMessageBox(Handle(), message, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+  worker_.Reset();
+  install_ended_ = false;
+  sequence_started_ = false;
+  phase_ = engine::InstallPhase::kVerifying;
+  ShowProgress(0);
+  SelectPage(0);
+  SetLayoutMode(lmCustom);
+}
+
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
   const int exit_code = engine::ExitCodeOf(result.outcome);
   if (inputs_.passive) {
@@ -518,24 +603,30 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       Close();
       return;
     case engine::InstallOutcome::kNotEnoughSpace:
-      // The wizard stays, as after a failed step, and says how much is
-      // needed and free.
+      // Back to the folder, with how much is needed and free; a close from
+      // here on ends with the run's code.
       Application().SetExitCode(exit_code);
-      win::ShowMessageBox(Handle(),
-                          std::string(win::Utf8From936(texts::kNotEnoughSpaceText))
-                              .append("\n")
-                              .append(win::Utf8From936(texts::kSpaceNeededLabel))
-                              .append(engine::SizeText(result.space_needed))
-                              .append("\n")
-                              .append(win::Utf8From936(texts::kSpaceFreeLabel))
-                              .append(engine::SizeText(result.space_free)),
-                          win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+      ReturnToCustomLayout(std::string(win::Utf8From936(texts::kNotEnoughSpaceText))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kSpaceNeededLabel))
+                               .append(engine::SizeText(result.space_needed))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kSpaceFreeLabel))
+                               .append(engine::SizeText(result.space_free))
+                               .append("\n")
+                               .append(win::Utf8From936(texts::kFreeSpaceAdviceText)));
       return;
-    case engine::InstallOutcome::kStepFailed:
-      // The wizard stays; a close from here on ends with the step's code.
+    case engine::InstallOutcome::kStepFailed: {
+      // The player reads what to do; the system's own text and code go to
+      // the log, which the box names (one is made when none was asked for).
       Application().SetExitCode(exit_code);
-      win::ShowMessageBox(Handle(), result.error, win::Utf8From936(texts::kSystemPromptCaption), MB_OK | MB_ICONERROR);
+      const std::string log = run_log::OpenedOrMade("zandor-setup");
+      run_log::Failure(engine::PhaseText(result.phase), result.error);
+      std::string message = win::Utf8From936(texts::kStepFailedText);
+      if (!log.empty()) message.append("\n").append(win::Utf8From936(texts::kLogNamedText)).append(log);
+      ReturnToCustomLayout(message);
       return;
+    }
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
       Application().SetExitCode(exit_code);

@@ -141,7 +141,11 @@ class TMain_Frm : public TForm {
   TQzButton* MainButton() const;
   TQzButton* PageCloseButton() const;
   void ShowProgress(int percent);
-  void ShowPathError();
+  // "安装路径错误，请选择！" and, on its own line, why (a code page 936 text).
+  void ShowPathError(const char* reason);
+  // After a run that failed: the message (UTF-8), then back to the custom
+  // layout with the folder editable and a new run possible.
+  void ReturnToCustomLayout(const std::string& message);
   // True: try the files again.
   bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);

@@ -19,6 +19,7 @@ from test_install import InstallTestCase  # noqa: E402
 PATH_ERROR_CAPTION = "提示信息"
 PATH_ERROR_TEXT = "安装路径错误，请选择！"
 HOLD_FILE = os.path.join(harness.BUILD_DIR, "e2e-tools", "hold_file.exe")
+MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 
 # Where the wizard's controls lie, in window coordinates (their centres).
 ONE_CLICK = (303, 418)      # QzButton1: "一键安装" / "开始安装"
@@ -26,6 +27,7 @@ CUSTOM = (469, 431)         # QzButton2: "自定义" / "返回"
 CLOSE = (668, 15)           # the corner close button of every 680 x 480 page
 AUTORUN_BOX = (283, 358)    # RzCheckBox1 on the finish page
 FINISH = (340, 418)         # QzButton5 on the finish page
+CANCEL = (342, 422)         # QzButton6 on the custom path's installing page
 BACKGROUND = (120, 120)     # a spot of page 1's background with nothing on it
 
 START_PAGE, CUSTOM_PAGE, FINISH_PAGE = 0, 2, 3
@@ -93,6 +95,23 @@ def dialog_texts(caption):
     return harness.wintool("dialogtext", caption)[1].splitlines()
 
 
+def large_package(folder, megabytes):
+    """A package of the demo client and one file of the given size, whose
+    bytes compress to about half (sixteen symbols, no repeat within zlib's
+    window); its path."""
+    import random
+    client = os.path.join(folder, "large_client")
+    for name in ("zandor.exe", "zdtip.exe"):
+        harness.copy_demo_program(name, client)
+    block = random.Random(7).randbytes(1 << 20).translate(bytes(65 + b % 16 for b in range(256)))
+    with open(os.path.join(client, "large.dat"), "wb") as f:
+        for _ in range(megabytes):
+            f.write(block)
+    package = os.path.join(folder, "large_package.bin")
+    subprocess.run([MKPAYLOAD, "-o", package, client], check=True, stdout=subprocess.DEVNULL, timeout=300)
+    return package
+
+
 class WizardTestCase(InstallTestCase):
     def setUp(self):
         super().setUp()
@@ -112,6 +131,12 @@ class WizardTestCase(InstallTestCase):
         phases only move on, so a later look cannot miss it)."""
         return wait_until(lambda: isinstance(s := wizard(), tuple) and PHASES.index(s.phase) >= PHASES.index(phase)
                           and s, timeout, what=f"the install to reach {phase}")
+
+    def slow_installer(self):
+        """An installer whose package takes a few seconds to put in."""
+        exe = self.make_installer()
+        harness.attach_package(exe, large_package(self.sandbox, 256))
+        return exe
 
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]
@@ -177,23 +202,39 @@ class CustomInstall(WizardTestCase):
         click(CUSTOM)  # now "返回"
         self.assertFalse(self.wait_for_state(START_PAGE, ONE_CLICK_LAYOUT)[2])
 
-    def test_a_bad_folder_shows_the_path_error_and_changes_nothing(self):
+    def test_a_bad_folder_shows_the_path_error_with_its_reason_and_changes_nothing(self):
+        # A file where a folder of the typed path would be.
+        in_the_way = os.path.join(self.drive_target, "blocked")
+        with open(in_the_way, "wb"):
+            pass
         self.open_wizard()
         click(CUSTOM)
         self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
-        # Empty, a drive that does not exist, relative (it would land below
-        # the installer's working folder), a name Windows would not keep.
-        for typed in ("", "Q:\\Games\\", "games", "D:\\games \\"):
+        # Each refused folder with the sentence that says why.
+        cases = (("", "请输入安装路径。"),
+                 ("Q:\\Games\\", "找不到该驱动器，请选择存在的磁盘。"),
+                 ("games", "安装路径必须以盘符开头，例如 D:\\Games。"),
+                 ("\\\\server\\share", "不能安装到网络路径，请选择本机磁盘上的文件夹。"),
+                 ("D:\\games \\", "文件夹名称不能以空格或句点结尾。"),
+                 ("D:\\games.", "文件夹名称不能以空格或句点结尾。"),
+                 ("D:\\con", "文件夹名称不能是系统保留的设备名（如 CON、NUL、COM1）。"),
+                 ("D:\\ga?mes", "文件夹名称不能包含以下字符：< > : \" / | ? *"),
+                 ("D:\\blocked\\games", "路径中已有同名的文件，无法在那里创建文件夹。"))
+        for typed, reason in cases:
             with self.subTest(folder=typed):
                 set_folder_text(typed)
                 click(ONE_CLICK)  # "开始安装"
                 wait_until(lambda: harness.x_windows(PATH_ERROR_CAPTION), what="the path error")
-                self.assertIn(PATH_ERROR_TEXT, dialog_texts(PATH_ERROR_CAPTION))
+                texts = dialog_texts(PATH_ERROR_CAPTION)
+                self.assertIn(PATH_ERROR_TEXT, texts)
+                self.assertIn(reason, texts)
+                if typed == "D:\\blocked\\games":
+                    harness.screenshot("wizard-folder-reason")
                 harness.answer_message_box(PATH_ERROR_CAPTION)
                 wait_until(lambda: not harness.x_windows(PATH_ERROR_CAPTION), what="the path error to close")
                 self.assertEqual(self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)[3], typed)
         self.assertFalse(os.path.exists(self.install_dir))
-        self.assertEqual(os.listdir(self.drive_target), [], "a refused folder leaves no folders behind")
+        self.assertEqual(os.listdir(self.drive_target), ["blocked"], "a refused folder leaves no folders behind")
         self.assertFalse(os.path.exists(os.path.join(os.getcwd(), "games")))
         self.assertEqual(self.demo_starts(), [])
 
@@ -222,32 +263,67 @@ class CustomInstall(WizardTestCase):
 
 
 class CancelAndFailures(WizardTestCase):
-    def test_cancel_during_the_install_ends_the_program_and_does_nothing_more(self):
-        from test_wizard_responsive import large_package
-        exe = self.make_installer()
-        harness.attach_package(exe, large_package(self.sandbox, 256))
-        self.open_wizard(exe)
-        # The close button once the unpacking of a large file is under way
-        # asks first, and the run waits at its next look for the answer; 是
-        # stops it within a piece, and what it wrote goes with it.
+    def test_cancel_asks_first_and_only_yes_ends_the_install(self):
+        # A package that takes a few seconds to put in: the cancel reaches
+        # the wizard while the install is under way.
+        exe = self.slow_installer()
+        ways = (("the corner close button", lambda: click(ONE_CLICK, CLOSE), "n"),
+                ("Alt+F4", lambda: press("Return alt+F4"), "y"),
+                ("the cancel button of the custom path", lambda: click(CUSTOM, ONE_CLICK, CANCEL), "n"),
+                ("the corner close button", lambda: click(ONE_CLICK, CLOSE), "y"),
+                ("the corner close button during the unpacking", self.close_while_unpacking, "y"))
+        for way, cancel, answer in ways:
+            with self.subTest(way=way, answer=answer):
+                self.reset_machine()
+                self.reset_files()
+                if os.path.exists(self.demo_log):
+                    os.remove(self.demo_log)
+                self.server.settle()
+                reports_before = self.install_reports()
+                self.open_wizard(exe)
+                cancel()
+                wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+                self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
+                if "custom" in way:
+                    harness.screenshot("wizard-cancel-question")
+                harness.press_key(SYSTEM_PROMPT, answer)
+                if answer == "n":
+                    # 否: the install goes on to its end.
+                    self.wait_for_state(FINISH_PAGE, timeout=120)
+                    self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+                    click(FINISH)
+                    self.assertEqual(self.installer.wait(), 0)
+                    continue
+                # 是 stops it in its first steps, before anything is written.
+                self.assertEqual(self.installer.wait(), 1, "a cancelled install")
+                # The run stops within a piece of a file, and what it wrote
+                # goes with it.
+                self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
+                self.assertFalse(os.path.exists(os.path.join(self.install_dir, "large.dat")))
+                self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
+                self.assertFalse(os.path.exists(self.programs))
+                self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
+                self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
+                self.server.settle()
+                self.assertEqual(self.install_reports(), reports_before)
+                self.assert_no_demo_program_started()
+
+    def close_while_unpacking(self):
         click(ONE_CLICK)
         wait_until(lambda: getattr(wizard(), "phase", None) == "extracting", interval=0.02,
                    what="the unpacking to begin")
         click(CLOSE)
-        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
-        self.assertIn("确定要取消安装吗？", harness.wintool("dialogtext", SYSTEM_PROMPT)[1])
-        harness.press_key(SYSTEM_PROMPT, "y")
-        self.assertEqual(self.installer.wait(), 1, "a cancelled install")
-        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
-        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "large.dat")))
-        self.assertFalse(os.path.exists(os.path.join(self.install_dir, "Install.log")))
-        self.assertFalse(os.path.exists(os.path.join(self.desktop, "Zandor.lnk")))
-        self.assertFalse(os.path.exists(self.programs))
-        self.assertIsNone(reg_query(harness.UNINSTALL_KEY, "DisplayName"))
-        self.assertIsNone(reg_query(harness.PRODUCT_KEY, "path"))
-        self.server.settle()
-        self.assertEqual(self.install_reports(), [])
-        self.assert_no_demo_program_started()
+
+    def test_windows_is_asked_to_wait_while_files_are_put_in_place(self):
+        self.open_wizard(self.slow_installer())
+        click(ONE_CLICK)
+        wait_until(lambda: getattr(wizard(), "phase", None) == "extracting", interval=0.02,
+                   what="the unpacking to begin")
+        self.assertEqual(harness.wintool("queryend")[1].strip(), "0", "a shutdown now is asked to wait")
+        self.wait_for_state(FINISH_PAGE, timeout=120)
+        self.assertEqual(harness.wintool("queryend")[1].strip(), "1", "once installed, nothing holds it")
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
 
     def test_a_damaged_stream_is_told_and_the_run_ends_with_3_having_left_nothing(self):
         with open(os.path.join(harness.BUILD_DIR, "demo", "demo_package.bin"), "rb") as f:
@@ -337,6 +413,76 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.installer.wait(), 0)
 
 
+class FailuresLeadBack(WizardTestCase):
+    """A run that cannot install where the player asked goes back to the
+    custom layout with the folder editable; another folder then works. The
+    drives are small file systems mounted as drive E: (as root)."""
+
+    def mount_drive(self, size, read_only_folder=None):
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small disk needs root")
+        disk = tempfile.mkdtemp(dir=self.sandbox)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", disk],
+                          capture_output=True).returncode != 0:
+            self.skipTest("no tmpfs can be mounted here")
+        self.addCleanup(lambda: subprocess.run(["umount", "-l", disk], capture_output=True))
+        if read_only_folder:
+            os.makedirs(os.path.join(disk, read_only_folder))
+            subprocess.run(["mount", "-o", "remount,ro", disk], check=True, capture_output=True)
+        inner_root = os.environ.get("ZANDOR_MACHINE32_ROOT")
+        if inner_root:
+            # The i686 machine's Wine sees the project through a bind mount
+            # of its own, which does not show mounts made below it later.
+            inner = inner_root + disk
+            os.makedirs(inner, exist_ok=True)
+            subprocess.run(["mount", "--bind", disk, inner], check=True, capture_output=True)
+            self.addCleanup(lambda: subprocess.run(["umount", "-l", inner], capture_output=True))
+        link = os.path.join(os.environ.get("WINEPREFIX", os.path.join(harness.SOURCE_DIR, "build", "wineprefix")),
+                            "dosdevices", "e:")
+        if os.path.lexists(link):
+            self.skipTest("drive E: of the prefix is in use")
+        os.symlink(disk, link)
+        self.addCleanup(lambda: os.path.lexists(link) and os.remove(link))
+        return disk
+
+    def fail_then_install_elsewhere(self, typed, expected, screenshot):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        set_folder_text(typed)
+        click(ONE_CLICK)  # "开始安装"
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the failure's message")
+        texts = dialog_texts(SYSTEM_PROMPT)
+        for line in expected:
+            self.assertTrue(any(line in t for t in texts), (line, texts))
+        harness.screenshot(screenshot)
+        harness.answer_message_box(SYSTEM_PROMPT)
+        # One message, then the folder again, editable.
+        state = self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        self.assertTrue(state.box_shown, "the folder box is shown")
+        self.assertFalse(harness.x_windows(SYSTEM_PROMPT), "one message")
+        set_folder_text("C:\\Program Files")  # the default folder's parent
+        click(ONE_CLICK)
+        self.wait_for_state(FINISH_PAGE, timeout=120)
+        self.assert_package_installed(self.install_dir)
+        click(FINISH)
+        self.assertEqual(self.installer.wait(), 0)
+        return texts
+
+    def test_a_drive_too_small_says_so_and_another_folder_then_installs(self):
+        disk = self.mount_drive("64k")
+        self.fail_then_install_elsewhere("E:\\Games", ["磁盘空间不足", "需要空间：", "可用空间："],
+                                         "wizard-not-enough-space")
+        self.assertEqual(os.listdir(disk), ["games"], "nothing but the folder the player asked for")
+
+    def test_a_folder_nothing_can_be_written_in_gives_one_error_and_the_folder_back(self):
+        self.mount_drive("16m", read_only_folder="zandor")
+        texts = self.fail_then_install_elsewhere("E:\\", ["安装未能完成", "详细信息已写入日志文件："],
+                                                 "wizard-step-failed")
+        log = next(t for t in texts if "详细信息已写入日志文件：" in t).split("：", 1)[1]
+        self.assertTrue(os.path.exists(harness.unixpath(log)), log)
+
+
 class Keyboard(WizardTestCase):
     def test_enter_installs_and_on_the_finish_page_starts_the_client(self):
         self.open_wizard()
@@ -366,12 +512,13 @@ class Keyboard(WizardTestCase):
         self.assertIsNotNone(reg_query(RUN_KEY, "Zandor"), "the box was checked with Space")
 
     def test_escape_is_the_close_button_of_each_page(self):
+        slow = self.slow_installer()
         for moment in ("start page", "install under way", "finish page"):
             with self.subTest(moment=moment):
                 self.reset_files()
                 if os.path.exists(self.demo_log):
                     os.remove(self.demo_log)
-                self.open_wizard()
+                self.open_wizard(slow if moment == "install under way" else None)
                 if moment == "install under way":
                     # Escape waits in the wizard's queue while it handles
                     # Enter, and reaches it once the install is under way.

@@ -9,27 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from test_wizard import FINISH_PAGE, ONE_CLICK, WizardTestCase, click  # noqa: E402
-
-MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
-
-
-def large_package(folder, megabytes):
-    """A package of the demo client and one file of the given size, whose
-    bytes compress to about half (sixteen symbols, no repeat within zlib's
-    window); its path."""
-    import random
-    client = os.path.join(folder, "large_client")
-    for name in ("zandor.exe", "zdtip.exe"):
-        harness.copy_demo_program(name, client)
-    block = random.Random(7).randbytes(1 << 20).translate(bytes(65 + b % 16 for b in range(256)))
-    with open(os.path.join(client, "large.dat"), "wb") as f:
-        for _ in range(megabytes):
-            f.write(block)
-    package = os.path.join(folder, "large_package.bin")
-    subprocess.run([MKPAYLOAD, "-o", package, client], check=True, stdout=subprocess.DEVNULL, timeout=300)
-    return package
-
+from test_wizard import FINISH_PAGE, ONE_CLICK, WizardTestCase, click, large_package  # noqa: E402
 
 class Responsiveness(WizardTestCase):
     # Far beyond what a window that answers takes, and far below the whole

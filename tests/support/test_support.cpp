@@ -155,6 +155,17 @@ void RemoveTree(const std::string& path) {
 
 std::string ReadFile(const std::string& path) { return win::ReadFileBytes(path); }
 
+std::string ReadSharedFile(const std::string& path) {
+  const win::UniqueHandle file(::CreateFileW(win::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw win::Win32Error("cannot open " + path, ::GetLastError());
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
 RunningProgram::RunningProgram(const std::string& exe, const std::string& arguments, bool stay) {
   if (stay) ::SetEnvironmentVariableW(L"ZANDOR_DEMO_STAY", L"1");
   std::wstring command = L"\"" + win::Wide(exe) + L"\"";

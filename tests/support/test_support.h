@@ -49,6 +49,9 @@ class TempFolder {
 
 void RemoveTree(const std::string& path);
 std::string ReadFile(const std::string& path);
+// The same for a file another process may be appending to (the demo programs'
+// start record): read while it stays open for writing.
+std::string ReadSharedFile(const std::string& path);
 
 // A started program; it is ended when the owner goes away, if still running.
 class RunningProgram {

@@ -32,51 +32,57 @@ TEST(NormalizeInstallFolder, LowerCasesTrimsAndAppendsTheProductFolder) {
   for (const auto& c : cases) EXPECT_EQ(zandor::NormalizeInstallFolder(c.typed), c.expected) << c.typed;
 }
 
-TEST(IsUsableInstallFolder, TakesOnlyAbsoluteFoldersWithADriveWhoseNamesWindowsKeeps) {
+// Each refused folder with the reason the player is told: the first fault
+// from the left.
+TEST(InstallFolderRefusal, TakesOnlyAbsoluteFoldersWithADriveWhoseNamesWindowsKeepsAndSaysWhy) {
+  using enum zandor::FolderRefusal;
   const std::string long_name(255, 'a');
   std::string long_korean;
   for (int i = 0; i < 255; ++i) long_korean += "\xED\x95\x9C";
   const struct {
     std::string folder;
-    bool usable;
+    zandor::FolderRefusal refusal;
   } cases[] = {
-      {"d:\\games\\zandor", true},
-      {"c:\\program files\\zandor", true},
-      {"D:\\Games\\zandor", true},
-      {"d:\\zandor", true},
-      {"d:\\" + long_name + "\\zandor", true},
-      {"d:\\.games\\zandor", true},  // a leading dot is kept by Windows
+      {"d:\\games\\zandor", kNone},
+      {"c:\\program files\\zandor", kNone},
+      {"D:\\Games\\zandor", kNone},
+      {"d:\\zandor", kNone},
+      {"d:\\" + long_name + "\\zandor", kNone},
+      {"d:\\.games\\zandor", kNone},  // a leading dot is kept by Windows
       // "d:\游戏\zandor", a folder for a user named Søren_한, and 255
       // characters of 한 (three bytes each) in one name.
-      {"d:\\\xE6\xB8\xB8\xE6\x88\x8F\\zandor", true},
-      {"d:\\S\xC3\xB8ren_\xED\x95\x9C\\zandor", true},
-      {"d:\\" + long_korean + "\\zandor", true},
+      {"d:\\\xE6\xB8\xB8\xE6\x88\x8F\\zandor", kNone},
+      {"d:\\S\xC3\xB8ren_\xED\x95\x9C\\zandor", kNone},
+      {"d:\\" + long_korean + "\\zandor", kNone},
       // Relative or without a drive: the folder would depend on the working
       // folder or its drive.
-      {"games\\zandor", false},
-      {"\\games\\zandor", false},
-      {"d:games\\zandor", false},
-      {"\\\\server\\share\\zandor", false},
-      {"1:\\zandor", false},
-      {"d:\\", false},
-      {"", false},
+      {"games\\zandor", kNoDrive},
+      {"\\games\\zandor", kNoDrive},
+      {"d:games\\zandor", kNoDrive},
+      {"\\\\server\\share\\zandor", kNetworkPath},
+      {"1:\\zandor", kNoDrive},
+      {"d:\\", kRootOnly},
+      {"", kEmpty},
       // Names Windows would change or refuse.
-      {"d:\\games \\zandor", false},
-      {"d:\\games.\\zandor", false},
-      {"d:\\games\\..\\zandor", false},
-      {"d:\\games\\\\zandor", false},
-      {"d:\\ga:mes\\zandor", false},
-      {"d:\\ga*mes\\zandor", false},
-      {"d:/games\\zandor", false},
-      {"d:\\ga\tmes\\zandor", false},
-      {"d:\\con\\zandor", false},
-      {"d:\\lpt1.dir\\zandor", false},
-      {"d:\\" + long_name + "a\\zandor", false},
-      {"d:\\" + long_korean + "a\\zandor", false},
+      {"d:\\games \\zandor", kTrailingDotOrSpace},
+      {"d:\\games.\\zandor", kTrailingDotOrSpace},
+      {"d:\\games\\..\\zandor", kTrailingDotOrSpace},
+      {"d:\\games\\\\zandor", kEmptyName},
+      {"d:\\ga:mes\\zandor", kForbiddenCharacter},
+      {"d:\\ga*mes\\zandor", kForbiddenCharacter},
+      {"d:/games\\zandor", kNoDrive},
+      {"d:\\ga\tmes\\zandor", kForbiddenCharacter},
+      {"d:\\con\\zandor", kDeviceName},
+      {"d:\\lpt1.dir\\zandor", kDeviceName},
+      {"d:\\" + long_name + "a\\zandor", kNameTooLong},
+      {"d:\\" + long_korean + "a\\zandor", kNameTooLong},
       // 254 characters and one beyond the basic plane (two UTF-16 units).
-      {"d:\\" + std::string(254, 'a') + "\xF0\x9F\x8E\xAE\\zandor", false},
+      {"d:\\" + std::string(254, 'a') + "\xF0\x9F\x8E\xAE\\zandor", kNameTooLong},
   };
-  for (const auto& c : cases) EXPECT_EQ(zandor::IsUsableInstallFolder(c.folder), c.usable) << c.folder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(zandor::InstallFolderRefusal(c.folder), c.refusal) << c.folder;
+    EXPECT_EQ(zandor::IsUsableInstallFolder(c.folder), c.refusal == kNone) << c.folder;
+  }
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ class InstallSequence : public ::testing::Test {
     for (int i = 0; i < 100; ++i) {
       starts.clear();
       if (win::FileExists(demo_log_))
-        for (const std::string& line : Lines(test::ReadFile(demo_log_))) {
+        for (const std::string& line : Lines(test::ReadSharedFile(demo_log_))) {
           if (line.compare(0, kStart.size(), kStart) != 0) continue;
           const std::size_t tab = line.find('\t', kStart.size());
           starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),

@@ -130,15 +130,21 @@ def main_button(k=1):
     return _amber_strip(268, 72, (4, 4, 264, 64), 13, gloss=0.42, bounce=0.35, k=k)
 
 
-def medium_button(k=1):
-    return _amber_strip(120, 40, (3, 3, 117, 37), 9, gloss=0.4, bounce=0.3, k=k)
-
-
-def small_button(k=1):
-    return strip([glossy_frame(56, 24, (0.5, 0.5, 55.5, 22.5), 5, GLASS[s], GLASS_RIM[s], None,
+def _glass_strip(w, h, box, radius, k):
+    return strip([glossy_frame(w, h, box, radius, GLASS[s], GLASS_RIM[s], None,
                                pressed=(s == "down"), gloss=GLOSS[s] * 0.22,
                                fill_alpha=0.7 if s == "disabled" else 0.92, k=k)
                   for s in STATES])
+
+
+def medium_button(k=1):
+    # A secondary action (the installing page's cancel): glass like the small
+    # buttons, so the amber stays the main action's alone.
+    return _glass_strip(120, 40, (3, 3, 117, 37), 8, k)
+
+
+def small_button(k=1):
+    return _glass_strip(56, 24, (0.5, 0.5, 55.5, 22.5), 5, k)
 
 
 def close_button(k=1):

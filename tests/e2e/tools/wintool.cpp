@@ -248,6 +248,17 @@ int Redraw(const wchar_t* class_name) {
   return ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
 }
 
+// Asks the wizard as Windows does before it shuts down; prints its answer
+// (1: it may end, 0: it asks to wait).
+int QueryEndSession() {
+  HWND wizard = ::FindWindowW(L"TMain_Frm", nullptr);
+  if (wizard == nullptr) return 1;
+  DWORD_PTR answer = 0;
+  if (::SendMessageTimeoutW(wizard, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer) == 0) return 1;
+  std::printf("%d\n", answer != 0 ? 1 : 0);
+  return 0;
+}
+
 int PrintProcesses() {
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 1;
@@ -305,6 +316,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"move" && argc == 5) return MoveWindowTo(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"redraw" && argc == 3) return Redraw(argv[2]);
     if (command == L"processes" && argc == 2) return PrintProcesses();
+    if (command == L"queryend" && argc == 2) return QueryEndSession();
     if (command == L"regvalue" && argc == 4) return PrintRegistryValue(Arg(argv, 2), Arg(argv, 3));
     if (command == L"probe" && argc == 4) return ProbeWizard(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"close" && argc == 3) {
