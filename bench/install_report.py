@@ -7,9 +7,9 @@ sets in KiB, each a list of one value per round as one word-separated text).
     install_report.py scale BASE BYTES OURS NSIS PEAK_OURS PEAK_NSIS
     install_report.py wizard BASE OURS WIZARD RUNS
     install_report.py floor BASE OURS FLOOR_MS
-Ours' own time is its wall time less the trivial program's start-up (the
-median of this run's) and its 1000 ms settle wait; NSIS's, its wall time less
-the start-up."""
+Own time is the wall time less the trivial program's start-up (the median of
+this run's), for both installers: ours waits no settle time when nothing had
+to be stopped, as here."""
 
 import os
 import sys
@@ -17,7 +17,6 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from stats import median, quantile  # noqa: E402
 
-SETTLE_MS = 1000
 
 
 def numbers(text, scale=1.0):
@@ -31,7 +30,7 @@ def table(base, ours, nsis, cpu_base, cpu_ours, cpu_nsis, peak_base, peak_ours, 
     # One start of the trivial program can take a second on a busy machine:
     # the median start-up of this run is subtracted, not that of the round.
     mb = median(b)
-    own_o = [w - mb - SETTLE_MS for w in o]
+    own_o = [w - mb for w in o]
     own_s = [w - mb for w in s]
     ratio = [x / y for x, y in zip(own_o, own_s)]
     diff = [x - y for x, y in zip(own_o, own_s)]
@@ -43,10 +42,10 @@ def table(base, ours, nsis, cpu_base, cpu_ours, cpu_nsis, peak_base, peak_ours, 
         print(f"\nSilent install of {inflated / 1e6:.1f} MB ({runs} rounds, interleaved; ms)")
     print(f"  {'':<34} {'median wall':>13} {'median own':>13}")
     print(f"  {'trivial GUI program (baseline)':<34} {mb:13.0f}")
-    print(f"  {'ours (zandor_setup, setup mode 2)':<34} {mo:13.0f} {moo:13.0f}  (wall - baseline - 1000 ms wait)")
+    print(f"  {'ours (zandor_setup, setup mode 2)':<34} {mo:13.0f} {moo:13.0f}  (wall - baseline)")
     print(f"  {'NSIS 3 (amd64-unicode, zlib, /S)':<34} {ms:13.0f} {mos:13.0f}  (wall - baseline)")
     print(f"  best walls: baseline {min(b):.0f}, ours {min(o):.0f}, NSIS {min(s):.0f}: own ours / NSIS "
-          f"{(min(o) - min(b) - SETTLE_MS) / (min(s) - min(b)):.2f}")
+          f"{(min(o) - min(b)) / (min(s) - min(b)):.2f}")
     print(f"  own time ours / NSIS: ratio of medians {moo / mos:.2f}; median of per-round ratios {median(ratio):.2f}"
           f" (quartiles {quantile(ratio, 0.25):.2f}-{quantile(ratio, 0.75):.2f}, range {min(ratio):.2f}-"
           f"{max(ratio):.2f})")
@@ -55,10 +54,6 @@ def table(base, ours, nsis, cpu_base, cpu_ours, cpu_nsis, peak_base, peak_ours, 
     print(f"  own ms per round, ours/NSIS:{rounds}")
     if files:
         print(f"  own time per file (medians): ours {moo / files:.3f} ms, NSIS {mos / files:.3f} ms")
-        # Verifying a package this large takes longer than the wait, which
-        # then is not slept: the time ours takes at most, and its ratio.
-        print(f"  ours with no wait subtracted: own {moo + SETTLE_MS:.0f} ms, {(moo + SETTLE_MS) / files:.3f} ms per "
-              f"file; ratio of medians {(moo + SETTLE_MS) / mos:.2f}")
     cmb, cmo, cms = (median(numbers(c)) * 1000 for c in (cpu_base, cpu_ours, cpu_nsis))
     print(f"Processor time of the process itself (medians, ms; the Wine server not counted): baseline {cmb:.0f},")
     print(f"  ours {cmo:.0f} (own {cmo - cmb:.0f}), NSIS {cms:.0f} (own {cms - cmb:.0f}): own ours / NSIS "
@@ -75,7 +70,7 @@ def scale(base, size, ours, nsis, peak_ours, peak_nsis):
     """One size of the scale line: "SIZE MB: ours X ms/MB, Y MiB | NSIS X ms/MB, Y MiB"."""
     mb = float(size) / 1e6
     b = median(numbers(base, 1000))
-    print(f"{mb:6.1f} MB: ours {(median(numbers(ours, 1000)) - b - SETTLE_MS) / mb:5.1f} ms/MB, "
+    print(f"{mb:6.1f} MB: ours {(median(numbers(ours, 1000)) - b) / mb:5.1f} ms/MB, "
           f"{median(numbers(peak_ours, 1024)):6.1f} MiB | NSIS {(median(numbers(nsis, 1000)) - b) / mb:5.1f} ms/MB, "
           f"{median(numbers(peak_nsis, 1024)):6.1f} MiB")
 
@@ -99,10 +94,10 @@ def floor(base, ours, floor_ms):
     """Ours' own time against the platform's floor (bench/floor_write.cpp),
     and ours' wall time as it is."""
     b, o, f = numbers(base, 1000), numbers(ours, 1000), numbers(floor_ms)
-    own = [w - median(b) - SETTLE_MS for w in o]
+    own = [w - median(b) for w in o]
     print(f"  platform floor (each folder once; one open, one write, one close a file, from memory): median "
           f"{median(f):.0f} ms (best {min(f):.0f}, {len(f)} runs)")
-    print(f"  ours: median wall {median(o):.0f} ms, own {median(own):.0f} ms (wall - baseline - 1000 ms wait): own / "
+    print(f"  ours: median wall {median(o):.0f} ms, own {median(own):.0f} ms (wall - baseline): own / "
           f"floor {median(own) / median(f):.2f}; wall / floor {median(o) / median(f):.2f}")
 
 

@@ -12,9 +12,9 @@
 # and product keys are removed before every run.
 #
 # Own time = wall time minus the start-up of a trivial GUI program
-# (bench/trivial_gui.cpp: one window, made and ended), its median in this run;
-# ours also minus its 1000 ms settle time (nothing is running to be stopped
-# here, so ours verifies its package inside that second). Prints the ratio of the medians, the
+# (bench/trivial_gui.cpp: one window, made and ended), its median in this run,
+# for both (nothing is running to be stopped here, so ours waits no settle
+# time). Prints the ratio of the medians, the
 # median of the per-round ratios with their spread, the per-round difference,
 # the processor time and the peak working set of each installer (peak
 # resident set of its process, bench/measure_run.py), and both file sizes;
@@ -30,9 +30,7 @@
 # (default 16000, bench/many_files.py: seeded, the same every time), most of
 # 2-50 KB and twelve of a few MB, in folders 4 to 7 deep, two thirds of them
 # already compressed. Its table is the one above for BENCH_MANY_RUNS rounds
-# (default 7), with own time per file of both installers; as the verifying of
-# a package this large outlasts ours' 1000 ms wait (which is then not slept),
-# ours' own time is also given with no wait subtracted. The calls line counts
+# (default 7), with own time per file of both installers. The calls line counts
 # the file-system calls of ours per file: a Wine relay trace of the ntdll file
 # calls, for two small sets of the same kind (200 and 400 files), the
 # difference over the 200 files between them (start-up and the fixed steps

@@ -25,7 +25,8 @@ installer="build/win64/zandor_setup.exe"
 if [[ -n "${DISPLAY:-}" ]]; then
   echo "Running $installer on display $DISPLAY; close the wizard to end it."
   status=0
-  wine "$installer" >/dev/null 2>&1 || status=$?
+  # With the address layout fixed, as in a Wine machine (wine-env.sh says why).
+  setarch x86_64 --addr-no-randomize wine "$installer" >/dev/null 2>&1 || status=$?
   echo "The installer ended with exit code $status."
   exit 0
 fi

@@ -9,6 +9,7 @@
 #                   ZANDOR_WINE_USER=NAME
 #     --reuse       keep a prefix this script made before for the same user
 set -euo pipefail
+arguments=("$@")
 reuse=0
 while (($#)); do
   case "$1" in
@@ -18,6 +19,9 @@ while (($#)); do
   esac
 done
 source "$(dirname "$0")/wine-env.sh"
+# Wherever this is run from, its Wine programs run with the address layout
+# fixed (wine-env.sh says why).
+wine_layout_is_fixed || exec setarch x86_64 --addr-no-randomize bash "$0" "${arguments[@]}"
 
 # Bumped whenever what this script makes changes, so --reuse remakes older prefixes.
 layout="zandor-prefix 2 user=${USER:-}"

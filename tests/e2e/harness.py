@@ -51,6 +51,20 @@ def require_private_network():
                  "(scripts/wine-machine CMD, or scripts/test.sh; see README, Tests)")
 
 
+def require_fixed_layout():
+    """Ends the program unless the x86_64 Wine's programs started from here
+    run with the address layout fixed, as in a Wine machine: otherwise about
+    one in several thousand ends at its start, silently (scripts/wine-env.sh,
+    wine_layout_is_fixed, says why). The i686 machine's Wine runs under qemu,
+    which lays out its programs' memory itself."""
+    if os.environ.get("ZANDOR_MACHINE32_ROOT"):
+        return
+    with open("/proc/self/personality") as f:
+        if not int(f.read(), 16) & 0x0040000:  # ADDR_NO_RANDOMIZE
+            sys.exit("this runs with the address layout fixed, as Wine's programs need: start it in a Wine machine "
+                     "(scripts/wine-machine CMD, or scripts/test.sh; see README, Tests)")
+
+
 DEMO_DIR = os.environ["ZANDOR_DEMO_DIR"]
 INSTALLER = os.path.join(BUILD_DIR, "zandor_setup.exe")
 WINTOOL = os.path.join(BUILD_DIR, "e2e-tools", "wintool.exe")
@@ -394,6 +408,7 @@ class InstallerTestCase(unittest.TestCase):
 
     def setUp(self):
         require_private_network()
+        require_fixed_layout()
         self.sandbox = tempfile.mkdtemp(prefix="zde2e_")
         self.demo_log = os.path.join(self.sandbox, "starts.log")
         self.started = []
