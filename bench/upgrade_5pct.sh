@@ -25,12 +25,8 @@ work="$root/build/bench-upgrade"
   echo "no many-files set in $set_dir: run bash bench/install_vs_nsis.sh many first" >&2
   exit 2
 }
-if [[ -z "${BENCH_PRIVATE_NET:-}" ]] && unshare -n true 2>/dev/null; then
-  BENCH_PRIVATE_NET=1 exec unshare -n bash "$0" "$@"
-fi
 export WINEPREFIX="$root/build/bench-wineprefix"
 source scripts/wine-env.sh
-source scripts/wine-machine.sh
 cmake --build build/win64 -j2 --target zandor_setup wintool >/dev/null
 
 mkdir -p "$work/sink"
@@ -62,19 +58,20 @@ PY
   echo "$stamp" >"$work/done"
 fi
 bash scripts/wine-prefix.sh --reuse >/dev/null
+# The measuring in a Wine machine of its own (scripts/wine-machine: display,
+# Wine server, private network), in the benchmark's prefix: the installers'
+# reports reach only this run's sink.
+if [[ -z "${ZANDOR_PRIVATE_NET:-}" || "$ZANDOR_PRIVATE_NET" != "$(readlink /proc/self/ns/net)" ]]; then
+  exec scripts/wine-machine --own-prefix bash "$0" "$@"
+fi
 
 sink_pid=""
 cleanup() {
-  wine_machine_stop
   [[ -z "$sink_pid" ]] || { kill "$sink_pid" 2>/dev/null; wait "$sink_pid" 2>/dev/null; } || true
 }
 trap cleanup EXIT
-if [[ -n "${BENCH_PRIVATE_NET:-}" ]]; then
-  ip link set lo up
-  python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
-  sink_pid=$!
-fi
-wine_machine_start 900 999
+python3 -m http.server --bind 127.0.0.1 --directory "$work/sink" 15577 >/dev/null 2>&1 &
+sink_pid=$!
 appdata="$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null </dev/null | tr -d '\r')" 2>/dev/null)"
 printf '[config]\r\nsetupmode=2\r\nareaid=160\r\n' >"$work/silent.ini"
 

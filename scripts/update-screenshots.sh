@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 artifacts=build/win64/e2e-artifacts
-names=(wizard-start wizard-custom wizard-installing wizard-finish wizard-custom-192dpi)
+names=(wizard-start wizard-custom wizard-installing wizard-finish wizard-custom-192dpi
+  wizard-cancel-question wizard-folder-reason wizard-not-enough-space wizard-step-failed)
 for name in "${names[@]}"; do
   if [[ ! -f "$artifacts/$name.png" ]]; then
     echo "no $artifacts/$name.png: run the end-to-end tests first" >&2
