@@ -62,6 +62,4 @@ std::vector<win::UniqueHandle> EndClientProcesses() {
   return EndProcessesByName({"Qzupd.exe", "zandor.exe", "ZdHelper.exe", "zdtip.exe"});
 }
 
-int StopClientProcesses() { return static_cast<int>(EndClientProcesses().size()); }
-
 }  // namespace zandor

@@ -30,9 +30,8 @@ bool WaitForEnded(const std::vector<win::UniqueHandle>& ended, std::chrono::mill
                   const std::function<bool()>& stop_asked);
 
 // The client's programs that hold its files while they run: what an install
-// and an uninstall ask to end before they touch the files. The first keeps
-// the handles of those whose end was accepted; the second counts them.
+// and an uninstall ask to end before they touch the files; the handles of
+// those whose end was accepted.
 std::vector<win::UniqueHandle> EndClientProcesses();
-int StopClientProcesses();
 
 }  // namespace zandor
