@@ -17,7 +17,9 @@
 #include "setup/settings.h"
 #include "setup/single_instance.h"
 #include "ui/application.h"
+#include "ui/ui_lock.h"
 #include "win/account.h"
+#include "win/detached_threads.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -26,6 +28,10 @@
 namespace zandor {
 
 namespace {
+
+// How long the end waits for the run's own threads to end, reports aside
+// (they have their own bound): a frame clock's ends at once.
+constexpr DWORD kThreadsEndAtExitMs = 2000;
 
 bool AnotherInstallerRuns() {
   // Without the object there is no guard (the log says why), and the run
@@ -137,6 +143,12 @@ int RunSetup() {
   // A hidden install reports moments before it ends: give the reports still
   // on their way a bounded time to arrive.
   report::WaitForReportsInFlight(report::kReportWaitAtExitMs);
+  {
+    // Then every thread the run started ends before the process does (the
+    // frame clocks need the UI lock to see that their clock is gone).
+    const ui::UiLock::LetGo let_go;
+    win::WaitForDetachedThreads(kThreadsEndAtExitMs);
+  }
   run_log::ExitCode(exit_code);
   return exit_code;
 }

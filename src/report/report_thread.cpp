@@ -6,8 +6,8 @@
 
 #include "core/report_url.h"
 #include "report/winhttp_library.h"
+#include "win/detached_threads.h"
 #include "win/text.h"
-#include "win/unique.h"
 
 namespace zandor::report {
 
@@ -89,9 +89,9 @@ void TReportDataThd::Start(int event_code, std::string value1, std::string value
     std::unique_ptr<TReportDataThd> report(
         new TReportDataThd(event_code, std::move(value1), std::move(value2), std::move(area_id)));
     ReportBegins();
-    // The thread's handle is not kept: nobody joins a report.
-    const win::UniqueHandle thread(::CreateThread(nullptr, 0, &ThreadProc, report.get(), 0, nullptr));
-    if (!thread) {
+    // Nobody joins a report; the program's end waits for its thread
+    // (win/detached_threads.h).
+    if (!win::StartDetachedThread(&ThreadProc, report.get())) {
       ReportEnds();
       return;
     }

@@ -11,6 +11,7 @@
 
 #include "ui/application.h"
 #include "ui/ui_lock.h"
+#include "win/detached_threads.h"
 #include "win/error.h"
 #include "win/unique.h"
 
@@ -62,8 +63,9 @@ TFrameClock::TFrameClock(std::function<unsigned()> tick) : state_(std::make_shar
   LiveClocks().push_back(state_.get());
   // The thread holds its own share of the state.
   auto* share = new std::shared_ptr<State>(state_);
-  win::UniqueHandle thread(::CreateThread(nullptr, 0, &TFrameClock::ThreadProc, share, 0, nullptr));
-  if (!thread) {
+  // Detached: it may be waiting for the lock its clock's owner holds when the
+  // clock goes; the program's end waits for it (win/detached_threads.h).
+  if (!win::StartDetachedThread(&TFrameClock::ThreadProc, share)) {
     delete share;
     LiveClocks().pop_back();
     win::ThrowLastError("CreateThread");
