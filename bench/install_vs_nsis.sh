@@ -156,7 +156,7 @@ make_ours() {
   build/win64/host-tools/mkpayload --attach "$1" "$2" >/dev/null
 }
 
-# Interleaved rounds of the given kinds (base, ours, nsis or wizard: the
+# Interleaved rounds of the given kinds (base, ours, nsis, floor or wizard: the
 # wizard copy given in place of the NSIS installer), the order turning each
 # round; fills wall, cpu and peak with a value a round for each kind.
 rounds() {
@@ -174,6 +174,7 @@ rounds() {
         ours) line=$(run_once "${ours_args[@]}") ;;
         nsis) line=$(run_once "${nsis_args[@]}") ;;
         wizard) line=$(wizard_once "$nsis") ;;
+        floor) line="$(floor_once "$floor_package") 0 0" ;;
       esac
       read -r w c p <<<"$line"
       wall[$kind]+="$w "
@@ -251,30 +252,29 @@ measure_many() {
   warm_up "$dir/client" "$ours" "$nsis"
   expected=$(installed "$dir/client")
   local -A wall cpu peak
-  rounds "$many_runs" "$ours" "$nsis" base ours nsis
+  floor_package="$dir/package.bin"
+  rounds "$many_runs" "$ours" "$nsis" base ours nsis floor
   report "${wall[base]}" "${wall[ours]}" "${wall[nsis]}" "${cpu[base]}" "${cpu[ours]}" "${cpu[nsis]}" \
     "${peak[base]}" "${peak[ours]}" "${peak[nsis]}" \
     "$(stat -c %s "$ours")" "$(stat -c %s "$nsis")" "$(stat -c %s "$dir/package.bin")" "${expected#* }" \
     "$many_runs" "${expected%% *}"
-  floor_against "$dir/package.bin" "$many_runs" "${wall[base]}" "${wall[ours]}"
+  python3 bench/install_report.py floor "${wall[base]}" "${wall[ours]}" "${wall[floor]}"
   rm -f "$ours"
 }
 
-# The platform's floor for the files of package $1 (bench/floor_write.cpp:
-# each folder made once, each file one open, one write, one close, from
-# memory), $2 runs, against ours' own time from the walls of the trivial
-# program ($3) and ours ($4).
-floor_against() {
-  local package=$1 count=$2 floor_ms="" line out="$work/floor"
-  for _ in $(seq "$count"); do
-    rm -rf "$out"
-    line=$(wine build/win64/bench/floor_write.exe "Z:${package//\//\\}" "Z:${out//\//\\}" </dev/null 2>/dev/null |
-      tr -d '\r')
-    [[ "$line" == "floor ms="* ]] || { echo "floor_write failed: $line" >&2; exit 1; }
-    floor_ms+="$(sed -n 's/^floor ms=\([0-9.]*\).*/\1/p' <<<"$line") "
-  done
+# One run of the platform's floor for the files of package $1
+# (bench/floor_write.cpp: each folder made once, each file one open, one
+# write, one close, from memory): prints its writing time in ms. A round of
+# its own among the installers' (rounds' kind floor), so the load of a
+# shared machine weighs on both alike.
+floor_once() {
+  local package=$1 line out="$work/floor"
   rm -rf "$out"
-  python3 bench/install_report.py floor "$3" "$4" "$floor_ms"
+  line=$(wine build/win64/bench/floor_write.exe "Z:${package//\//\\}" "Z:${out//\//\\}" </dev/null 2>/dev/null |
+    tr -d '\r')
+  [[ "$line" == "floor ms="* ]] || { echo "floor_write failed: $line" >&2; exit 1; }
+  rm -rf "$out"
+  sed -n 's/^floor ms=\([0-9.]*\).*/\1/p' <<<"$line"
 }
 
 # A package of a few incompressible files of a gigabyte each: ours' silent
@@ -287,8 +287,9 @@ measure_gigabytes() {
   reset_machine
   run_once "$ours" >/dev/null
   local -A wall cpu peak
-  rounds "$gb_runs" "$ours" "" base ours
-  floor_against "$dir/package.bin" "$gb_runs" "${wall[base]}" "${wall[ours]}"
+  floor_package="$dir/package.bin"
+  rounds "$gb_runs" "$ours" "" base ours floor
+  python3 bench/install_report.py floor "${wall[base]}" "${wall[ours]}" "${wall[floor]}"
   rm -f "$ours"
 }
 

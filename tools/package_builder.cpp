@@ -11,6 +11,7 @@
 
 #include "core/cp936.h"
 #include "core/dos_time.h"
+#include "core/md5.h"
 #include "core/package_list.h"
 #include "core/package_writer.h"
 #include "core/windows_name.h"
@@ -121,8 +122,12 @@ void Walk(const fs::path& root, bool appdata, const PackOptions& options, std::v
       throw ToolError(Utf8(it->path()) + ": larger than the 4 GiB a package holds");
     std::int64_t seconds = ModifiedSeconds(it->path());
     if (options.source_date_epoch) seconds = std::min(seconds, *options.source_date_epoch);
-    files.push_back({it->path(), NameOf(it->path(), root), appdata, static_cast<std::uint32_t>(size),
-                     DosTimeFromUnixSeconds(seconds)});
+    files.push_back({it->path(),
+                     NameOf(it->path(), root),
+                     appdata,
+                     static_cast<std::uint32_t>(size),
+                     DosTimeFromUnixSeconds(seconds),
+                     {}});
   }
 }
 
@@ -164,15 +169,37 @@ std::vector<PackedFile> CollectFiles(const PackOptions& options) {
 
 std::string ListText(const std::vector<PackedFile>& files) {
   std::string list;
-  for (const PackedFile& f : files)
-    list += f.name + "|" + (f.appdata ? kAppDataSource : kInstallSource) + "|" + std::to_string(f.size) + "|" +
-            std::to_string(static_cast<std::int32_t>(f.time)) + "\r\n";
+  for (const PackedFile& f : files) {
+    list.append(f.name).append("|").append(f.appdata ? kAppDataSource : kInstallSource).append("|");
+    list.append(std::to_string(f.size)).append("|").append(std::to_string(static_cast<std::int32_t>(f.time)));
+    if (!f.digest.empty()) list.append("|").append(kDigestFieldPrefix).append(f.digest);
+    list.append("\r\n");
+  }
   return list;
 }
 
 namespace {
 
+// The MD5 of the file's bytes, read once before the list is written (the
+// list goes first in the package); CopyInto reads them again and checks the
+// two agree.
+std::string DigestOf(const PackedFile& file, std::vector<char>& buffer) {
+  std::ifstream in(file.source, std::ios::binary);
+  if (!in) throw ToolError(Utf8(file.source) + ": cannot be read");
+  TMD5Context context;
+  MD5Init(context);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    MD5Update(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  TMD5Digest digest{};
+  MD5Final(digest, context);
+  return MD5ToHex(digest);
+}
+
 void CopyInto(PackageWriter& writer, const PackedFile& file, std::vector<char>& buffer) {
+  TMD5Context context;
+  MD5Init(context);
   std::ifstream in(file.source, std::ios::binary);
   if (!in) throw ToolError(Utf8(file.source) + ": cannot be read");
   std::uint64_t left = file.size;
@@ -181,13 +208,19 @@ void CopyInto(PackageWriter& writer, const PackedFile& file, std::vector<char>& 
     in.read(buffer.data(), step);
     if (in.gcount() != step) throw ToolError(Utf8(file.source) + ": became shorter while it was packed");
     writer.Write(buffer.data(), static_cast<std::size_t>(step));
+    MD5Update(context, buffer.data(), static_cast<std::size_t>(step));
     left -= static_cast<std::uint64_t>(step);
   }
   if (in.peek() != std::char_traits<char>::eof())
     throw ToolError(Utf8(file.source) + ": became longer while it was packed");
+  TMD5Digest digest{};
+  MD5Final(digest, context);
+  if (MD5ToHex(digest) != file.digest) throw ToolError(Utf8(file.source) + ": changed while it was packed");
 }
 
-void WriteTo(const fs::path& path, const PackOptions& options, const std::vector<PackedFile>& files) {
+void WriteTo(const fs::path& path, const PackOptions& options, std::vector<PackedFile> files) {
+  std::vector<char> buffer(1 << 20);
+  for (PackedFile& f : files) f.digest = DigestOf(f, buffer);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw ToolError(Utf8(path) + ": cannot be created");
   out.write(std::string(32, '0').data(), 32);  // the digest goes here once it is known
@@ -197,7 +230,6 @@ void WriteTo(const fs::path& path, const PackOptions& options, const std::vector
                        [&out](const unsigned char* data, std::size_t size) {
                          out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
                        });
-  std::vector<char> buffer(1 << 20);
   for (const PackedFile& f : files) CopyInto(writer, f, buffer);
   const std::string digest = writer.Finish();
   out.seekp(0);

@@ -40,6 +40,7 @@ struct PackedFile {
   bool appdata = false;
   std::uint32_t size = 0;
   std::uint32_t time = 0;  // MS-DOS date and time
+  std::string digest;      // the MD5 of its bytes, 32 hex characters; empty until read
 };
 
 // Every regular file below the input folders, per-user files first, each

@@ -1,5 +1,6 @@
 #include "package_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -69,9 +70,32 @@ std::vector<std::string> EntryProblems(const std::vector<ListEntry>& entries) {
   return problems;
 }
 
+// The whole stream, and each entry that names its MD5 against its bytes: an
+// installer trusts that digest to leave an unchanged file of an earlier
+// install where it is.
 void Inflate(const PackageParts& parts, const std::vector<ListEntry>& entries) {
   BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
-  for (const ListEntry& e : entries) inflater.Skip(e.size);
+  std::vector<unsigned char> piece(1 << 20);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ListEntry& e = entries[i];
+    if (e.digest.empty()) {
+      inflater.Skip(e.size);
+      continue;
+    }
+    TMD5Context context;
+    MD5Init(context);
+    for (std::uint64_t left = e.size; left > 0;) {
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+      inflater.Read(piece.data(), step);
+      MD5Update(context, piece.data(), step);
+      left -= step;
+    }
+    TMD5Digest digest{};
+    MD5Final(digest, context);
+    if (MD5ToHex(digest) != e.digest)
+      throw PackageError("entry " + std::to_string(i + 1) + " (" + Utf8From936(e.path) +
+                         "): its bytes do not have the MD5 its line names");
+  }
   inflater.Finish();
 }
 

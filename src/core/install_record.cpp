@@ -6,6 +6,7 @@
 #include "core/package_list.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
+#include "core/windows_name.h"
 
 namespace zandor {
 
@@ -39,6 +40,8 @@ bool InstallRecordWriter::AddFailure(std::string_view full_name) {
   return Add(full_name, texts::kOverwriteFailedSuffix);
 }
 
+bool InstallRecordWriter::AddLine(std::string_view line) { return Add(line, {}); }
+
 bool InstallRecordWriter::Finish() { return text_.empty() ? !failed_ : Flush(); }
 
 bool InstallRecordWriter::Add(std::string_view line, std::string_view suffix) {
@@ -62,6 +65,71 @@ std::vector<RecordLine> ReadInstallRecord(std::string_view text) {
     start = i + 1;
   }
   return lines;
+}
+
+std::string InstallSumLine(std::string_view relative, const InstallSum& sum) {
+  std::string line = sum.digest;
+  line.append("|").append(std::to_string(sum.size)).append("|").append(std::to_string(sum.write_time)).append("|");
+  return line.append(relative);
+}
+
+namespace {
+
+std::optional<std::uint64_t> ParseDecimal(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value;
+}
+
+// One line, or nothing when it does not read.
+std::optional<std::pair<std::string, InstallSum>> ReadSumLine(std::string_view line) {
+  InstallSum sum;
+  std::string_view fields[3];
+  for (std::string_view& field : fields) {
+    const std::size_t bar = line.find('|');
+    if (bar == std::string_view::npos) return std::nullopt;
+    field = line.substr(0, bar);
+    line.remove_prefix(bar + 1);
+  }
+  if (!ParseDigestField(std::string(kDigestFieldPrefix) + std::string(fields[0]))) return std::nullopt;
+  const std::optional<std::uint64_t> size = ParseDecimal(fields[1]);
+  const std::optional<std::uint64_t> time = ParseDecimal(fields[2]);
+  if (!size || !time || line.empty()) return std::nullopt;
+  sum.digest = std::string(fields[0]);
+  sum.size = *size;
+  sum.write_time = *time;
+  return std::make_pair(WindowsNameKey(line), std::move(sum));
+}
+
+}  // namespace
+
+std::unordered_map<std::string, InstallSum> ReadInstallSums(std::string_view text) {
+  std::unordered_map<std::string, InstallSum> sums;
+  bool first = true;
+  bool readable = false;
+  std::vector<std::string> repeated;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    const std::string_view line = text.substr(start, i - start);
+    start = i + 1;
+    if (line.empty()) continue;
+    if (first) {
+      first = false;
+      readable = line == kInstallSumsHeader;
+      if (!readable) return {};
+      continue;
+    }
+    std::optional<std::pair<std::string, InstallSum>> read = ReadSumLine(line);
+    if (!read) continue;
+    if (!sums.emplace(read->first, read->second).second) repeated.push_back(read->first);
+  }
+  for (const std::string& key : repeated) sums.erase(key);
+  return sums;
 }
 
 std::string IncompleteMarkText(const std::vector<ListEntry>& entries) {

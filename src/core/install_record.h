@@ -5,9 +5,12 @@
 // only what these lines name inside the install folder.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/package_list.h"
@@ -33,6 +36,8 @@ class InstallRecordWriter {
   // A file that could not be written: its full name in code page 936, to
   // which "覆盖失败" is added.
   bool AddFailure(std::string_view full_name);
+  // Any other line (Install.sum's), CR LF added.
+  bool AddLine(std::string_view line);
   // Writes what is still held.
   bool Finish();
 
@@ -59,6 +64,37 @@ struct RecordLine {
 // The lines of an Install.log text (CR LF, LF or CR line ends), empty lines
 // left out, each classified.
 std::vector<RecordLine> ReadInstallRecord(std::string_view text);
+
+// Install.sum, beside Install.log in the install folder: what an install
+// knows of the files it left there with the package's bytes, so that a later
+// install can tell an unchanged file without reading it. A first line names
+// the format; then one line a file: the MD5 the package's list named for its
+// bytes, its size, its last-write time as the run set it (100-nanosecond
+// ticks since 1601, universal time) and its relative path in code page 936,
+// "|" between the first three fields and the path last (a trail byte of the
+// path may have the value of "|"). Only files that the run left in place
+// with the bytes of an entry that named its MD5 and with a time the run set
+// are listed. An install that finds a file whose size and last-write time
+// are those of its line, and whose line's MD5 is the one the package names
+// for it, leaves the file alone; anything else (no line, no Install.sum, a
+// file changed since) is compared as it always was.
+inline constexpr char kInstallSumsName[] = "Install.sum";
+inline constexpr char kInstallSumsHeader[] = "zandor-install-sums 1";
+
+struct InstallSum {
+  std::string digest;  // 32 lower-case hex characters
+  std::uint64_t size = 0;
+  std::uint64_t write_time = 0;
+};
+
+// One line of Install.sum, without its line break.
+std::string InstallSumLine(std::string_view relative, const InstallSum& sum);
+
+// Install.sum's lines by the WindowsNameKey of their paths. A text without
+// the header (another format, a damaged file) gives nothing; a line that
+// does not read is passed over, and a path listed twice is left out, so
+// what is unclear is compared.
+std::unordered_map<std::string, InstallSum> ReadInstallSums(std::string_view text);
 
 // Install.incomplete, the mark an install keeps in the install folder until
 // every file of its package is in place: before the run's first write there

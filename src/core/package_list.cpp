@@ -72,6 +72,15 @@ std::vector<std::string> SplitListFields(std::string_view line) {
   return fields;
 }
 
+std::optional<std::string> ParseDigestField(std::string_view text) {
+  const std::string_view prefix(kDigestFieldPrefix);
+  if (text.size() != prefix.size() + 32 || text.substr(0, prefix.size()) != prefix) return std::nullopt;
+  text.remove_prefix(prefix.size());
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  return std::string(text);
+}
+
 std::optional<std::uint32_t> ParseSizeField(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
@@ -109,7 +118,12 @@ std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflat
   std::uint64_t total = 0;
   ForEachListLine(list, [&](std::string_view line) {
     const std::size_t i = entries.size();
-    std::vector<std::string> fields = SplitListFields(line);
+    std::vector<std::string> fields = ExtractStrings936(line, "|");
+    std::string digest;
+    if (fields.size() > 4) {
+      if (const std::optional<std::string> parsed = ParseDigestField(fields[4])) digest = *parsed;
+      fields.resize(4);
+    }
     if (fields.size() < 3)
       throw PackageError(LineError(i, line, "has " + std::to_string(fields.size()) + " fields, at least 3 needed"));
     const std::optional<std::uint32_t> size = ParseSizeField(fields[2]);
@@ -122,7 +136,7 @@ std::vector<ListEntry> ParseFileList(std::string_view list, std::uint64_t inflat
           LineError(i, line, "a part of the name is empty or ends in a dot or a space, which Windows drops"));
     total += *size;
     entries.push_back(ListEntry{std::move(fields[0]), std::move(fields[1]), *size,
-                                fields.size() > 3 ? std::move(fields[3]) : std::string()});
+                                fields.size() > 3 ? std::move(fields[3]) : std::string(), std::move(digest)});
   });
   if (total != inflated_size)
     throw PackageError("the file sizes add up to " + std::to_string(total) + " bytes, but the package inflates to " +

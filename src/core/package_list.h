@@ -1,6 +1,9 @@
 // The file list of a package: code page 936 text, one line per packaged file,
 // four fields a line separated by "|": relative path, source folder, size in
-// bytes, and last-write time as a packed MS-DOS local date and time.
+// bytes, and last-write time as a packed MS-DOS local date and time. A fifth
+// field "md5:" and 32 lower-case hex characters, when there, is the MD5 of
+// the file's bytes (what the package builder writes; a reader that takes
+// four fields passes over it).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,14 @@ struct ListEntry {
   std::uint32_t size = 0;
   // The time field as written; empty when the line has only three fields.
   std::string time;
+  // The 32 hex characters of the fifth field "md5:..."; empty when the line
+  // has none (or another fifth field).
+  std::string digest;
 };
+
+// The fifth field's form: "md5:" and the 32 lower-case hex characters.
+inline constexpr char kDigestFieldPrefix[] = "md5:";
+std::optional<std::string> ParseDigestField(std::string_view text);
 
 // Parses every line. Throws a PackageError naming the line when it has fewer
 // than three fields, a size that is not a decimal number or a name that stays

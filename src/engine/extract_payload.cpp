@@ -1,9 +1,11 @@
 #include "engine/extract_payload.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "core/client_keys.h"
@@ -15,6 +17,7 @@
 #include "core/package_list.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
+#include "core/windows_name.h"
 #include "engine/staged_files.h"
 #include "engine/user_data_folder.h"
 #include "setup/install_folder_trust.h"
@@ -54,6 +57,15 @@ std::optional<FILETIME> WriteTimeOf(const ListEntry& entry) {
   if (!::LocalFileTimeToFileTime(&local, &utc)) return std::nullopt;
   return utc;
 }
+
+std::uint64_t Ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+// What the earlier install's Install.sum says of a file that is there.
+enum class Recorded {
+  kUnknown,    // no line, or the file changed since it was written: its bytes decide
+  kSame,       // the package's bytes, as they were left
+  kDifferent,  // as they were left, with other bytes than the package's
+};
 
 // Reads exactly size bytes; false for an error or an end before them.
 bool ReadAll(HANDLE file, unsigned char* data, DWORD size) {
@@ -123,6 +135,16 @@ class Extraction {
   // them, otherwise to a temporary; consumed counts the blob bytes taken.
   void WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, const std::string& name,
                   const std::string& target, std::uint64_t& consumed, bool in_place);
+  Recorded RecordOf(const ListEntry& entry, std::uint64_t listed_size, std::uint64_t listed_time) const;
+  // The entry's bytes passed over, piece by piece, so a stop is still seen.
+  void PassOver(std::uint32_t size, std::uint64_t& consumed);
+  // The entry's file is in place with the package's bytes and this time.
+  void Record(std::uint64_t write_time) {
+    if (recordable_) recorded_[entry_index_] = write_time;
+  }
+  // Install.sum of the install folder as an earlier, completed run left it.
+  void ReadSums();
+  void SaveSums();
   // Compares the next size bytes of the blob with existing's as they are
   // inflated. False at the first piece that differs (or a file of another
   // size), left in differing (empty when none was taken).
@@ -179,15 +201,26 @@ class Extraction {
   // The blob's bytes before the entry being worked on.
   std::uint64_t entry_start_ = 0;
   std::uint64_t entry_size_ = 0;
+  std::size_t entry_index_ = 0;
+  // The entry goes to the install folder and names its MD5: Install.sum
+  // may list it.
+  bool recordable_ = false;
+  // What the earlier install left, by the WindowsNameKey of the path.
+  std::unordered_map<std::string, InstallSum> sums_;
+  // For each entry, the last-write time its file was left with, the
+  // package's bytes in it; 0 when it is not to be listed.
+  std::vector<std::uint64_t> recorded_;
 };
 
 ExtractionResult Extraction::Run() {
   const std::vector<ListEntry>& entries = layout_.entries;
   std::string log_base;
+  recorded_.assign(entries.size(), 0);
   try {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (StopAsked()) return {};
       const ListEntry& entry = entries[i];
+      entry_index_ = i;
       const bool to_user_data = entry.source == kAppDataSource;
       if (to_user_data && job_.skip_user_data) {
         // Passed over, and not where Install.log goes either.
@@ -218,6 +251,10 @@ ExtractionResult Extraction::Run() {
     throw std::runtime_error("no file can be written to the install folder " +
                              std::string(utf8::WithoutTrailingSeparators(job_.install_path())));
   MarkIncomplete();
+  // From here on the files that Install.sum lists may change: it goes, and
+  // comes back with what this run leaves.
+  if (install_folder_ != StagedFiles::kNoFolder)
+    ::DeleteFileW((staged_.PathOf(install_folder_) + L"\\" + win::Wide(kInstallSumsName)).c_str());
   committing_ = true;
   at_commit_ = true;
   staged_.Commit([this](const std::wstring& target) { Fail(win::Narrow(target)); }, CommitEndSwitch());
@@ -225,6 +262,7 @@ ExtractionResult Extraction::Run() {
   at_commit_ = false;
   const bool every_file_in_place = result_.unwritten.empty();
   SaveLog(log_base);
+  SaveSums();
   // Every file of the package is in place: the mark goes. Otherwise it stays,
   // and the next run completes the install.
   if (install_folder_ != StagedFiles::kNoFolder && every_file_in_place) {
@@ -250,6 +288,7 @@ void Extraction::Stage(const ListEntry& entry, const std::string& base, bool to_
     return;
   }
   if (!to_user_data) ++install_entries_;
+  recordable_ = !to_user_data && !entry.digest.empty();
   std::uint64_t consumed = 0;
   try {
     // A name that would leave its folder or open a device is never opened;
@@ -275,24 +314,36 @@ void Extraction::WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, 
   const std::wstring wide_name = win::Wide(name);
   const std::optional<FILETIME> time = WriteTimeOf(entry);
   win::UniqueHandle file;
-  // The folder's listing says which names are taken and the sizes of their
-  // files: a free name is created at once, a file of another size is not
-  // opened to be compared.
+  // The folder's listing says which names are taken and the sizes and times
+  // of their files: a free name is created at once, a file of another size
+  // is not opened to be compared, and one the earlier install's record
+  // vouches for is not opened at all.
   std::uint64_t listed_size = 0;
-  const bool listed = staged_.ListedAsFile(folder, wide_name, listed_size);
+  std::uint64_t listed_time = 0;
+  const bool listed = staged_.ListedAsFile(folder, wide_name, listed_size, listed_time);
+  const Recorded recorded = listed ? RecordOf(entry, listed_size, listed_time) : Recorded::kUnknown;
+  if (recorded == Recorded::kSame) {
+    PassOver(entry.size, consumed);
+    if (time && Ticks(*time) != listed_time) staged_.KeepInPlace(folder, wide_name, *time);
+    Record(time ? Ticks(*time) : listed_time);
+    return;
+  }
+  staged_.TagNext(static_cast<std::uint32_t>(entry_index_));
   if (in_place && !listed) file = staged_.CreateNew(folder, wide_name);
   if (!file) {
     // The name is taken: an upgrade. A file whose bytes are the package's
     // stays as it is; one that differs is written to a temporary, from the
     // first piece that differs on.
     win::UniqueHandle existing;
-    if (!listed || listed_size == entry.size) existing = staged_.OpenExisting(folder, wide_name);
+    if (recorded == Recorded::kUnknown && (!listed || listed_size == entry.size))
+      existing = staged_.OpenExisting(folder, wide_name);
     if (existing) {
       std::span<const unsigned char> differing;
       if (SameBytes(existing.get(), entry.size, consumed, differing)) {
         FILETIME now{};
-        if (time && (!::GetFileTime(existing.get(), nullptr, nullptr, &now) || ::CompareFileTime(&now, &*time) != 0))
-          staged_.KeepInPlace(folder, wide_name, *time);
+        const bool now_known = ::GetFileTime(existing.get(), nullptr, nullptr, &now) != 0;
+        if (time && (!now_known || ::CompareFileTime(&now, &*time) != 0)) staged_.KeepInPlace(folder, wide_name, *time);
+        if (time || now_known) Record(Ticks(time ? *time : now));
         return;
       }
       file = staged_.CreateTemporary(folder, wide_name);
@@ -314,7 +365,27 @@ void Extraction::WriteEntry(const ListEntry& entry, StagedFiles::Folder folder, 
     throw EntryFailure{};
   }
   CopyBlobTo(file.get(), target, entry.size, consumed);
-  if (time) ::SetFileTime(file.get(), nullptr, nullptr, &*time);  // never fails the entry
+  // Never fails the entry; a file whose time is not the package's is not
+  // listed in Install.sum.
+  if (time && ::SetFileTime(file.get(), nullptr, nullptr, &*time)) Record(Ticks(*time));
+}
+
+Recorded Extraction::RecordOf(const ListEntry& entry, std::uint64_t listed_size, std::uint64_t listed_time) const {
+  if (!recordable_ || sums_.empty()) return Recorded::kUnknown;
+  const auto found = sums_.find(WindowsNameKey(entry.path));
+  if (found == sums_.end()) return Recorded::kUnknown;
+  const InstallSum& sum = found->second;
+  // Changed since the record was made (by the player, a tool, a run that
+  // ended half-way): only its bytes can say.
+  if (sum.size != listed_size || sum.write_time != listed_time || listed_time == 0) return Recorded::kUnknown;
+  return sum.digest == entry.digest && sum.size == entry.size ? Recorded::kSame : Recorded::kDifferent;
+}
+
+void Extraction::PassOver(std::uint32_t size, std::uint64_t& consumed) {
+  while (consumed < size) {
+    consumed += inflater_.Next(static_cast<std::size_t>(size - consumed)).size();
+    BetweenPieces(consumed);
+  }
 }
 
 bool Extraction::SameBytes(HANDLE existing, std::uint32_t size, std::uint64_t& consumed,
@@ -388,6 +459,9 @@ void Extraction::AskAboutUnwritten() {
     staged_.RetryFailed([this](const std::wstring& target) { Fail(win::Narrow(target)); });
     if (staged_.failed() == 0) break;
   }
+  // The files that stay as they were are not the package's.
+  for (const std::uint32_t tag : staged_.FailedTags())
+    if (tag < recorded_.size()) recorded_[tag] = 0;
   staged_.DropFailed();
 }
 
@@ -398,8 +472,49 @@ bool Extraction::PrepareInstallFolder(const std::string& base) {
     // A mark that cannot be written now leaves every file to a temporary;
     // the commit asks for the mark again, and fails without it.
     if (install_folder_ != StagedFiles::kNoFolder) WriteMark();
+    // An earlier run's mark: that run may have changed files after it
+    // listed them, so its record says nothing for certain.
+    if (mark_made_) ReadSums();
   }
   return marked_;
+}
+
+void Extraction::ReadSums() {
+  constexpr LONGLONG kLargest = 64 << 20;
+  const std::wstring path = staged_.PathOf(install_folder_) + L"\\" + win::Wide(kInstallSumsName);
+  const win::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kLargest) return;
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  if (!ReadAll(file.get(), reinterpret_cast<unsigned char*>(text.data()), static_cast<DWORD>(text.size()))) return;
+  sums_ = ReadInstallSums(text);
+}
+
+// Written only when every listed file is what its line says; a record that
+// cannot be written is no failure of the install: the next one compares.
+void Extraction::SaveSums() {
+  if (install_folder_ == StagedFiles::kNoFolder ||
+      std::all_of(recorded_.begin(), recorded_.end(), [](std::uint64_t time) { return time == 0; }))
+    return;
+  win::UniqueHandle file = staged_.Create(install_folder_, win::Wide(kInstallSumsName));
+  if (!file) return;
+  InstallRecordWriter record([&file](std::string_view piece) {
+    return WriteAll(file.get(), reinterpret_cast<const unsigned char*>(piece.data()), static_cast<DWORD>(piece.size()));
+  });
+  bool written = record.AddLine(kInstallSumsHeader);
+  for (std::size_t i = 0; i < recorded_.size() && written; ++i) {
+    const ListEntry& entry = layout_.entries[i];
+    if (recorded_[i] != 0)
+      written = record.AddLine(InstallSumLine(entry.path, {entry.digest, entry.size, recorded_[i]}));
+  }
+  written = record.Finish() && written;
+  file.reset();
+  if (!written) {
+    staged_.Discard();
+    return;
+  }
+  staged_.Commit([](const std::wstring&) {});
 }
 
 // Written before the first file goes in under its own name or is put in

@@ -1,9 +1,10 @@
 // Unpacking the client package onto the disk: every listed file below its
 // base folder with its recorded last-write time, the bytes dealt with as it
-// goes, and Install.log at the end. Files are written under temporary names and put in
-// place only once the whole stream has been read and found good, so a package
-// that fails half-way, a full disk or a stop leaves every earlier file as it
-// was.
+// goes, and Install.log at the end (with Install.sum, what the next install
+// needs to pass over the files it left unchanged; core/install_record.h).
+// Files are written under temporary names and put in place only once the
+// whole stream has been read and found good, so a package that fails
+// half-way, a full disk or a stop leaves every earlier file as it was.
 #pragma once
 
 #include <windows.h>

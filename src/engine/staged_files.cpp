@@ -155,7 +155,9 @@ void StagedFiles::LookOver(FolderState& folder) {
     }
     const std::wstring folded = Folded(name);
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
-      folder.file_sizes[NameHash(folded)] = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+      folder.files[NameHash(folded)] = {
+          (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
+          (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime};
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
       folder.special.emplace(folded, attributes);
   } while (::FindNextFileW(search, &found));
@@ -179,7 +181,7 @@ win::UniqueHandle StagedFiles::Create(Folder folder, const std::wstring& name, b
 win::UniqueHandle StagedFiles::CreateNew(Folder folder, const std::wstring& name) {
   win::ExpectRedirectionOff("writing a file of the package");
   const Staged staged{folder, kInPlace, static_cast<std::uint32_t>(names_.size()),
-                      static_cast<std::uint32_t>(name.size())};
+                      static_cast<std::uint32_t>(name.size()), next_tag_};
   // CREATE_NEW: a name that is taken (a file, a folder, a link) is never
   // opened here; it goes the temporary's way, and the commit decides.
   win::UniqueHandle file(::CreateFileW((folders_[folder].path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -195,7 +197,7 @@ win::UniqueHandle StagedFiles::CreateTemporary(Folder folder, const std::wstring
   win::ExpectRedirectionOff("writing a file of the package");
   for (;;) {
     const Staged staged{folder, next_number_++, static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint32_t>(name.size())};
+                        static_cast<std::uint32_t>(name.size()), next_tag_};
     const std::wstring temporary = TemporaryPath(staged);
     win::UniqueHandle file(
         ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -227,19 +229,30 @@ win::UniqueHandle StagedFiles::OpenExisting(Folder folder, const std::wstring& n
                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-bool StagedFiles::ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size) const {
+bool StagedFiles::ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size,
+                               std::uint64_t& write_time) const {
   const FolderState& state = folders_[folder];
   if (state.made) return false;
-  const auto found = state.file_sizes.find(NameHash(Folded(name)));
-  if (found == state.file_sizes.end()) {
+  const std::wstring folded = Folded(name);
+  const auto found = state.files.find(NameHash(folded));
+  if (found == state.files.end()) {
     // Not an ordinary file: free, unless it is a folder or a link of that
     // name (which the commit deals with).
-    if (state.special.count(Folded(name)) == 0) return false;
+    if (state.special.count(folded) == 0) return false;
     size = ~std::uint64_t{0};
+    write_time = 0;
     return true;
   }
-  size = found->second;
+  size = found->second.size;
+  write_time = found->second.write_time;
   return true;
+}
+
+std::vector<std::uint32_t> StagedFiles::FailedTags() const {
+  std::vector<std::uint32_t> tags;
+  tags.reserve(failed_.size());
+  for (const Staged& s : failed_) tags.push_back(s.tag);
+  return tags;
 }
 
 void StagedFiles::KeepInPlace(Folder folder, const std::wstring& name, const FILETIME& write_time) {

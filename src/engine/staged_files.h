@@ -81,9 +81,10 @@ class StagedFiles {
 
   // What the folder's listing (made when the folder was first met) said of
   // name: false when it is free there for certain (not listed, or a folder
-  // this run made); true, with the size listed, when there may be an
-  // ordinary file of that name.
-  bool ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size) const;
+  // this run made); true, with the size and last-write time listed, when
+  // there may be an ordinary file of that name (a folder or link of the name
+  // gives the size ~0 and the time 0).
+  bool ListedAsFile(Folder folder, const std::wstring& name, std::uint64_t& size, std::uint64_t& write_time) const;
 
   // The file name in folder already holds the right bytes and stays as it
   // is; its last-write time becomes write_time at the commit (not before, so
@@ -92,6 +93,14 @@ class StagedFiles {
 
   // How many temporaries wait to be put in place.
   std::size_t staged() const { return staged_.size(); }
+
+  // The caller's number for the file created next (CreateNew,
+  // CreateTemporary, Create): FailedTags gives it back for a rename that
+  // failed.
+  void TagNext(std::uint32_t tag) { next_tag_ = tag; }
+  // The tags of the renames that failed and wait for RetryFailed or
+  // DropFailed.
+  std::vector<std::uint32_t> FailedTags() const;
 
   // Puts the temporaries in place in the order they were created, each over
   // its target (files written under their own names are in place already),
@@ -123,12 +132,17 @@ class StagedFiles {
     // files); an ordinary file is not kept.
     std::unordered_map<std::wstring, DWORD> special;
     // The ordinary files found there, by a hash of their folded names, with
-    // their sizes: what an upgrade needs to know before it opens one. A hint
-    // only (two names may share a hash): a name not here is free, a size here
-    // says which files cannot be the package's.
-    std::unordered_map<std::uint64_t, std::uint64_t> file_sizes;
+    // their sizes and last-write times: what an upgrade needs to know before
+    // it opens one. A name not here is free; a size here says which files
+    // cannot be the package's (two names sharing the 64-bit hash is left to
+    // chance: an upgrade's record must then match size and time as well).
+    struct Listed {
+      std::uint64_t size;
+      std::uint64_t write_time;
+    };
+    std::unordered_map<std::uint64_t, Listed> files;
   };
-  // 16 bytes a file: the names are kept one after another in names_. A file
+  // 20 bytes a file: the names are kept one after another in names_. A file
   // written under its own name has the number kInPlace.
   static constexpr std::uint32_t kInPlace = 0xFFFFFFFF;
   struct Staged {
@@ -136,6 +150,7 @@ class StagedFiles {
     std::uint32_t number;
     std::uint32_t name_at;
     std::uint32_t name_size;
+    std::uint32_t tag;
   };
 
   // Files kept in place: where, and the time they get at the commit.
@@ -178,6 +193,7 @@ class StagedFiles {
   std::wstring prefix_;
   std::vector<std::wstring> made_folders_;
   std::uint32_t next_number_ = 0;
+  std::uint32_t next_tag_ = 0;
 };
 
 }  // namespace zandor::engine

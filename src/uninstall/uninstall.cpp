@@ -362,6 +362,7 @@ void Removal::Files() {
     if (marked_) SweepTemporaries(folder);
   }
   DeleteIn(folders_[0], win::Wide(kInstallRecordName));
+  DeleteIn(folders_[0], win::Wide(kInstallSumsName));
   if (marked_) DeleteIn(folders_[0], win::Wide(keys::kIncompleteMark));
   // Deepest first; a folder that still holds something (the player's files
   // and their folders) stays.

@@ -1,16 +1,18 @@
 #include "package_fixture.h"
 
+#include "core/md5.h"
 #include "core/package_writer.h"
 #include "test_support.h"
 #include "win/text.h"
 
 namespace zandor::test {
 
-std::string ListOf(const std::vector<Entry>& entries) {
+std::string ListOf(const std::vector<Entry>& entries, bool digests) {
   std::string list;
   for (const Entry& e : entries) {
     list += e.path + "|" + e.source + "|" + std::to_string(e.bytes.size());
     if (!e.time.empty()) list += "|" + e.time;
+    if (digests) list += "|md5:" + MD5ToHex(MD5OfText(e.bytes));
     list += "\r\n";
   }
   return list;
@@ -23,6 +25,10 @@ std::string BlobOf(const std::vector<Entry>& entries) {
 }
 
 std::string PackageOf(const std::vector<Entry>& entries) { return ComposePackage(ListOf(entries), BlobOf(entries)); }
+
+std::string PackageWithDigestsOf(const std::vector<Entry>& entries) {
+  return ComposePackage(ListOf(entries, true), BlobOf(entries));
+}
 
 std::string LogOf(const std::vector<Entry>& entries) {
   std::string log;

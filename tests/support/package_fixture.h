@@ -19,9 +19,13 @@ struct Entry {
   std::string time = kTime2014;  // empty: a line of three fields
 };
 
-std::string ListOf(const std::vector<Entry>& entries);
+// With digests, each line gets the fifth field the package builder writes:
+// the entry's MD5, "md5:" and 32 hex characters.
+std::string ListOf(const std::vector<Entry>& entries, bool digests = false);
 std::string BlobOf(const std::vector<Entry>& entries);
 std::string PackageOf(const std::vector<Entry>& entries);
+// The package as the package builder makes it, each entry's MD5 in its line.
+std::string PackageWithDigestsOf(const std::vector<Entry>& entries);
 // Install.log of a run in which every entry was gone through.
 std::string LogOf(const std::vector<Entry>& entries);
 

@@ -8,6 +8,7 @@
 #include "core/install_record.h"
 #include "core/temporary_name.h"
 #include "core/texts.h"
+#include "core/windows_name.h"
 
 namespace zandor {
 namespace {
@@ -69,10 +70,10 @@ TEST(InstallRecord, FolderTests) {
 // The mark names the install folder's entries as Install.log does, never the
 // per-user ones, and reads back as file lines.
 TEST(InstallRecord, TheIncompleteMarkListsTheInstallFoldersEntries) {
-  const std::vector<ListEntry> entries = {{"zandor.exe", "D:\\pack", 3, ""},
-                                          {"config.ini", kAppDataSource, 2, ""},
-                                          {"data\\\xD3\xCE\xCF\xB7.dat", "D:\\pack", 1, ""},
-                                          {"Data\\b.dat", "AppData", 1, ""}};
+  const std::vector<ListEntry> entries = {{"zandor.exe", "D:\\pack", 3, "", ""},
+                                          {"config.ini", kAppDataSource, 2, "", ""},
+                                          {"data\\\xD3\xCE\xCF\xB7.dat", "D:\\pack", 1, "", ""},
+                                          {"Data\\b.dat", "AppData", 1, "", ""}};
   const std::string text = IncompleteMarkText(entries);
   EXPECT_EQ(text, "zandor.exe\r\ndata\\\xD3\xCE\xCF\xB7.dat\r\nData\\b.dat\r\n");
   const std::vector<RecordLine> lines = ReadIncompleteMark(text + "..\\outside.txt\r\n");
@@ -149,6 +150,32 @@ TEST(InstallRecord, AWriteThatFailsFailsTheRestOfTheRecord) {
   EXPECT_EQ(text, "");
   ASSERT_TRUE(short_record.Finish());
   EXPECT_EQ(text, "zandor.exe\r\n");
+}
+
+// Install.sum read back by the Windows key of each path, with a trail byte of
+// "|" in a name; what does not read, or is listed twice, is not vouched for.
+TEST(InstallRecord, TheSumsReadBackByNameAndWhatIsUnclearIsLeftOut) {
+  const std::string md5 = "0123456789abcdef0123456789abcdef";
+  const InstallSum sum{md5, 70000, 130000000000000000ull};
+  const std::string odd = "data\\\x81|b.pak";  // a double-byte character whose trail byte is "|"
+  std::string text = std::string(kInstallSumsHeader) + "\r\n";
+  for (const std::string& path : {std::string("Zandor.exe"), odd, std::string("twice.dll"), std::string("TWICE.dll")})
+    text += InstallSumLine(path, sum) + "\r\n";
+  text += "0123|1|2|short digest.dll\r\n";
+  text += md5 + "|x|2|not a size.dll\r\n";
+  text += md5 + "|1|2|\r\n";
+  text += md5 + "|1|2\r\n";
+  const auto sums = ReadInstallSums(text);
+  ASSERT_EQ(sums.size(), 2u);
+  const auto found = sums.find(WindowsNameKey("zandor.EXE"));
+  ASSERT_NE(found, sums.end());
+  EXPECT_EQ(found->second.digest, md5);
+  EXPECT_EQ(found->second.size, 70000u);
+  EXPECT_EQ(found->second.write_time, 130000000000000000ull);
+  EXPECT_EQ(sums.count(WindowsNameKey(odd)), 1u);
+  EXPECT_EQ(sums.count(WindowsNameKey("twice.dll")), 0u);
+  EXPECT_TRUE(ReadInstallSums(text.substr(text.find('\n') + 1)).empty()) << "no header, nothing vouched for";
+  EXPECT_TRUE(ReadInstallSums("zandor-install-sums 2\r\n" + InstallSumLine("a", sum)).empty());
 }
 
 }  // namespace

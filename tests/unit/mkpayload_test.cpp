@@ -88,11 +88,11 @@ TEST_F(Mkpayload, PacksAFolderTheInstallerReadsBackAndChecksIt) {
   ASSERT_EQ(ReadPackage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), parts), PackageStatus::kOk);
   // Per-user files first; each group in the byte order of its 936 names.
   EXPECT_EQ(parts.list,
-            "skins\\a.png|appdata|3|1156735547\r\n"
-            "download\\engine.dll|install|100000|1156735547\r\n"
-            "empty.txt|install|0|1156735547\r\n"
-            "zandor.exe|install|9|1156735547\r\n"
-            "\xCB\xB5\xC3\xF7.txt|install|5|1156735547\r\n");
+            "skins\\a.png|appdata|3|1156735547|md5:55505ba281b015ec31f03ccb151b2a34\r\n"
+            "download\\engine.dll|install|100000|1156735547|md5:af544b06f2fc16a46f869a86e1a1dc4e\r\n"
+            "empty.txt|install|0|1156735547|md5:d41d8cd98f00b204e9800998ecf8427e\r\n"
+            "zandor.exe|install|9|1156735547|md5:715f97cb18781b5502bada2b49044587\r\n"
+            "\xCB\xB5\xC3\xF7.txt|install|5|1156735547|md5:4358b5009c67d0e31d7fbf1663fcd3bf\r\n");
   const std::string blob_expected = "PNG" + std::string(100000, 'e') + "MZ client" + "notes";
   BlobInflater inflater(parts.stream, parts.stream_size, parts.inflated_size);
   std::string blob(parts.inflated_size, '\0');
@@ -126,7 +126,9 @@ TEST_F(Mkpayload, AppDataFolderInsideTheClientFolderIsPackedOnceAndLevelsDiffer)
   const std::string bytes = ReadAll(root_ / "p0.bin");
   PackageParts parts;
   ASSERT_EQ(ReadPackage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), parts), PackageStatus::kOk);
-  EXPECT_EQ(parts.list, "b.txt|appdata|1|1156735547\r\na.txt|install|5000|1156735547\r\n");
+  EXPECT_EQ(parts.list,
+            "b.txt|appdata|1|1156735547|md5:92eb5ffee6ae2fec3ad71c777531578f\r\na.txt|install|5000|1156735547|md5:"
+            "7aaa7dec709fa4fa82f3746abfd80bdb\r\n");
   EXPECT_GT(parts.stream_size, 5000u) << "level 0 stores";
 }
 
@@ -135,7 +137,8 @@ TEST_F(Mkpayload, SourceDateEpochCapsTheTimes) {
   // 1999-12-31 23:59:58 UTC
   const Result packed = Run("-o " + Q(root_ / "p.bin") + " " + Q(root_ / "client"), "SOURCE_DATE_EPOCH=946684798");
   ASSERT_EQ(packed.exit_code, 0) << packed.err;
-  EXPECT_NE(ReadAll(root_ / "p.bin").find("a.txt|install|1|664780669\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(root_ / "p.bin").find("a.txt|install|1|664780669|md5:0cc175b9c0f1b6a831c399e269772661\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Mkpayload, RefusesWhatThePackageCannotCarryNamingTheFile) {
@@ -305,6 +308,11 @@ TEST_F(Mkpayload, CheckSaysWhatIsWrongWithABadPackage) {
        "device name"},
       {"a name Windows drops a dot of",
        ComposePackage("name|install|1|1156735547\r\nname.|install|1|1156735547\r\n", "xy"), "ends in a dot or a space"},
+      {"an MD5 that is not the bytes'",
+       ComposePackage("a|install|1|1156735547|md5:9dd4e461268c8034f5c8564e155c67a6\r\nb|install|1|1156735547|md5:"
+                      "9dd4e461268c8034f5c8564e155c67a6\r\n",
+                      "xy"),
+       "entry 2 (b): its bytes do not have the MD5 its line names"},
       {"one file on Windows (\xD0\x94.txt, \xD0\xB4.txt)",
        ComposePackage("\xA7\xA5.txt|install|1|1156735547\r\n\xA7\xD5.txt|install|1|1156735547\r\n", "xy"), "twice"},
   };

@@ -62,6 +62,29 @@ TEST(PackageList, ParsesEntriesAndKeepsAMissingTimeForTheWrite) {
   EXPECT_EQ(entries[2].time, "");
 }
 
+// The fifth field names the file's MD5 only in its one form; anything else
+// there is passed over as it always was.
+TEST(PackageList, ReadsTheDigestOfAFifthFieldInItsOneForm) {
+  const std::string md5 = "0123456789abcdef0123456789abcdef";
+  const struct {
+    std::string fifth;
+    std::string digest;
+  } cases[] = {
+      {"md5:" + md5, md5},
+      {"|md5:" + md5 + "|more", md5},
+      {"md5:0123456789ABCDEF0123456789ABCDEF", ""},
+      {"md5:" + md5.substr(1), ""},
+      {"sha:" + md5, ""},
+      {md5, ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ListEntry> entries = ParseFileList("a.exe|src|3|100|" + c.fifth + "\r\n", 3);
+    ASSERT_EQ(entries.size(), 1u) << c.fifth;
+    EXPECT_EQ(entries[0].time, "100") << c.fifth;
+    EXPECT_EQ(entries[0].digest, c.digest) << c.fifth;
+  }
+}
+
 TEST(PackageList, RefusesListsThatDoNotDescribeTheBlob) {
   const struct {
     const char* name;
@@ -95,7 +118,7 @@ TEST(PackageList, RefusesListsThatDoNotDescribeTheBlob) {
 TEST(PackageList, FindsTheFirstLineThatNamesAnEarlierLinesFile) {
   const auto list = [](std::initializer_list<std::pair<const char*, const char*>> lines) {
     std::vector<ListEntry> entries;
-    for (const auto& [path, source] : lines) entries.push_back(ListEntry{path, source, 0, ""});
+    for (const auto& [path, source] : lines) entries.push_back(ListEntry{path, source, 0, "", ""});
     return entries;
   };
   const struct {
@@ -116,9 +139,9 @@ TEST(PackageList, FindsTheFirstLineThatNamesAnEarlierLinesFile) {
   for (const auto& c : cases) EXPECT_EQ(FirstRepeatedEntry(c.entries), c.repeated) << c.name;
   // Many lines: the one repeat at the end is found among them.
   std::vector<ListEntry> many;
-  for (int i = 0; i < 20000; ++i) many.push_back(ListEntry{"f\\" + std::to_string(i), "s", 0, ""});
+  for (int i = 0; i < 20000; ++i) many.push_back(ListEntry{"f\\" + std::to_string(i), "s", 0, "", ""});
   EXPECT_EQ(FirstRepeatedEntry(many), std::nullopt);
-  many.push_back(ListEntry{"F/123", "s", 0, ""});
+  many.push_back(ListEntry{"F/123", "s", 0, "", ""});
   EXPECT_EQ(FirstRepeatedEntry(many), 20000u);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dos_time.h"
+#include "core/install_record.h"
 #include "core/package_error.h"
 #include "core/package_writer.h"
 #include "core/texts.h"
@@ -392,6 +393,106 @@ TEST(ExtractPayload, AnUpgradeLeavesUnchangedFilesInPlaceAndReplacesChangedOnes)
   EXPECT_FALSE(win::FileExists(install + "\\Install.incomplete"));
   EXPECT_EQ(test::SnapshotOf(install).size(), newer.size() + 2) << "the files, data and the log: no temporary";
   EXPECT_TRUE(again.failures.empty());
+}
+
+std::uint64_t FileIdOf(const std::string& path) {
+  const win::UniqueHandle file(::CreateFileW(win::Wide(path).c_str(), 0,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  EXPECT_TRUE(file && ::GetFileInformationByHandle(file.get(), &info)) << path;
+  return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+}
+
+// What a player's tool (or a run killed half-way) does to a file: other bytes
+// of the same size written over it, and, when given, its last-write time put
+// back as it was.
+void Overwrite(const std::string& path, const std::string& bytes, const FILETIME* time = nullptr) {
+  const win::UniqueHandle file(::CreateFileW(win::Wide(path).c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file) << path;
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  if (time != nullptr) {
+    ASSERT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, time));
+  }
+}
+
+// Install.sum lets an upgrade pass over the files it vouches for without
+// opening them: one held open with no sharing at all stays in place and the
+// upgrade finds nothing it could not write. A file the player changed since
+// (its time moved), a file of an older Install.sum-less install, and any file
+// after an interrupted run are compared byte for byte, as before.
+TEST(ExtractPayload, AnUpgradeTakesTheRecordsWordOnlyForFilesAsTheRecordLeftThem) {
+  test::TempFolder temp;
+  const std::string kept = Bytes(40000, 1);
+  const std::string changed = Bytes(3000, 2);
+  const std::string touched = Bytes(5000, 3);
+  const std::vector<Entry> older = {
+      {"same.dll", kept}, {"data\\changed.pak", changed}, {"touched.dll", touched}, {"grown.txt", "short"}};
+  std::string changed_newer = changed;
+  changed_newer[10] = static_cast<char>(changed_newer[10] ^ 0x20);
+  const std::vector<Entry> newer = {{"same.dll", kept},
+                                    {"data\\changed.pak", changed_newer},
+                                    {"touched.dll", touched},
+                                    {"grown.txt", "a longer text"},
+                                    {"new.txt", "new"}};
+
+  std::string install;
+  for (const bool older_has_digests : {false, true}) {
+    SCOPED_TRACE(older_has_digests ? "the earlier install left Install.sum" : "an earlier install without it");
+    install = temp.path() + (older_has_digests ? "\\Zandor" : "\\Older");
+    Recorder installed;
+    ASSERT_TRUE(Extract(older_has_digests ? test::PackageWithDigestsOf(older) : PackageOf(older), install, installed)
+                    .completed);
+    ASSERT_EQ(win::FileExists(install + "\\Install.sum"), older_has_digests);
+    const FILETIME package_time = TimesOf(install + "\\same.dll").write;
+    const std::uint64_t same_id = FileIdOf(install + "\\same.dll");
+    std::string touched_by_player = touched;
+    touched_by_player[0] = static_cast<char>(touched_by_player[0] ^ 1);
+    Overwrite(install + "\\touched.dll", touched_by_player);
+    ASSERT_NE(Ticks(TimesOf(install + "\\touched.dll").write), Ticks(package_time)) << "the write moved its time";
+
+    Recorder upgrade;
+    {
+      // With the record, same.dll is never opened: held with no sharing, it
+      // costs nothing. Without one it is read to be compared, so not held.
+      win::UniqueHandle held;
+      if (older_has_digests)
+        held.reset(::CreateFileW(win::Wide(install + "\\same.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                 nullptr));
+      ASSERT_EQ(static_cast<bool>(held), older_has_digests);
+      ASSERT_TRUE(Extract(test::PackageWithDigestsOf(newer), install, upgrade).completed);
+    }
+    for (const Entry& e : newer) EXPECT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+    EXPECT_TRUE(upgrade.failures.empty());
+    EXPECT_EQ(test::ReadFile(install + "\\Install.log"), LogOf(newer));
+    EXPECT_FALSE(win::FileExists(install + "\\Install.incomplete"));
+    EXPECT_EQ(FileIdOf(install + "\\same.dll"), same_id) << "left in place, not rewritten";
+    EXPECT_EQ(Ticks(TimesOf(install + "\\same.dll").write), Ticks(package_time));
+    EXPECT_EQ(Ticks(TimesOf(install + "\\touched.dll").write), Ticks(package_time));
+    const std::string sums = test::ReadFile(install + "\\Install.sum");
+    EXPECT_EQ(ReadInstallSums(sums).size(), newer.size()) << sums;
+  }
+
+  // A run killed in its commit left the mark, and a file of the newer
+  // package whose size and time are the older one's: a rerun of the older
+  // installer must not take the record's word for it.
+  const FILETIME package_time = TimesOf(install + "\\same.dll").write;
+  Recorder back;
+  ASSERT_TRUE(Extract(test::PackageWithDigestsOf(older), install, back).completed);
+  for (const Entry& e : older) ASSERT_EQ(test::ReadFile(install + "\\" + e.path), e.bytes) << e.path;
+  Overwrite(install + "\\data\\changed.pak", changed_newer, &package_time);
+  {
+    const win::UniqueHandle mark(::CreateFileW(win::Wide(install + "\\Install.incomplete").c_str(), GENERIC_WRITE, 0,
+                                               nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(mark);
+  }
+  Recorder rerun;
+  ASSERT_TRUE(Extract(test::PackageWithDigestsOf(older), install, rerun).completed);
+  EXPECT_EQ(test::ReadFile(install + "\\data\\changed.pak"), changed) << "compared, and put back";
+  EXPECT_TRUE(rerun.failures.empty());
+  EXPECT_FALSE(win::FileExists(install + "\\Install.incomplete"));
 }
 
 // Temporaries that an earlier run left (it was killed) go when their folder
