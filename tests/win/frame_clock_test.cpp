@@ -30,9 +30,10 @@ double NowMs() {
 }
 
 // Lets go of the UI in short waits until done() holds (looked at with the
-// lock held), for at most ten seconds; false when it never did.
+// lock held), for at most two minutes (only a clock that hangs waits it out,
+// on a machine shared by many test runs); false when it never did.
 bool WaitWithoutTheUi(const std::function<bool()>& done) {
-  const double until = NowMs() + 10000;
+  const double until = NowMs() + 120000;
   while (!done()) {
     if (NowMs() > until) return false;
     ui::UiLock::LetGo wait;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/log_line.h"
 #include "core/package_writer.h"
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
@@ -141,6 +142,7 @@ class InstallSequence : public ::testing::Test {
     job.user_name = "0123456789abcdef0123456789abcdef";
     job.stop = stop_.get();
     job.phase = [this](InstallPhase phase) {
+      LogLine("phase: " + std::string(engine::PhaseText(phase)));
       phases_.push_back(phase);
       entered_[phase] = std::chrono::steady_clock::now();
       if (slow_phase_.first == phase) ::Sleep(slow_phase_.second);
@@ -160,22 +162,25 @@ class InstallSequence : public ::testing::Test {
   }
 
   // The programs the demo client programs recorded as started: name and
-  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>...").
-  std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>..."),
+  // once at least that many are, or when the bound runs out.
+  std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least,
+                                                          std::chrono::milliseconds bound = test::kWaitBound) const {
     static constexpr std::string_view kStart = "start\t";
     std::vector<std::pair<std::string, std::string>> starts;
-    for (int i = 0; i < 100; ++i) {
-      starts.clear();
-      if (win::FileExists(demo_log_))
-        for (const std::string& line : Lines(test::ReadSharedFile(demo_log_))) {
-          if (line.compare(0, kStart.size(), kStart) != 0) continue;
-          const std::size_t tab = line.find('\t', kStart.size());
-          starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
-                              line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
-        }
-      if (starts.size() >= at_least) break;
-      ::Sleep(50);
-    }
+    test::WaitUntil(
+        [&] {
+          starts.clear();
+          if (win::FileExists(demo_log_))
+            for (const std::string& line : Lines(test::ReadSharedFile(demo_log_))) {
+              if (line.compare(0, kStart.size(), kStart) != 0) continue;
+              const std::size_t tab = line.find('\t', kStart.size());
+              starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
+                                  line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+            }
+          return starts.size() >= at_least;
+        },
+        bound);
     return starts;
   }
 
@@ -293,8 +298,9 @@ TEST_F(InstallSequence, ASystemAccountRunLinksForAllUsersAndLeavesTheProfileAlon
   EXPECT_FALSE(win::FileExists(quick_link));
   EXPECT_FALSE(win::DirectoryExists(appdata_ + "\\zandor")) << "no per-user file, no config.ini";
   EXPECT_TRUE(win::FileExists(install_ + "\\Install.log")) << "beside the files that went in";
-  // Waits its whole bound for a start that must not come.
-  EXPECT_TRUE(Starts(1).empty()) << "nothing started";
+  // Waits its whole bound for a start that must not come: as long as a
+  // start takes on a machine that is not overloaded.
+  EXPECT_TRUE(Starts(1, std::chrono::seconds(5)).empty()) << "nothing started";
   for (const std::string& link : {menu + "\\" + win::Utf8From936(texts::kStartLinkName),
                                   menu + "\\" + win::Utf8From936(texts::kUninstallLinkName), public_link})
     ::DeleteFileW(win::Wide(link).c_str());

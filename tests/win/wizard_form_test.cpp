@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 
 #include "ui/application.h"
 #include "ui/ui_lock.h"
+#include "test_support.h"
 #include "ui_harness.h"
 #include "win/dib_buffer.h"
 #include "wizard/main_frm.h"
@@ -460,7 +462,8 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
   // for a message sent everything, so that frame's copy starts a new batch.
   int seen = first;
   for (int frame = 0; frame < 8; ++frame) {
-    for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() == seen; ++i) {
+    const auto until = std::chrono::steady_clock::now() + test::kWaitBound;
+    while (image.Animation()->CurrentFrame() == seen && std::chrono::steady_clock::now() < until) {
       ui::UiLock::LetGo wait;
       ::Sleep(1);
     }
