@@ -35,7 +35,7 @@ class StopSignal {
 
  private:
   std::atomic<bool> set_{false};
-  bool held_ = false;  // under lock_
+  bool held_ = false;           // under lock_
   mutable int held_looks_ = 0;  // under lock_: the threads waiting in Stopped
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;

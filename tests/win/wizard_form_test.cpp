@@ -17,9 +17,9 @@
 #include "win/text.h"
 #include "win/unique.h"
 
+#include "test_support.h"
 #include "ui/application.h"
 #include "ui/ui_lock.h"
-#include "test_support.h"
 #include "ui_harness.h"
 #include "win/dib_buffer.h"
 #include "wizard/main_frm.h"
@@ -442,7 +442,11 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
   const int width = page.BackBuffer()->width(), height = page.BackBuffer()->height();
   const std::vector<std::uint8_t> before = ScreenPixels(page.Handle(), width, height);
   const int first = image.Animation()->CurrentFrame();
-  ::Sleep(300);  // working, holding the UI
+  // Working, holding the UI, for longer than a frame lasts: the animation's
+  // clock waits for the UI.
+  const auto worked = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  EXPECT_TRUE(test::WaitUntil([&] { return std::chrono::steady_clock::now() >= worked && ui::UiLock::Waiting() > 0; }))
+      << "the animation's clock does not wait for the UI";
   EXPECT_EQ(image.Animation()->CurrentFrame(), first);
 
   // The page is a little larger than the window, which shows only its
