@@ -227,7 +227,11 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
   for (const Row& row : {Row{true, {"zandor.exe", ""}}, Row{false, {"zdtip.exe", "Zandor"}}}) {
     SCOPED_TRACE(row.hidden ? "hidden" : "visible");
     phases_.clear();
-    ::DeleteFileW(win::Wide(demo_log_).c_str());
+    // A start record of each row's own: the program the last row started
+    // may still be writing to its record (its token and its end), which keeps
+    // that file from being deleted.
+    demo_log_ = folder_.path() + (row.hidden ? "\\starts-hidden.log" : "\\starts-visible.log");
+    demo_log_override_.emplace("ZANDOR_DEMO_LOG", demo_log_);
     test::ReportServer server;
     // A client program still running from the install folder's last run.
     test::RunningProgram old_tip = StartStaying("zdtip.exe");
@@ -245,7 +249,8 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_GE(after.code_loads - before.code_loads, 5u);
     EXPECT_GE(after.file_operations - before.file_operations, 5u);
     EXPECT_EQ(after.misplaced, before.misplaced) << "a call on the wrong side of the redirection scope";
-    EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the running tip program was stopped";
+    EXPECT_TRUE(old_tip.WaitForExit(static_cast<DWORD>(test::kWaitBound.count())))
+        << "the running tip program was stopped";
     EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
     EXPECT_TRUE(win::FileExists(desktop_link_));
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(install_)));
@@ -255,12 +260,10 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     const DWORD kib = static_cast<DWORD>((bytes + 1023) / 1024);
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"),
               (test::RegistryValue{REG_DWORD, std::string(reinterpret_cast<const char*>(&kib), sizeof kib)}));
-    const auto requests = server.WaitForRequests(1, 10000);
+    const auto requests = server.WaitForRequests(1, static_cast<DWORD>(test::kWaitBound.count()));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("/soft/install?"), std::string::npos) << requests[0];
-    const auto starts = Starts(1);
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0], row.started);
+    EXPECT_EQ(Starts(1), (std::vector<std::pair<std::string, std::string>>{row.started}));
     EXPECT_NE(test::ReadFile(appdata_ + "\\zandor\\config.ini").find("0123456789abcdef0123456789abcdef"),
               std::string::npos);
     EXPECT_TRUE(shown_.empty());
