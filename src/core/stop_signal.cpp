@@ -25,8 +25,19 @@ void StopSignal::Resume() {
 
 bool StopSignal::Stopped() const {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this] { return !held_ || set_.load(std::memory_order_acquire); });
+  const auto free = [this] { return !held_ || set_.load(std::memory_order_acquire); };
+  if (!free()) {
+    ++held_looks_;
+    changed_.notify_all();  // a WaitForHeldLook under way
+    changed_.wait(hold, free);
+    --held_looks_;
+  }
   return set_.load(std::memory_order_acquire);
+}
+
+bool StopSignal::WaitForHeldLook(std::chrono::milliseconds duration) const {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, duration, [this] { return held_looks_ > 0; });
 }
 
 bool StopSignal::WaitFor(std::chrono::milliseconds duration) const {

@@ -28,10 +28,15 @@ class StopSignal {
   // The work's look between its pieces: waits while held; true when the
   // stop is asked for.
   bool Stopped() const;
+  // Waits up to duration until a look is held (a thread waits in Stopped);
+  // true when one is. Tells a thread that is held from one that is only
+  // late.
+  bool WaitForHeldLook(std::chrono::milliseconds duration) const;
 
  private:
   std::atomic<bool> set_{false};
-  bool held_ = false;  // under lock_
+  bool held_ = false;           // under lock_
+  mutable int held_looks_ = 0;  // under lock_: the threads waiting in Stopped
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;
 };

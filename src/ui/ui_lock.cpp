@@ -17,6 +17,8 @@ std::atomic<DWORD> owner{0};
 int depth = 0;  // touched only by the holder
 // A tick of the frame clock holds the lock. Written only by the holder.
 std::atomic<bool> ticking{false};
+// The threads blocked in Acquire.
+std::atomic<int> waiting{0};
 
 }  // namespace
 
@@ -26,10 +28,16 @@ void UiLock::Acquire() {
     ++depth;
     return;
   }
-  ::AcquireSRWLockExclusive(&lock);
+  if (!::TryAcquireSRWLockExclusive(&lock)) {
+    waiting.fetch_add(1, std::memory_order_relaxed);
+    ::AcquireSRWLockExclusive(&lock);
+    waiting.fetch_sub(1, std::memory_order_relaxed);
+  }
   owner.store(self, std::memory_order_relaxed);
   depth = 1;
 }
+
+int UiLock::Waiting() { return waiting.load(std::memory_order_relaxed); }
 
 void UiLock::Release() {
   // A release by a thread that does not hold the lock would hand the UI to

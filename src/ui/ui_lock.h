@@ -29,6 +29,9 @@ class UiLock {
   static void Release();
   // Whether the calling thread holds it.
   static bool Held();
+  // How many threads wait to take it now: a thread that must wait for the UI
+  // (a clock whose frame is due) is seen here, held, not only late.
+  static int Waiting();
   // Acquire for a window procedure; in debug builds with the check of the
   // frame clock's rule (above).
   static void AcquireForMessage();

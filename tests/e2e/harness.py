@@ -353,14 +353,53 @@ class ReportServer:
         return out
 
 
+CRASHES = os.path.join(ARTIFACTS, "crashes")
+
+
+def print_wine_stacks(why):
+    """Prints to standard error where the Wine programs of this machine
+    stand (scripts/wine-stacks.sh), for a wait that ran out."""
+    print(f"== {why}: the stacks of this machine's Wine programs", file=sys.stderr, flush=True)
+    subprocess.run(["bash", "-c", 'source "$1"; shift; wine_stacks "$@"', "wine_stacks",
+                    os.path.join(SOURCE_DIR, "scripts", "wine-stacks.sh"), WINE],
+                   stdin=subprocess.DEVNULL, stdout=sys.stderr, stderr=sys.stderr, env=wine_env(), check=False)
+
+
+class _Process(subprocess.Popen):
+    """A process that knows whether this program sent it a signal (kill(),
+    terminate() and send_signal() all come here)."""
+
+    signalled = False
+
+    def send_signal(self, sig):
+        self.signalled = True
+        super().send_signal(sig)
+
+
+def _allow_cores():
+    """In the started program (the i686 machine's): cores as large as the
+    hard limit allows. The emulator then writes the core of a program that
+    dies by a signal, in the Windows program's own memory layout, to its
+    working folder as qemu_NAME_TIME_PID.core (and none of its own)."""
+    import resource
+    _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+
 class Installer:
-    """One started copy of an installer; ended at cleanup if still running."""
+    """One started copy of an installer; ended at cleanup if still running.
+    A wait that finds it ended by a signal no one here sent fails, saying
+    so with the end of its output (Wine's or the emulator's last words),
+    and keeps that output, and the emulator's core of it, in
+    ARTIFACTS/crashes."""
 
     def __init__(self, exe, env=None, args=(), log_path=None):
         self.log_path = log_path or exe + ".out"
         self._out = open(self.log_path, "wb")
-        self.process = subprocess.Popen([WINE, exe, *args], stdout=self._out, stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL, env=wine_env(env))
+        cores = bool(os.environ.get("ZANDOR_MACHINE32_ROOT"))
+        self.process = _Process([WINE, exe, *args], stdout=self._out, stderr=subprocess.STDOUT,
+                                stdin=subprocess.DEVNULL, env=wine_env(env),
+                                preexec_fn=_allow_cores if cores else None)
 
     def running(self):
         return self.process.poll() is None
@@ -368,9 +407,28 @@ class Installer:
     def wait(self, timeout=60):
         bound = timeout * WAIT_FACTOR
         try:
-            return self.process.wait(timeout=bound)
+            code = self.process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
+            print_wine_stacks(f"the installer (process {self.process.pid}) did not end within {bound:g} s")
             raise AssertionError(f"the installer did not end within {bound:g} s: {self.describe()}") from None
+        if code < 0 and not self.process.signalled:
+            kept = self.keep_crash()
+            raise AssertionError(f"the installer ended by signal {-code} ({signal_name(-code)}): "
+                                 f"{self.describe()}; kept: {', '.join(kept)}")
+        return code
+
+    def keep_crash(self):
+        """Copies the output, and moves the emulator's core of this process
+        (if it wrote one), into CRASHES; returns the paths kept there."""
+        os.makedirs(CRASHES, exist_ok=True)
+        stem = f"{os.path.basename(self.log_path)[:-len('.out')] or 'program'}-{self.process.pid}-{int(time.time())}"
+        kept = [os.path.join(CRASHES, stem + ".out")]
+        shutil.copyfile(self.log_path, kept[0])
+        for name in os.listdir("."):
+            if name.startswith("qemu_") and name.endswith(f"_{self.process.pid}.core"):
+                kept.append(os.path.join(CRASHES, stem + ".core"))
+                shutil.move(name, kept[-1])
+        return kept
 
     def kill(self):
         if self.running():
@@ -385,6 +443,14 @@ class Installer:
         with open(self.log_path, "rb") as f:
             out = f.read()[-1500:].decode("utf-8", "replace")
         return f"{'still running' if code is None else f'ended with {code}'}, output {out!r}"
+
+
+def signal_name(number):
+    import signal
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return "unknown"
 
 
 def copy_demo_program(name, folder):
@@ -498,7 +564,34 @@ class InstallerTestCase(unittest.TestCase):
         wintool("close", WIZARD_CLASS)
 
 
+# Set by CTest a little below a module's time limit (tests/CMakeLists.txt):
+# read once here, and taken out of the environment so the Windows programs
+# started from here are not watched again (scripts/wine-stacks.sh).
+WATCHDOG_S = os.environ.pop("ZANDOR_WATCHDOG_S", None)
+
+
+def start_watchdog():
+    """When WATCHDOG_S is set: a module still running after that long shows
+    where it stands (Python's threads, then the machine's Wine programs) and
+    ends, before its time limit cuts it off without a word."""
+    if not WATCHDOG_S:
+        return
+
+    def expire():
+        print(f"== the module still runs after {WATCHDOG_S} s: its threads", file=sys.stderr, flush=True)
+        import faulthandler
+        faulthandler.dump_traceback(file=sys.stderr, all_threads=True)
+        print_wine_stacks("the module ran out of time")
+        sys.stderr.flush()
+        os._exit(124)
+
+    timer = threading.Timer(float(WATCHDOG_S), expire)
+    timer.daemon = True
+    timer.start()
+
+
 def main():
+    start_watchdog()
     unittest.main(verbosity=2)
 
 

@@ -53,6 +53,15 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
 
 }  // namespace
 
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    ::Sleep(10);
+  }
+  return true;
+}
+
 bool MakeUnixLink(const std::string& link, const std::string& target) {
   const std::string unix_link = UnixName(link);
   const std::string unix_target = UnixName(target);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +16,16 @@
 namespace zandor::test {
 
 inline constexpr char kInstallerVersion[] = "1.0.0.5";
+
+// How long a test waits at most for a state a working program reaches in a
+// moment: only a hang waits it out. Generous, since the machines of a test
+// run share the cores and the i686 ones run under emulation, where starting
+// a program alone can take many seconds.
+inline constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(2);
+
+// Looks at done() every few milliseconds until it holds; false when it did
+// not within the bound.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = kWaitBound);
 
 // A Linux path of the build as Wine sees it (drive Z:).
 std::string WinePath(const std::string& unix_path);

@@ -32,6 +32,8 @@ TEST(StopSignal, EndsAWaitOnAnotherThreadAndStaysSet) {
 TEST(StopSignal, HoldsTheWorkAtItsNextLookUntilResumedOrStopped) {
   for (const bool stop_it : {false, true}) {
     StopSignal stop;
+    EXPECT_FALSE(stop.Stopped());
+    EXPECT_FALSE(stop.WaitForHeldLook(milliseconds(0))) << "a look with no hold waits for nothing";
     stop.Hold();
     std::atomic<bool> looked{false};
     std::atomic<bool> saw_stop{false};
@@ -39,13 +41,17 @@ TEST(StopSignal, HoldsTheWorkAtItsNextLookUntilResumedOrStopped) {
       saw_stop = stop.Stopped();
       looked = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(looked) << "held";
+    // The worker waits in its look, and stays there while the hold lasts.
+    const bool held = stop.WaitForHeldLook(std::chrono::seconds(60));
+    const bool looked_while_held = looked;
     if (stop_it) stop.Set();
     stop.Resume();
     worker.join();
+    EXPECT_TRUE(held) << "the worker's look was not held";
+    EXPECT_FALSE(looked_while_held);
     EXPECT_TRUE(looked);
     EXPECT_EQ(saw_stop, stop_it);
+    EXPECT_FALSE(stop.WaitForHeldLook(milliseconds(0))) << "no look is held once the hold ended";
   }
 }
 

@@ -244,8 +244,7 @@ TEST(ExtractPayload, TargetsThatCannotBeReplacedFailAtTheEndAlone) {
   {
     test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
                                 "\"" + held + "\" \"" + ready + "\"", false);
-    for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
-    ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
+    ASSERT_TRUE(test::WaitUntil([&] { return win::FileExists(ready); })) << "the holder did not open the file";
     result = Extract(PackageOf(entries), temp.path(), rec);
   }
   ClearReadOnly(locked);
@@ -291,8 +290,7 @@ TEST(ExtractPayload, HeldFilesAreAskedAboutOnceAndARetryPutsThemIn) {
   std::optional<test::RunningProgram> holder;
   holder.emplace(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe", "\"" + held + "\" \"" + ready + "\"",
                  false);
-  for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
-  ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
+  ASSERT_TRUE(test::WaitUntil([&] { return win::FileExists(ready); })) << "the holder did not open the file";
   Recorder rec;
   std::vector<std::vector<std::string>> asked;
   rec.retry = [&](const std::vector<std::string>& texts) {

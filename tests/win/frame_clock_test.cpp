@@ -30,9 +30,10 @@ double NowMs() {
 }
 
 // Lets go of the UI in short waits until done() holds (looked at with the
-// lock held), for at most ten seconds; false when it never did.
+// lock held), for at most two minutes (only a clock that hangs waits it out,
+// on a machine shared by many test runs); false when it never did.
 bool WaitWithoutTheUi(const std::function<bool()>& done) {
-  const double until = NowMs() + 10000;
+  const double until = NowMs() + 120000;
   while (!done()) {
     if (NowMs() > until) return false;
     ui::UiLock::LetGo wait;
@@ -59,8 +60,12 @@ TEST(FrameClock, TicksOnlyWhileTheUiThreadWaitsAndNoFasterThanAsked) {
     tick_thread = ::GetCurrentThreadId();
     return 20u;
   });
+  const double due = NowMs() + 20;
   clock.Start(20);
-  ::Sleep(300);  // working, holding the UI
+  // Working, holding the UI, past the frame's time: the clock's thread waits
+  // for the UI.
+  while ((NowMs() < due + 20 || ui::UiLock::Waiting() == 0) && NowMs() < due + 120000) ::Sleep(1);
+  EXPECT_EQ(ui::UiLock::Waiting(), 1) << "the clock's thread waits for the UI";
   EXPECT_EQ(ticks, 0) << "no tick beside the UI thread's own work";
 
   const double from = NowMs();

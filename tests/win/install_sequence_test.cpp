@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/log_line.h"
 #include "core/package_writer.h"
 #include "core/shortcut_paths.h"
 #include "core/stop_signal.h"
@@ -141,6 +142,7 @@ class InstallSequence : public ::testing::Test {
     job.user_name = "0123456789abcdef0123456789abcdef";
     job.stop = stop_.get();
     job.phase = [this](InstallPhase phase) {
+      LogLine("phase: " + std::string(engine::PhaseText(phase)));
       phases_.push_back(phase);
       entered_[phase] = std::chrono::steady_clock::now();
       if (slow_phase_.first == phase) ::Sleep(slow_phase_.second);
@@ -160,22 +162,25 @@ class InstallSequence : public ::testing::Test {
   }
 
   // The programs the demo client programs recorded as started: name and
-  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>...").
-  std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least) const {
+  // argument text (the lines "start<TAB>program<TAB>arguments<TAB>..."),
+  // once at least that many are, or when the bound runs out.
+  std::vector<std::pair<std::string, std::string>> Starts(std::size_t at_least,
+                                                          std::chrono::milliseconds bound = test::kWaitBound) const {
     static constexpr std::string_view kStart = "start\t";
     std::vector<std::pair<std::string, std::string>> starts;
-    for (int i = 0; i < 100; ++i) {
-      starts.clear();
-      if (win::FileExists(demo_log_))
-        for (const std::string& line : Lines(test::ReadSharedFile(demo_log_))) {
-          if (line.compare(0, kStart.size(), kStart) != 0) continue;
-          const std::size_t tab = line.find('\t', kStart.size());
-          starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
-                              line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
-        }
-      if (starts.size() >= at_least) break;
-      ::Sleep(50);
-    }
+    test::WaitUntil(
+        [&] {
+          starts.clear();
+          if (win::FileExists(demo_log_))
+            for (const std::string& line : Lines(test::ReadSharedFile(demo_log_))) {
+              if (line.compare(0, kStart.size(), kStart) != 0) continue;
+              const std::size_t tab = line.find('\t', kStart.size());
+              starts.emplace_back(line.substr(kStart.size(), tab - kStart.size()),
+                                  line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+            }
+          return starts.size() >= at_least;
+        },
+        bound);
     return starts;
   }
 
@@ -222,7 +227,11 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
   for (const Row& row : {Row{true, {"zandor.exe", ""}}, Row{false, {"zdtip.exe", "Zandor"}}}) {
     SCOPED_TRACE(row.hidden ? "hidden" : "visible");
     phases_.clear();
-    ::DeleteFileW(win::Wide(demo_log_).c_str());
+    // A start record of each row's own: the program the last row started
+    // may still be writing to its record (its token and its end), which keeps
+    // that file from being deleted.
+    demo_log_ = folder_.path() + (row.hidden ? "\\starts-hidden.log" : "\\starts-visible.log");
+    demo_log_override_.emplace("ZANDOR_DEMO_LOG", demo_log_);
     test::ReportServer server;
     // A client program still running from the install folder's last run.
     test::RunningProgram old_tip = StartStaying("zdtip.exe");
@@ -240,7 +249,8 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     EXPECT_GE(after.code_loads - before.code_loads, 5u);
     EXPECT_GE(after.file_operations - before.file_operations, 5u);
     EXPECT_EQ(after.misplaced, before.misplaced) << "a call on the wrong side of the redirection scope";
-    EXPECT_TRUE(old_tip.WaitForExit(5000)) << "the running tip program was stopped";
+    EXPECT_TRUE(old_tip.WaitForExit(static_cast<DWORD>(test::kWaitBound.count())))
+        << "the running tip program was stopped";
     EXPECT_EQ(test::ReadFile(install_ + "\\download\\readme.txt"), "read me\r\n");
     EXPECT_TRUE(win::FileExists(desktop_link_));
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kProduct, "path"), test::TextValue(win::Wide(install_)));
@@ -250,12 +260,10 @@ TEST_F(InstallSequence, HiddenAndVisibleRunsGoThroughTheirStepsInOrder) {
     const DWORD kib = static_cast<DWORD>((bytes + 1023) / 1024);
     EXPECT_EQ(test::ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize"),
               (test::RegistryValue{REG_DWORD, std::string(reinterpret_cast<const char*>(&kib), sizeof kib)}));
-    const auto requests = server.WaitForRequests(1, 10000);
+    const auto requests = server.WaitForRequests(1, static_cast<DWORD>(test::kWaitBound.count()));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("/soft/install?"), std::string::npos) << requests[0];
-    const auto starts = Starts(1);
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0], row.started);
+    EXPECT_EQ(Starts(1), (std::vector<std::pair<std::string, std::string>>{row.started}));
     EXPECT_NE(test::ReadFile(appdata_ + "\\zandor\\config.ini").find("0123456789abcdef0123456789abcdef"),
               std::string::npos);
     EXPECT_TRUE(shown_.empty());
@@ -293,8 +301,9 @@ TEST_F(InstallSequence, ASystemAccountRunLinksForAllUsersAndLeavesTheProfileAlon
   EXPECT_FALSE(win::FileExists(quick_link));
   EXPECT_FALSE(win::DirectoryExists(appdata_ + "\\zandor")) << "no per-user file, no config.ini";
   EXPECT_TRUE(win::FileExists(install_ + "\\Install.log")) << "beside the files that went in";
-  // Waits its whole bound for a start that must not come.
-  EXPECT_TRUE(Starts(1).empty()) << "nothing started";
+  // Waits its whole bound for a start that must not come: as long as a
+  // start takes on a machine that is not overloaded.
+  EXPECT_TRUE(Starts(1, std::chrono::seconds(5)).empty()) << "nothing started";
   for (const std::string& link : {menu + "\\" + win::Utf8From936(texts::kStartLinkName),
                                   menu + "\\" + win::Utf8From936(texts::kUninstallLinkName), public_link})
     ::DeleteFileW(win::Wide(link).c_str());

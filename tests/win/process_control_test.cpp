@@ -1,10 +1,8 @@
 // Stopping processes by executable name: real demo programs under Wine.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "setup/process_control.h"
@@ -66,13 +64,11 @@ TEST_F(StopProcessesTest, TheWaitForTheStoppedEndsWithThemOrWithAStop) {
   // A handle that is never signalled stands for a program slow to end.
   std::vector<win::UniqueHandle> never;
   never.emplace_back(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  std::atomic<bool> stop{false};
-  std::thread stopper([&stop] {
-    ::Sleep(20);
-    stop = true;
-  });
-  EXPECT_TRUE(WaitForEnded(never, std::chrono::minutes(10), [&stop] { return stop.load(); }));
-  stopper.join();
+  // The stop comes at the wait's third look: the wait looks again and again
+  // while it waits, and ends at the look that finds the stop.
+  int looks = 0;
+  EXPECT_TRUE(WaitForEnded(never, std::chrono::minutes(10), [&looks] { return ++looks >= 3; }));
+  EXPECT_EQ(looks, 3);
   EXPECT_FALSE(WaitForEnded(never, std::chrono::milliseconds(30), {})) << "the limit ends it";
 }
 

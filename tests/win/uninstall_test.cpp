@@ -251,8 +251,7 @@ TEST_F(UninstallTest, AFileInUseStaysAndTheRestGoes) {
   {
     test::RunningProgram holder(test::WinePath(ZANDOR_BUILD_DIR) + "\\e2e-tools\\hold_file.exe",
                                 "\"" + held + "\" \"" + ready + "\"", false);
-    for (int i = 0; i < 500 && !win::FileExists(ready); ++i) ::Sleep(20);
-    ASSERT_TRUE(win::FileExists(ready)) << "the holder did not open the file";
+    ASSERT_TRUE(test::WaitUntil([&] { return win::FileExists(ready); })) << "the holder did not open the file";
     result = Remove();
   }
   EXPECT_EQ(result.in_use, std::vector<std::string>{held});

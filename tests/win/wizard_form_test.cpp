@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "win/text.h"
 #include "win/unique.h"
 
+#include "test_support.h"
 #include "ui/application.h"
 #include "ui/ui_lock.h"
 #include "ui_harness.h"
@@ -440,7 +442,11 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
   const int width = page.BackBuffer()->width(), height = page.BackBuffer()->height();
   const std::vector<std::uint8_t> before = ScreenPixels(page.Handle(), width, height);
   const int first = image.Animation()->CurrentFrame();
-  ::Sleep(300);  // working, holding the UI
+  // Working, holding the UI, for longer than a frame lasts: the animation's
+  // clock waits for the UI.
+  const auto worked = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  EXPECT_TRUE(test::WaitUntil([&] { return std::chrono::steady_clock::now() >= worked && ui::UiLock::Waiting() > 0; }))
+      << "the animation's clock does not wait for the UI";
   EXPECT_EQ(image.Animation()->CurrentFrame(), first);
 
   // The page is a little larger than the window, which shows only its
@@ -460,7 +466,8 @@ TEST(WizardForm, TheAnimationsFramesComeWhileTheLoopWaitsAndEachReachesTheScreen
   // for a message sent everything, so that frame's copy starts a new batch.
   int seen = first;
   for (int frame = 0; frame < 8; ++frame) {
-    for (int i = 0; i < 1000 && image.Animation()->CurrentFrame() == seen; ++i) {
+    const auto until = std::chrono::steady_clock::now() + test::kWaitBound;
+    while (image.Animation()->CurrentFrame() == seen && std::chrono::steady_clock::now() < until) {
       ui::UiLock::LetGo wait;
       ::Sleep(1);
     }
