@@ -27,6 +27,7 @@
 #include "setup/player_start.h"
 #include "setup/process_control.h"
 #include "setup/run_log.h"
+#include "win/error.h"
 #include "win/file_version.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -41,8 +42,15 @@ constexpr int kReportInstall = 22;
 
 void StartProgram(HWND, const std::string& file, const char* parameters) {
   // With the player's rights (setup/player_start.h). A program that cannot be
-  // started leaves no trace: the run goes on.
-  StartAsPlayerAndForget(win::Wide(file), win::Wide(parameters), win::Wide(utf8::FolderPart(file)), SW_SHOWNORMAL);
+  // started only goes into the run log, for support: the run goes on.
+  const PlayerStart start =
+      StartAsPlayer(win::Wide(file), win::Wide(parameters), win::Wide(utf8::FolderPart(file)), SW_SHOWNORMAL);
+  if (start.process != nullptr) {
+    ::CloseHandle(start.process);
+    return;
+  }
+  const DWORD error = ::GetLastError();
+  LogLine("not started: " + file + " (" + win::SystemErrorText(error) + ", " + std::to_string(error) + ")");
 }
 
 // The stop found set while the package is read: the run ends where it is.

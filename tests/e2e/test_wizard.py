@@ -492,7 +492,8 @@ class Keyboard(WizardTestCase):
         press("Return")
         self.assertEqual(self.installer.wait(), 0)
         wait_until(lambda: {"zandor.exe", "ZdHelper.exe"} <= set(self.programs_started()),
-                   what="the client and its helper")
+                   what="the client and its helper",
+                   seen=lambda: (self.demo_starts(), self.demo_records("exit"), self.installer.describe()))
 
     def test_tab_shift_tab_and_space_install_into_the_custom_folder_without_the_mouse(self):
         self.open_wizard()
