@@ -25,6 +25,7 @@
 #include "win/wow64_redirection.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/skin_picture.h"
+#include "wizard/unwritten_files.h"
 
 namespace zandor::ui {
 
@@ -561,17 +562,7 @@ void TMain_Frm::RunInstallSequence() {
 bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
   // After a cancel nobody is asked any more.
   if (worker_.StopAsked()) return false;
-  // One box for them all: the first ones, and how many more.
-  constexpr std::size_t kListed = 10;
-  std::string text = win::Utf8From936(texts::kUnwrittenQuestionText);
-  for (std::size_t i = 0; i < texts.size() && i < kListed; ++i) text.append("\n").append(texts[i]);
-  if (texts.size() > kListed)
-    text.append("\n")
-        .append(win::Utf8From936(texts::kMoreFilesBefore))
-        .append(std::to_string(texts.size() - kListed))
-        .append(win::Utf8From936(texts::kMoreFilesAfter));
-  return win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption),
-                             MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+  return AskAboutUnwrittenFiles(Handle(), texts);
 }
 
 void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
