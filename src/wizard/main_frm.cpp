@@ -41,7 +41,7 @@ constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
 TFont CaptionFont(const WizardText& text) {
   TFont font;
   font.Height = text.font_height;
-  font.Color = clWhite;
+  font.Color = text.colour;
   font.Style = text.bold ? fsBold : 0;
   return font;
 }
@@ -106,6 +106,7 @@ void TMain_Frm::CreateComponents() {
   RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
   RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
   SetupPath_edt->SetText(inputs_.default_folder);
+  ShowFinishTexts({});
 }
 
 TNotifyEvent TMain_Frm::ClickHandler(WizardAction action) {
@@ -177,11 +178,17 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     }
     case WizardControlKind::kLabel: {
       auto* label = page->CreateControl<TLabel>();
+      const bool sized = at.width > 0;
       label->Load({.Left = at.left,
                    .Top = at.top,
+                   .Width = sized ? std::optional<int>(at.width) : std::nullopt,
+                   .Height = sized ? std::optional<int>(at.height) : std::nullopt,
+                   .Alignment = sized ? std::optional<TAlignment>(taCenter) : std::nullopt,
+                   .AutoSize = !sized,
                    .Font = CaptionFont(row.text),
-                   .Caption = row.text.caption,
+                   .Caption = row.text.caption != nullptr ? row.text.caption : "",
                    .Transparent = true});
+      label->SetPathEllipsis(sized);
       control = label;
       break;
     }
@@ -621,8 +628,23 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
       Application().SetExitCode(exit_code);
+      ShowFinishTexts(result.failed_files);
       SelectPage(3);
       return;
+  }
+}
+
+void TMain_Frm::ShowFinishTexts(const std::vector<std::string>& unwritten) {
+  const bool all_written = unwritten.empty();
+  Made<TLabel>(*this, "Label11")->SetVisible(all_written);
+  Made<TLabel>(*this, "Label17")->SetVisible(!all_written);
+  Made<TLabel>(*this, "Label16")->SetVisible(!all_written);
+  const char* const rows[] = {"Label12", "Label13", "Label14", "Label15"};
+  const std::vector<std::string> lines = FinishFileLines(unwritten, std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    TLabel* row = Made<TLabel>(*this, rows[i]);
+    row->SetCaption(i < lines.size() ? lines[i] : std::string());
+    row->SetVisible(i < lines.size());
   }
 }
 

@@ -149,6 +149,9 @@ class TMain_Frm : public TForm {
   // True: try the files again.
   bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);
+  // The finish page's texts: "安装完成", or that files were left unwritten
+  // (UTF-8 texts, each a target + "覆盖失败") and which.
+  void ShowFinishTexts(const std::vector<std::string>& unwritten);
   // An install runs and has not ended: a close is then a cancel, asked first.
   bool InstallUnderWay() const { return worker_.Started() && !install_ended_; }
   // The cancel question, the install held while it is open; true: stopped.

@@ -17,6 +17,11 @@ std::vector<std::string> ListedFileLines(const std::vector<std::string>& texts, 
   return lines;
 }
 
+std::vector<std::string> FinishFileLines(const std::vector<std::string>& texts, std::size_t rows) {
+  if (rows == 0) return {};
+  return ListedFileLines(texts, texts.size() <= rows ? rows : rows - 1);
+}
+
 bool AskAboutUnwrittenFiles(HWND owner, const std::vector<std::string>& texts) {
   // Enough to see which program holds them; the count says the rest.
   constexpr std::size_t kListed = 8;

@@ -16,6 +16,10 @@ namespace zandor::ui {
 // "……另有 N 个文件" after them.
 std::vector<std::string> ListedFileLines(const std::vector<std::string>& texts, std::size_t listed);
 
+// The lines of the finish page's `rows` that name them: all when they fit,
+// else the first ones and the count of the rest on the last row.
+std::vector<std::string> FinishFileLines(const std::vector<std::string>& texts, std::size_t rows);
+
 // The one question about them, owned by owner: true to try them again (重试,
 // Enter), false to go on without them (忽略, Esc, the close).
 bool AskAboutUnwrittenFiles(HWND owner, const std::vector<std::string>& texts);

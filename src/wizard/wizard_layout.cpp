@@ -19,6 +19,12 @@ constexpr WizardControl CloseButton(const char* name, int page, WizardAction act
           .accessible_name = texts::kCloseName, .tab_order = 1, .action = action};
 }
 
+// One line of the finish page naming a file left unwritten, or how many more.
+constexpr WizardControl FinishLine(const char* name, int row) {
+  return {.name = name, .kind = kLabel, .page = 3, .place = {82, 278 + 17 * row, 520, 17},
+          .text = {nullptr, -12, false, 0xF0D2D2}};
+}
+
 // Page 1 follows the form's description; the pictures of pages 3 and 4 lie
 // at (2, 2), so they cover the window exactly (a page starts 2 pixels above
 // and left of the window's corner).
@@ -56,7 +62,19 @@ constexpr WizardControl kLayout[] = {
     // Page 4: the finish page.
     {.name = "Image4", .kind = kPicture, .page = 3, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE4_BACKGROUND", nullptr, 3}},
-    {.name = "RzCheckBox1", .kind = kCheckBox, .page = 3, .place = {277, 352, 140, 18},
+    // What happened, drawn as text on the picture's dark ground: "安装完成",
+    // or with files left unwritten, a title that says so, what to do, the
+    // first of them and how many more (the wizard fills and shows those).
+    {.name = "Label11", .kind = kLabel, .page = 3, .place = {2, 248, kWizardWidth, 60},
+     .text = {texts::kInstallDoneText, -44, true, 0x89D8FF}},
+    {.name = "Label17", .kind = kLabel, .page = 3, .place = {2, 222, kWizardWidth, 34},
+     .text = {texts::kFinishUnwrittenTitle, -24, true, 0x6EBEFF}},
+    FinishLine("Label12", 0), FinishLine("Label13", 1), FinishLine("Label14", 2), FinishLine("Label15", 3),
+    {.name = "Label16", .kind = kLabel, .page = 3, .place = {42, 256, 600, 18},
+     .text = {texts::kFinishUnwrittenAdvice, -12, false, 0xECB9B4}},
+    // The box and its caption centred on the window (its bounds end with
+    // the caption).
+    {.name = "RzCheckBox1", .kind = kCheckBox, .page = 3, .place = {286, 352, 114, 18},
      .skin = {"CHECKBOX", "CHECKBOX_CHECKED", 3}, .text = {texts::kAutoRunCaption, -13}},
     {.name = "QzButton5", .kind = kButton, .page = 3, .place = {207, 386, 270, 68},
      .skin = {"BUTTON_MAIN", nullptr, 3}, .text = {texts::kStartGameCaption, -16, true}, .action = kFinish},

@@ -49,19 +49,22 @@ struct WizardSkin {
   int page = 0;
 };
 
-// A caption (code page 936; centred on a button) in white, in the font
-// height given, or none.
+// A caption (code page 936; centred on a button) in the font height given,
+// or none; white unless a colour (0xBBGGRR) is given.
 struct WizardText {
   const char* caption = nullptr;
   int font_height = 0;
   bool bold = false;
+  unsigned colour = 0xFFFFFF;
 };
 
 struct WizardControl {
   const char* name;  // the component's name in the form
   WizardControlKind kind;
   int page;  // index of the page it lies on
-  // A label's size is its text's: its width and height are 0.
+  // A label's size is its text's when its width and height are 0; a label
+  // given a size centres its one line in it, a path losing its middle to an
+  // ellipsis.
   WizardPlace place;
   WizardSkin skin = {};
   WizardText text = {};

@@ -18,6 +18,8 @@ from test_install import InstallTestCase  # noqa: E402
 
 PATH_ERROR_CAPTION = "提示信息"
 PATH_ERROR_TEXT = "安装路径错误，请选择！"
+# The last sentence of the question about files that cannot be written.
+RETRY_ADVICE = "请关闭占用它们的程序后点“重试”，或点“忽略”跳过这些文件继续安装。"
 HOLD_FILE = os.path.join(harness.BUILD_DIR, "e2e-tools", "hold_file.exe")
 MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 
@@ -25,7 +27,7 @@ MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 ONE_CLICK = (303, 418)      # QzButton1: "一键安装" / "开始安装"
 CUSTOM = (469, 431)         # QzButton2: "自定义" / "返回"
 CLOSE = (668, 15)           # the corner close button of every 680 x 480 page
-AUTORUN_BOX = (283, 358)    # RzCheckBox1 on the finish page
+AUTORUN_BOX = (292, 358)    # RzCheckBox1 on the finish page
 FINISH = (340, 418)         # QzButton5 on the finish page
 CANCEL = (342, 422)         # QzButton6 on the custom path's installing page
 BACKGROUND = (120, 120)     # a spot of page 1's background with nothing on it
@@ -359,6 +361,7 @@ class CancelAndFailures(WizardTestCase):
         """The package's zandor.exe, held open by another process; returns
         that process."""
         relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
+        self.held_relative = relative
         held = os.path.join(self.install_dir, *relative.split("\\"))
         os.makedirs(os.path.dirname(held), exist_ok=True)
         ready = os.path.join(self.sandbox, "held.ready")
@@ -374,10 +377,13 @@ class CancelAndFailures(WizardTestCase):
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
         self.assertEqual(wizard().phase, "extracting")
-        texts = dialog_texts(SYSTEM_PROMPT)
-        self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
-        harness.screenshot("wizard-overwrite-failed")
-        # The wizard as it stands mid-install, the bar part-way: the message
+        texts = wait_until(lambda: (t := dialog_texts(SYSTEM_PROMPT)) and RETRY_ADVICE in t and t,
+                           what="the question's texts")
+        failed = [t for t in texts if t.endswith("覆盖失败")]
+        self.assertEqual(len(failed), 1, texts)
+        self.assertTrue(failed[0].lower().endswith("\\zandor\\" + self.held_relative.lower() + "覆盖失败"), failed)
+        harness.screenshot("wizard-unwritten-question", WIZARD_TITLE)
+        # The wizard as it stands mid-install, the bar part-way: the question
         # moved out of its way and the wizard painted again.
         _, y, _, height = harness.window_geometry(WIZARD_TITLE)
         harness.wintool("move", SYSTEM_PROMPT, "0", str(y + height + 8))
@@ -387,10 +393,16 @@ class CancelAndFailures(WizardTestCase):
         # sent after the repaint, it has been back there.
         wait_until(lambda: isinstance(wizard(), tuple), what="the wizard to answer after its repaint")
         harness.screenshot("wizard-installing", WIZARD_TITLE)
-        # "取消": go on without the file.
+        # "忽略" (Esc): go on without the file.
         harness.press_key(SYSTEM_PROMPT, "Escape")
         self.wait_for_state(FINISH_PAGE)
         self.assertFalse(harness.x_windows(SYSTEM_PROMPT), "one question, not one a file")
+        # The finish page says so and names the file.
+        finish = dialog_texts(harness.WIZARD_CLASS)
+        self.assertIn("安装完成，但有文件未能写入", finish)
+        self.assertNotIn("安装完成", finish)
+        self.assertTrue(any(t.endswith("zandor.exe覆盖失败") for t in finish), finish)
+        harness.screenshot("wizard-finish-unwritten", WIZARD_TITLE)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
         # The finish action still starts the client, and the run's end says
@@ -403,11 +415,19 @@ class CancelAndFailures(WizardTestCase):
         self.open_wizard()
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
+        # "重试" while the file is still held: the same one question again.
+        wait_until(lambda: RETRY_ADVICE in dialog_texts(SYSTEM_PROMPT), what="the question's texts")
+        first = wait_until(lambda: harness.x_windows(SYSTEM_PROMPT, viewable=True), what="the question on the screen")
+        harness.press_key(SYSTEM_PROMPT, "Return")
+        wait_until(lambda: (shown := harness.x_windows(SYSTEM_PROMPT, viewable=True)) and shown != first,
+                   what="the question asked again")
+        self.assertEqual(wizard().phase, "extracting")
         holder.kill()
         holder.wait()
-        # "重试", the default button.
+        # "重试", the default button, once the file is free.
         harness.answer_message_box(SYSTEM_PROMPT)
         self.wait_for_state(FINISH_PAGE)
+        self.assertIn("安装完成", dialog_texts(harness.WIZARD_CLASS))
         self.assert_package_installed(self.install_dir)  # the log lists no failure
         click(FINISH)
         self.assertEqual(self.installer.wait(), 0)
