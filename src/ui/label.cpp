@@ -61,7 +61,7 @@ unsigned TLabel::Format() const {
   unsigned format = DT_EXPANDTABS | DT_NOPREFIX;
   if (alignment_ == taRightJustify) format |= DT_RIGHT;
   if (alignment_ == taCenter) format |= DT_CENTER;
-  if (path_ellipsis_) format |= DT_SINGLELINE | DT_PATH_ELLIPSIS;
+  if (path_ellipsis_) format |= DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS;
   return format;
 }
 

@@ -43,9 +43,9 @@ class TLabel : public TControl {
   void SetColor(TColor value);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool value);
-  // One line that does not fit its width loses the middle of its path to an
-  // ellipsis, so its end (a file's name) stays in sight; for a label whose
-  // width is set (AutoSize off).
+  // One line, centred in the label's height, that loses the middle of its
+  // path to an ellipsis when it does not fit its width, so its end (a file's
+  // name) stays in sight; for a label whose size is set (AutoSize off).
   bool PathEllipsis() const { return path_ellipsis_; }
   void SetPathEllipsis(bool value);
 

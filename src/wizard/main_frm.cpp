@@ -24,6 +24,7 @@
 #include "win/wic_picture.h"
 #include "win/wow64_redirection.h"
 #include "wizard/folder_dialog.h"
+#include "wizard/folder_page.h"
 #include "wizard/skin_picture.h"
 #include "wizard/unwritten_files.h"
 
@@ -37,6 +38,11 @@ namespace {
 // The skin's frame colour: what shows where a page's picture leaves the
 // window uncovered (page 1's picture lies 2 pixels higher than the window).
 constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
+// The folder box's ground and rim, and the colours of the lines under it.
+constexpr TColor kFieldGround = 0x301012;       // RGB 18, 16, 48
+constexpr TColor kFieldRim = 0xD8636C;          // RGB 108, 99, 216
+constexpr TColor kFolderLineColour = 0xF0D2D2;  // RGB 210, 210, 240
+constexpr TColor kRefusalColour = 0x6EBEFF;     // RGB 255, 190, 110
 
 TFont CaptionFont(const WizardText& text) {
   TFont font;
@@ -106,6 +112,9 @@ void TMain_Frm::CreateComponents() {
   RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
   RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
   SetupPath_edt->SetText(inputs_.default_folder);
+  // The box in the page's skin; the lines under it follow its text.
+  SetupPath_edt->SetSkin({.ground = kFieldGround, .text = clWhite, .rim = kFieldRim});
+  SetupPath_edt->OnChange = [this](TObject*) { UpdateFolderLines(); };
   ShowFinishTexts({});
 }
 
@@ -183,7 +192,7 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
                    .Top = at.top,
                    .Width = sized ? std::optional<int>(at.width) : std::nullopt,
                    .Height = sized ? std::optional<int>(at.height) : std::nullopt,
-                   .Alignment = sized ? std::optional<TAlignment>(taCenter) : std::nullopt,
+                   .Alignment = sized && !row.text.left ? std::optional<TAlignment>(taCenter) : std::nullopt,
                    .AutoSize = !sized,
                    .Font = CaptionFont(row.text),
                    .Caption = row.text.caption != nullptr ? row.text.caption : "",
@@ -201,7 +210,8 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     case WizardControlKind::kEdit: {
       // A window of its own, child of the page's window.
       auto& edit = edits_.emplace_back(std::make_unique<TEdit>());
-      edit->CreateHandle(page->Handle(), at.left, at.top, at.width, at.height);
+      // Without the system's border: the box is drawn in the page's skin.
+      edit->CreateHandle(page->Handle(), at.left, at.top, at.width, at.height, false);
       edit->SetFont(TFont{});
       if (row.accessible_name != nullptr) edit->AccessibleName = row.accessible_name;
       return edit.get();
@@ -332,6 +342,8 @@ void TMain_Frm::SetLayoutMode(int mode) {
   QzButton2->SetCaption(mode == lmCustom ? texts::kBackCaption : texts::kCustomCaption);
   SetupPath_edt->SetVisible(mode == lmCustom);
   QzButton3->SetVisible(mode == lmCustom);
+  for (const char* name : {"Label5", "Label6", "Label18"}) Made<TLabel>(*this, name)->SetVisible(mode == lmCustom);
+  if (mode == lmCustom) UpdateFolderLines();
   RzProgressBar1->SetVisible(mode == lmInstalling);
   UpdateAnimation();
 }
@@ -444,52 +456,6 @@ void TMain_Frm::QzButton3Click(TObject*) {
   if (!picked.empty()) SetupPath_edt->SetText(NormalizeInstallFolder(picked));
 }
 
-namespace {
-
-// The sentence for each refused folder, in code page 936.
-const char* RefusalText(FolderRefusal refusal) {
-  switch (refusal) {
-    case FolderRefusal::kEmpty:
-      return texts::kFolderEmptyText;
-    case FolderRefusal::kNetworkPath:
-      return texts::kFolderNetworkText;
-    case FolderRefusal::kNoDrive:
-      return texts::kFolderNoDriveText;
-    case FolderRefusal::kRootOnly:
-      return texts::kFolderRootOnlyText;
-    case FolderRefusal::kForbiddenCharacter:
-      return texts::kFolderForbiddenCharacterText;
-    case FolderRefusal::kEmptyName:
-      return texts::kFolderEmptyNameText;
-    case FolderRefusal::kTrailingDotOrSpace:
-      return texts::kFolderTrailingDotOrSpaceText;
-    case FolderRefusal::kDeviceName:
-      return texts::kFolderDeviceNameText;
-    case FolderRefusal::kNameTooLong:
-      return texts::kFolderNameTooLongText;
-    case FolderRefusal::kNone:
-      break;
-  }
-  return texts::kFolderNotCreatedText;
-}
-
-// Why a folder the rule takes cannot be made on this machine: no such drive,
-// or a file where one of its folders would be.
-const char* MachineRefusalText(const std::string& folder) {
-  const std::wstring root = win::Wide(folder.substr(0, 3));
-  if (::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) return texts::kFolderMissingDriveText;
-  for (std::size_t end = folder.find('\\', 3);; end = folder.find('\\', end + 1)) {
-    const std::wstring part = win::Wide(folder.substr(0, end));
-    const DWORD attributes = ::GetFileAttributesW(part.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      return texts::kFolderFileInWayText;
-    if (end == std::string::npos) break;
-  }
-  return texts::kFolderNotCreatedText;
-}
-
-}  // namespace
-
 void TMain_Frm::ShowPathError(const char* reason) {
   win::ShowMessageBox(
       Handle(), std::string(win::Utf8From936(texts::kPathErrorText)).append("\n").append(win::Utf8From936(reason)),
@@ -501,13 +467,13 @@ void TMain_Frm::QzButton4Click(TObject*) {
   // Only an absolute folder with a drive, named as Windows keeps it, is made:
   // a relative one would land below the installer's working folder. A tree
   // that cannot be made whole leaves no empty folders behind.
-  const FolderRefusal refusal = InstallFolderRefusal(folder);
-  if (refusal != FolderRefusal::kNone) {
-    ShowPathError(RefusalText(refusal));
+  if (const char* refusal = FolderRefusalText(folder)) {
+    ShowPathError(refusal);
     return;
   }
   if (!win::ForceDirectories(folder)) {
-    ShowPathError(MachineRefusalText(folder));
+    const char* refusal = MachineRefusalText(folder);
+    ShowPathError(refusal != nullptr ? refusal : texts::kFolderNotCreatedText);
     return;
   }
   SetupPath_edt->SetText(folder);
@@ -632,6 +598,22 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
       SelectPage(3);
       return;
   }
+}
+
+void TMain_Frm::UpdateFolderLines() {
+  if (layout_mode_ != lmCustom) return;  // shown there alone
+  // The package's list is read once, when the custom layout is first seen.
+  if (!space_needed_read_) {
+    space_needed_ = OwnPackageSpaceNeeded(inputs_.area_id);
+    space_needed_read_ = true;
+  }
+  const FolderLines lines = LinesForFolder(SetupPath_edt->Text(), space_needed_);
+  Made<TLabel>(*this, "Label6")->SetCaption(lines.install_to);
+  TLabel* detail = Made<TLabel>(*this, "Label18");
+  TFont font = detail->Font();
+  font.Color = lines.refused ? kRefusalColour : kFolderLineColour;
+  detail->SetFont(font);
+  detail->SetCaption(lines.detail);
 }
 
 void TMain_Frm::ShowFinishTexts(const std::vector<std::string>& unwritten) {

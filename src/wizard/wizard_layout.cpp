@@ -36,11 +36,19 @@ constexpr WizardControl kLayout[] = {
      .skin = {"BUTTON_MAIN"}, .text = {texts::kOneClickCaption, -16, true}, .action = kInstallOrCustomStart},
     {.name = "QzButton2", .kind = kButton, .page = 0, .place = {441, 419, 56, 24},
      .skin = {"BUTTON_SMALL"}, .text = {texts::kCustomCaption, -13}, .action = kToggleCustom},
-    // The custom layout: the folder box and its browse button above the buttons.
-    {.name = "SetupPath_edt", .kind = kEdit, .page = 0, .place = {168, 346, 206, 24},
+    // The custom layout: the folder box with its label and browse button,
+    // and under it the folder the files will go to and the room on its drive
+    // (or why the folder cannot be used), above the buttons.
+    {.name = "Label5", .kind = kLabel, .page = 0, .place = {106, 318, 56, 26},
+     .text = {texts::kInstallPathLabel, -13, false, 0xFFFFFF, true}},
+    {.name = "SetupPath_edt", .kind = kEdit, .page = 0, .place = {168, 318, 206, 26},
      .accessible_name = texts::kInstallPathName},
-    {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 346, 56, 24},
+    {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 319, 56, 24},
      .skin = {"BUTTON_SMALL"}, .text = {texts::kBrowseCaption, -13}, .action = kBrowse},
+    {.name = "Label6", .kind = kLabel, .page = 0, .place = {168, 347, 340, 17},
+     .text = {nullptr, -12, false, 0xF0D2D2, true}},
+    {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 340, 17},
+     .text = {nullptr, -12, false, 0xF0D2D2, true}},
     // The installing layout.
     {.name = "RzProgressBar1", .kind = kProgressBar, .page = 0, .place = {120, 412, 440, 12},
      .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},

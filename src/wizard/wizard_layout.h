@@ -56,6 +56,8 @@ struct WizardText {
   int font_height = 0;
   bool bold = false;
   unsigned colour = 0xFFFFFF;
+  // A label given a size: its line from the left rather than centred.
+  bool left = false;
 };
 
 struct WizardControl {
