@@ -6,6 +6,7 @@ from files, registry, reports and the demo programs' start records."""
 import collections
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -95,6 +96,16 @@ def set_folder_text(text):
 
 def dialog_texts(caption):
     return harness.wintool("dialogtext", caption)[1].splitlines()
+
+
+def folder_lines():
+    """The two lines under the custom layout's folder box: ("安装到：…", the
+    room or why the folder cannot be used); empty texts while not shown."""
+    texts = dialog_texts(harness.WIZARD_CLASS)
+    for i, text in enumerate(texts):
+        if text.startswith("安装到："):
+            return text, texts[i + 1] if i + 1 < len(texts) else ""
+    return "", ""
 
 
 def large_package(folder, megabytes):
@@ -225,6 +236,11 @@ class CustomInstall(WizardTestCase):
         for typed, reason in cases:
             with self.subTest(folder=typed):
                 set_folder_text(typed)
+                # Said under the box as it is typed, before any click.
+                wait_until(lambda: folder_lines()[1] == reason, what=f"the reason under the box for {typed!r}",
+                           seen=folder_lines)
+                if typed == "D:\\blocked\\games":
+                    harness.screenshot("wizard-folder-refused", WIZARD_TITLE)
                 click(ONE_CLICK)  # "开始安装"
                 wait_until(lambda: harness.x_windows(PATH_ERROR_CAPTION), what="the path error")
                 texts = dialog_texts(PATH_ERROR_CAPTION)
@@ -239,6 +255,32 @@ class CustomInstall(WizardTestCase):
         self.assertEqual(os.listdir(self.drive_target), ["blocked"], "a refused folder leaves no folders behind")
         self.assertFalse(os.path.exists(os.path.join(os.getcwd(), "games")))
         self.assertEqual(self.demo_starts(), [])
+
+    def test_the_lines_under_the_box_follow_the_typed_folder(self):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        default = wait_until(lambda: (lines := folder_lines())[0] and lines, what="the lines under the box")
+        default_folder = harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor"
+        self.assertEqual(default[0], "安装到：" + default_folder.lower())
+        # The folder after the rule (lower case, "\zandor"), and the room on
+        # its drive: D: is a folder of the sandbox, on the host's disk.
+        free = shutil.disk_usage(self.drive_target).free
+        for typed, shown in (("D:\\Games\\", "d:\\games\\zandor"), ("D:\\", "d:\\zandor"),
+                             ("D:\\MyZandor", "d:\\myzandor"), ("D:\\游戏\\Zandor 客户端", "d:\\游戏\\zandor 客户端\\zandor")):
+            with self.subTest(typed=typed):
+                set_folder_text(typed)
+                install_to, detail = wait_until(lambda: (lines := folder_lines())[0] == "安装到：" + shown and lines,
+                                                what=f"the folder shown for {typed!r}", seen=folder_lines)
+                needed, free_text = detail.split("    ")
+                self.assertTrue(needed.startswith("需要空间：") and needed.endswith(" MB"), detail)
+                self.assertTrue(free_text.startswith("可用空间："), detail)
+                shown_free = float(free_text[len("可用空间："):].split()[0])
+                unit = {"GB": 1 << 30, "MB": 1 << 20}[free_text.split()[-1]]
+                # The host's disk changes as other tests write: within a tenth.
+                self.assertAlmostEqual(shown_free * unit / free, 1.0, delta=0.1)
+        harness.screenshot("wizard-custom-lines", WIZARD_TITLE)
+        self.assertEqual(os.listdir(self.drive_target), [], "typing makes no folder")
 
     def test_a_typed_folder_is_normalised_and_installed_into_on_enter(self):
         self.open_wizard()
