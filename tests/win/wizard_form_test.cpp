@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -160,7 +161,7 @@ TEST(WizardForm, BuildsEveryControlOfTheLayoutTableOnItsPageAtItsPlace) {
     RECT expected{row.place.left, row.place.top, row.place.left + row.place.width, row.place.top + row.place.height};
     ::OffsetRect(&expected, origin.x, origin.y);
     RECT placed = PlaceInWindow(form, row);
-    if (row.kind == ui::WizardControlKind::kLabel) {
+    if (row.kind == ui::WizardControlKind::kLabel && row.place.width == 0) {
       // Sized by its text.
       EXPECT_GT(placed.right - placed.left, 0);
       EXPECT_GT(placed.bottom - placed.top, 0);
@@ -331,11 +332,15 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
     const char* expected;
   } pages[] = {
       {0, ui::lmOneClick, "关闭 (button) | 一键安装 (button) | 自定义 (button)"},
-      {0, ui::lmCustom, "关闭 (button) | 安装路径 (edit) | 浏览 (button) | 开始安装 (button) | 返回 (button)"},
+      // The box's label, and under the box the folder the rule makes of its
+      // text (none here) and why it cannot be used.
+      {0, ui::lmCustom,
+       "关闭 (button) | 安装位置 (text) | 安装路径 (edit) | 浏览 (button) | 安装到： (text) | 请输入安装路径。 (text) | "
+       "开始安装 (button) | 返回 (button)"},
       {0, ui::lmInstalling, "关闭 (button) | 正在安装，请稍候... (progress)"},
       {2, ui::lmOneClick,
        "关闭 (button) | 正在安装，请稍候... (text) | 正在安装，请稍候... (progress) | 取消 (button)"},
-      {3, ui::lmOneClick, "关闭 (button) | 开机时自动启动 (check box) | 开始游戏 (button)"},
+      {3, ui::lmOneClick, "关闭 (button) | 安装完成 (text) | 开机时自动启动 (check box) | 开始游戏 (button)"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page * 10 + p.layout);
@@ -351,14 +356,14 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   // Values, places and states follow the controls.
   ShowPage(form, 0, ui::lmCustom);
   std::vector<Element> custom = Elements(*object.get());
-  EXPECT_EQ(custom[1].value, Named<ui::TEdit>(form, "SetupPath_edt").Text());
-  EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(Named<ui::TQzButton>(form, "QzButton1"))));
+  EXPECT_EQ(custom[2].value, Named<ui::TEdit>(form, "SetupPath_edt").Text());
+  EXPECT_EQ(Describe(custom[6].place), Describe(ScreenRect(Named<ui::TQzButton>(form, "QzButton1"))));
   ASSERT_TRUE(Named<ui::TQzButton>(form, "QzButton3").SetFocus());
   custom = Elements(*object.get());
-  EXPECT_EQ(custom[2].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
+  EXPECT_EQ(custom[3].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
   VARIANT focus;
   ASSERT_EQ(object->get_accFocus(&focus), S_OK);
-  EXPECT_EQ(focus.lVal, 3);
+  EXPECT_EQ(focus.lVal, 4);
 
   ShowPage(form, 0, ui::lmInstalling);
   Named<ui::TProgressBar>(form, "RzProgressBar1").SetPercent(40);
@@ -366,11 +371,11 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
 
   ShowPage(form, 3);
   Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
-  EXPECT_EQ(Elements(*object.get())[1].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+  EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
   Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
 
   Named<ui::TQzButton>(form, "QzButton5").SetEnabled(false);
-  EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+  EXPECT_EQ(Elements(*object.get())[3].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
   Named<ui::TQzButton>(form, "QzButton5").SetEnabled(true);
 
   // The default action presses the element, once the message loop runs.
@@ -570,6 +575,30 @@ RECT Scaled(const RECT& r, int dpi) {
               ::MulDiv(r.bottom, dpi, 96)};
 }
 
+// Where the folder box's text lies in it: the room above and below its line
+// (an EDIT draws its line at the top of its client area, as high as its
+// font's line) and whether that line is whole.
+struct TextRoom {
+  long above, below;
+  bool whole;
+};
+
+TextRoom TextRoomOf(HWND box) {
+  RECT window{};
+  ::GetWindowRect(box, &window);
+  RECT client{};
+  ::GetClientRect(box, &client);
+  ::MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  HDC dc = ::GetDC(box);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(box, dc);
+  const long line = metrics.tmHeight;
+  return TextRoom{client.top - window.top, window.bottom - (client.top + line), client.bottom - client.top >= line};
+}
+
 TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
   ui::TMain_Frm& form = Wizard();
   ShowPage(form, 0, ui::lmCustom);
@@ -579,6 +608,9 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
   for (const char* name : names) at_96.push_back(ControlRectInWindow(Named<ui::TControl>(form, name), window));
   const HWND box = Named<ui::TEdit>(form, "SetupPath_edt").Handle();
   const RECT box_at_96 = WindowRectIn(box, window);
+  const TextRoom room_at_96 = TextRoomOf(box);
+  EXPECT_LE(std::abs(room_at_96.above - room_at_96.below), 1) << room_at_96.above << " above, " << room_at_96.below;
+  EXPECT_TRUE(room_at_96.whole);
   RECT window_at_96{};
   ::GetWindowRect(window, &window_at_96);
 
@@ -595,6 +627,10 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
                 Describe(Scaled(at_96[i], dpi)))
           << names[i];
     EXPECT_EQ(Describe(WindowRectIn(box, window)), Describe(Scaled(box_at_96, dpi))) << "the folder box";
+    // Its text in the middle of its height at every scale.
+    const TextRoom room = TextRoomOf(box);
+    EXPECT_LE(std::abs(room.above - room.below), 1) << room.above << " above, " << room.below << " below";
+    EXPECT_TRUE(room.whole);
 
     // The pictures were decoded again for the scale: drawn at their size.
     const auto& button = Named<ui::TQzButton>(form, "QzButton1");
