@@ -36,7 +36,7 @@ namespace {
 // page's display area is the tab control's, widened by 6 pixels: it starts 2
 // pixels above and left of the window's corner.
 // The skin's frame colour: what shows where a page's picture leaves the
-// window uncovered (page 1's picture lies 2 pixels higher than the window).
+// page control uncovered (the pixel it is wider and taller than the window).
 constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
 // The folder box's ground and rim, and the colours of the lines under it.
 constexpr TColor kFieldGround = 0x301012;       // RGB 18, 16, 48

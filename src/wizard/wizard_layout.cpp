@@ -25,12 +25,14 @@ constexpr WizardControl FinishLine(const char* name, int row) {
           .text = {nullptr, -12, false, 0xF0D2D2}};
 }
 
-// Page 1 follows the form's description; the pictures of pages 3 and 4 lie
-// at (2, 2), so they cover the window exactly (a page starts 2 pixels above
+// Page 1 follows the form's description but for its picture; the pictures
+// of every page lie at (2, 2), so they cover the window exactly (a page starts 2 pixels above
 // and left of the window's corner).
 constexpr WizardControl kLayout[] = {
     // Page 1: the start page.
-    {.name = "Image2", .kind = kAnimation, .page = 0, .place = {2, 0, kWizardWidth, kWizardHeight},
+    // At (2, 2) like the other pages' pictures, so it covers the window
+    // exactly and its edge line shows one pixel wide all round.
+    {.name = "Image2", .kind = kAnimation, .page = 0, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE1_BACKGROUND"}, .action = kDragWindow},
     {.name = "QzButton1", .kind = kButton, .page = 0, .place = {168, 384, 270, 68},
      .skin = {"BUTTON_MAIN"}, .text = {texts::kOneClickCaption, -16, true}, .action = kInstallOrCustomStart},

@@ -21,13 +21,13 @@ ART = os.path.join(harness.SOURCE_DIR, "res", "art")
 # pictures they show (1x, 2x, both drawn at that block's top-left corner) and
 # where the block lies in them:
 # - a piece of the main button's face (QzButton1 at (166, 382)), left of its caption;
-# - the window title drawn into the first page's background (which lies two
-#   rows above the window's top), its first letters; the animation never
+# - the window title drawn into the first page's background (which covers
+#   the window exactly), its first letters; the animation never
 #   reaches this corner (its later frames lie 39 rows and more below the
 #   top at 1x, 42 at 2x), so it shows frame 0.
 ART_BLOCKS = {
     "main button": ((176, 384, 226, 398), "button_main.png", (10, 2)),
-    "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 8)),
+    "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 6)),
 }
 
 

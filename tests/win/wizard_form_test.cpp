@@ -219,10 +219,12 @@ TEST(WizardForm, NoControlShownLeavesTheWindowOrCoversAnother) {
   ShowPage(form, 0, ui::lmOneClick);
 }
 
-TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
+// Every page's picture, the first page's animation too, so each page's edge
+// line is one pixel wide all round.
+TEST(WizardForm, ThePicturesOfEveryPageCoverTheWindowExactly) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  for (const char* name : {"Image3", "Image4"}) {
+  for (const char* name : {"Image2", "Image3", "Image4"}) {
     const ui::TControl* picture = form.Component<ui::TControl>(name);
     ASSERT_NE(picture, nullptr) << name;
     EXPECT_EQ(Describe(ControlRectInWindow(*picture, window)), Describe(RECT{0, 0, 680, 480})) << name;
