@@ -6,6 +6,9 @@
 //                                       and the window's size for the first
 //                                       top-level window of that class
 //   wintool close CLASS                 asks that window to close (WM_CLOSE)
+//   wintool minimize CLASS              minimises that window
+//   wintool iconic CLASS                prints 1 when that window is
+//                                       minimised, else 0
 //   wintool shellfolder NAME            prints the path of a shell folder:
 //                                       desktop, programs, appdata,
 //                                       programfiles (UTF-8)
@@ -365,6 +368,13 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
+    if ((command == L"minimize" || command == L"iconic") && argc == 3) {
+      HWND window = ::FindWindowW(argv[2], nullptr);
+      if (window == nullptr) return 1;
+      if (command == L"minimize") return ::ShowWindow(window, SW_MINIMIZE) >= 0 ? 0 : 1;
+      std::printf("%d\n", ::IsIconic(window) ? 1 : 0);
+      return 0;
+    }
     if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
     if (command == L"wizard" && argc == 2) return DescribeWizard();
     if (command == L"waitpage" && argc == 4)
