@@ -13,10 +13,11 @@ namespace zandor::ui {
 namespace {
 
 // The skin's night ground and the rim of its glass plates.
-constexpr TColor kGround = 0x280C0E;         // RGB 14, 12, 40
-constexpr TColor kRim = 0xD8636C;            // RGB 108, 99, 216
-constexpr TColor kLineColour = 0xF0D2D2;     // RGB 210, 210, 240
-constexpr TColor kClosingColour = 0xECB9B4;  // RGB 180, 185, 236, the title's
+constexpr TColor kGround = 0x280C0E;          // RGB 14, 12, 40
+constexpr TColor kRim = 0xD8636C;             // RGB 108, 99, 216
+constexpr TColor kLineColour = 0xF0D2D2;      // RGB 210, 210, 240
+constexpr TColor kCaptionOutline = 0x461218;  // RGB 24, 18, 70: the captions keep 3:1 on the glass
+constexpr TColor kClosingColour = 0xECB9B4;   // RGB 180, 185, 236, the title's
 
 // The layout, at 96 pixels per inch.
 constexpr int kWidth = 500;
@@ -85,6 +86,7 @@ void TQuestionForm::FormCreate() {
                 .Font = TextFont(-14, clWhite),
                 .Caption = caption,
                 .OneImage = true});
+    made->SetCaptionOutline(kCaptionOutline);
     made->TabStop = true;
     made->OnClick = [this, first](TObject*) { Answer(first); };
     return made;

@@ -169,6 +169,7 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
         properties.Caption = row.text.caption;
       }
       button->Load(properties);
+      if (row.text.outline != kNoOutline) button->SetCaptionOutline(row.text.outline, row.text.outline_width);
       button->OnClick = ClickHandler(row.action);
       control = button;
       break;

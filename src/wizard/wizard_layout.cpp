@@ -35,9 +35,9 @@ constexpr WizardControl kLayout[] = {
     {.name = "Image2", .kind = kAnimation, .page = 0, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE1_BACKGROUND"}, .action = kDragWindow},
     {.name = "QzButton1", .kind = kButton, .page = 0, .place = {168, 384, 270, 68},
-     .skin = {"BUTTON_MAIN"}, .text = {texts::kOneClickCaption, -16, true}, .action = kInstallOrCustomStart},
+     .skin = {"BUTTON_MAIN"}, .text = {.caption = texts::kOneClickCaption, .font_height = -16, .bold = true, .outline = kAmberOutline, .outline_width = 2}, .action = kInstallOrCustomStart},
     {.name = "QzButton2", .kind = kButton, .page = 0, .place = {441, 419, 56, 24},
-     .skin = {"BUTTON_SMALL"}, .text = {texts::kCustomCaption, -13}, .action = kToggleCustom},
+     .skin = {"BUTTON_SMALL"}, .text = {.caption = texts::kCustomCaption, .font_height = -13, .outline = kGlassOutline}, .action = kToggleCustom},
     // The custom layout: the folder box with its label and browse button,
     // and under it the folder the files will go to and the room on its drive
     // (or why the folder cannot be used), above the buttons.
@@ -46,7 +46,7 @@ constexpr WizardControl kLayout[] = {
     {.name = "SetupPath_edt", .kind = kEdit, .page = 0, .place = {168, 318, 206, 26},
      .accessible_name = texts::kInstallPathName},
     {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 319, 56, 24},
-     .skin = {"BUTTON_SMALL"}, .text = {texts::kBrowseCaption, -13}, .action = kBrowse},
+     .skin = {"BUTTON_SMALL"}, .text = {.caption = texts::kBrowseCaption, .font_height = -13, .outline = kGlassOutline}, .action = kBrowse},
     {.name = "Label6", .kind = kLabel, .page = 0, .place = {168, 347, 340, 17},
      .text = {nullptr, -12, false, 0xF0D2D2, true}},
     {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 340, 17},
@@ -66,7 +66,7 @@ constexpr WizardControl kLayout[] = {
     {.name = "RzProgressBar2", .kind = kProgressBar, .page = 2, .place = {122, 278, 440, 12},
      .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
     {.name = "QzButton6", .kind = kButton, .page = 2, .place = {282, 402, 120, 40},
-     .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {texts::kCancelCaption, -14}, .action = kCancel},
+     .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {.caption = texts::kCancelCaption, .font_height = -14, .outline = kGlassOutline}, .action = kCancel},
     CloseButton("QzButton9", 2, kCancel),
 
     // Page 4: the finish page.
@@ -87,7 +87,7 @@ constexpr WizardControl kLayout[] = {
     {.name = "RzCheckBox1", .kind = kCheckBox, .page = 3, .place = {286, 352, 114, 18},
      .skin = {"CHECKBOX", "CHECKBOX_CHECKED", 3}, .text = {texts::kAutoRunCaption, -13}},
     {.name = "QzButton5", .kind = kButton, .page = 3, .place = {207, 386, 270, 68},
-     .skin = {"BUTTON_MAIN", nullptr, 3}, .text = {texts::kStartGameCaption, -16, true}, .action = kFinish},
+     .skin = {"BUTTON_MAIN", nullptr, 3}, .text = {.caption = texts::kStartGameCaption, .font_height = -16, .bold = true, .outline = kAmberOutline, .outline_width = 2}, .action = kFinish},
     CloseButton("QzButton10", 3, kClose),
 };
 // clang-format on

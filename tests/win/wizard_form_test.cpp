@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -337,7 +338,8 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
       // The box's label, and under the box the folder the rule makes of its
       // text (none here) and why it cannot be used.
       {0, ui::lmCustom,
-       "关闭 (button) | 安装位置 (text) | 安装路径 (edit) | 浏览 (button) | 安装到： (text) | 请输入安装路径。 (text) | "
+       "关闭 (button) | 安装位置 (text) | 安装路径 (edit) | 浏览 (button) | 安装到： (text) | 请输入安装路径。 (text) "
+       "| "
        "开始安装 (button) | 返回 (button)"},
       {0, ui::lmInstalling, "关闭 (button) | 正在安装，请稍候... (progress)"},
       {2, ui::lmOneClick,
@@ -575,6 +577,74 @@ void ChangeDpi(ui::TMain_Frm& form, int dpi, const RECT& suggested) {
 RECT Scaled(const RECT& r, int dpi) {
   return RECT{::MulDiv(r.left, dpi, 96), ::MulDiv(r.top, dpi, 96), ::MulDiv(r.right, dpi, 96),
               ::MulDiv(r.bottom, dpi, 96)};
+}
+
+// The relative luminance of a colour (sRGB), 0 for black to 1 for white.
+double Luminance(Rgb c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The contrast of a button's caption, measured on its rendered pixels: the
+// caption's full strokes (what its paint made close_by white) against the
+// pixels within two of them that are not strokes (the face, the strokes'
+// soft edges and whatever outline or shadow lies there), mean luminance
+// against mean luminance, as (L1 + 0.05) / (L2 + 0.05).
+double CaptionContrast(ui::TQzButton& button) {
+  const int w = button.Width(), h = button.Height();
+  win::DibBuffer with(w, h), without(w, h);
+  button.PaintTo(with, 0, 0);
+  button.SetShowCaption(false);
+  button.PaintTo(without, 0, 0);
+  button.SetShowCaption(true);
+  std::vector<char> stroke(static_cast<std::size_t>(w * h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgb a = test::PixelAt(with.Pixels(), x, y), b = test::PixelAt(without.Pixels(), x, y);
+      const bool changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+      stroke[static_cast<std::size_t>(y * w + x)] = changed && Luminance(a) >= 0.8;
+    }
+  double strokes = 0, around = 0;
+  int stroke_count = 0, around_count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double l = Luminance(test::PixelAt(with.Pixels(), x, y));
+      if (stroke[static_cast<std::size_t>(y * w + x)]) {
+        strokes += l;
+        ++stroke_count;
+        continue;
+      }
+      bool close_by = false;
+      for (int dy = -2; dy <= 2 && !close_by; ++dy)
+        for (int dx = -2; dx <= 2 && !close_by; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          close_by = nx >= 0 && ny >= 0 && nx < w && ny < h && stroke[static_cast<std::size_t>(ny * w + nx)];
+        }
+      if (close_by) {
+        around += l;
+        ++around_count;
+      }
+    }
+  if (stroke_count == 0 || around_count == 0) return 0;
+  return (strokes / stroke_count + 0.05) / (around / around_count + 0.05);
+}
+
+// Every caption of the wizard stands out of its button at least 3:1 as the
+// button is first seen (measured: the amber buttons 4.0 and 3.9, the glass
+// ones 3.6 to 4.3; white on the amber alone was 2.0 there).
+TEST(WizardForm, EveryButtonsCaptionHasAtLeastThreeToOneContrastWithItsFace) {
+  ui::TMain_Frm& form = Wizard();
+  for (int page : {2, 3, 0}) ShowPage(form, page, ui::lmCustom);
+  for (const ui::WizardControl& row : ui::WizardLayout()) {
+    if (row.kind != ui::WizardControlKind::kButton || row.text.caption == nullptr) continue;
+    SCOPED_TRACE(row.name);
+    auto& button = Named<ui::TQzButton>(form, row.name);
+    const double contrast = CaptionContrast(button);
+    EXPECT_GE(contrast, 3.0);
+  }
 }
 
 // Where the folder box's text lies in it: the room above and below its line
