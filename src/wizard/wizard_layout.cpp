@@ -47,9 +47,9 @@ constexpr WizardControl kLayout[] = {
      .accessible_name = texts::kInstallPathName},
     {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 319, 56, 24},
      .skin = {"BUTTON_SMALL"}, .text = {.caption = texts::kBrowseCaption, .font_height = -13, .outline = kGlassOutline}, .action = kBrowse},
-    {.name = "Label6", .kind = kLabel, .page = 0, .place = {168, 347, 340, 17},
+    {.name = "Label6", .kind = kLabel, .page = 0, .place = {168, 347, 480, 17},
      .text = {nullptr, -12, false, 0xF0D2D2, true}},
-    {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 340, 17},
+    {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 480, 17},
      .text = {nullptr, -12, false, 0xF0D2D2, true}},
     // The installing layout.
     {.name = "RzProgressBar1", .kind = kProgressBar, .page = 0, .place = {120, 412, 440, 12},

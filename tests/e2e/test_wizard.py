@@ -151,6 +151,20 @@ class WizardTestCase(InstallTestCase):
         harness.attach_package(exe, large_package(self.sandbox, 256))
         return exe
 
+    def hold_client_file(self):
+        """The package's zandor.exe, held open by another process; returns
+        that process."""
+        relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
+        self.held_relative = relative
+        held = os.path.join(self.install_dir, *relative.split("\\"))
+        os.makedirs(os.path.dirname(held), exist_ok=True)
+        ready = os.path.join(self.sandbox, "held.ready")
+        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
+        self.addCleanup(lambda: (holder.kill(), holder.wait()))
+        wait_until(lambda: os.path.exists(ready), what="the file to be held")
+        return holder
+
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]
 
@@ -398,20 +412,6 @@ class CancelAndFailures(WizardTestCase):
         self.server.settle()
         self.assertEqual(self.install_reports(), [])
         self.assertEqual(self.demo_starts(), [])
-
-    def hold_client_file(self):
-        """The package's zandor.exe, held open by another process; returns
-        that process."""
-        relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
-        self.held_relative = relative
-        held = os.path.join(self.install_dir, *relative.split("\\"))
-        os.makedirs(os.path.dirname(held), exist_ok=True)
-        ready = os.path.join(self.sandbox, "held.ready")
-        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
-        self.addCleanup(lambda: (holder.kill(), holder.wait()))
-        wait_until(lambda: os.path.exists(ready), what="the file to be held")
-        return holder
 
     def test_a_file_held_by_another_process_is_asked_about_once_and_ignored(self):
         self.hold_client_file()
