@@ -110,8 +110,10 @@ int RunSetupSteps(ui::TApplication& application) {
   if (const std::optional<int> answered = app::AnswerBeforeRun(Switches())) return *answered;
   if (AnotherInstallerRuns()) {
     // Owned by the application window, as the application's boxes are.
-    if (!app::ShowsNothing(Switches()))
+    if (!app::ShowsNothing(Switches())) {
       application.MessageBox(texts::kAlreadyRunningText, texts::kSystemPromptCaption, MB_OK);
+      BringRunningWindowForward(L"TMain_Frm");
+    }
     return kExitAlreadyRunning;
   }
   if (app::CurrentCopyEndsRun(Switches())) return kExitInstalled;

@@ -150,6 +150,17 @@ InstanceClaim ClaimInPrivateNamespace(const std::wstring& name, HANDLE& object, 
 
 }  // namespace single_instance_detail
 
+bool BringRunningWindowForward(const wchar_t* class_name) {
+  HWND window = ::FindWindowW(class_name, nullptr);
+  // A hidden run's window is not the player's to see.
+  if (window == nullptr || !::IsWindowVisible(window)) return false;
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  // This process has just had the player's answer, so it may hand the
+  // foreground on.
+  ::SetForegroundWindow(window);
+  return true;
+}
+
 InstanceClaim ClaimSingleInstance() {
   if (claim_made) return claim_result;
   claim_made = true;

@@ -38,6 +38,12 @@ HANDLE ClaimedInstanceHandle();
 // finishing copy) holds the claim too, until it ends.
 void HandOnInstanceClaim();
 
+// After a second start's message: the running program's window of class
+// class_name, when it shows, brought to the front (restored if minimised),
+// so the player finds the run that is already there. False when there is
+// none to show.
+bool BringRunningWindowForward(const wchar_t* class_name);
+
 // The SDDL text of the security both the namespace and the mutex are made
 // with: SYSTEM and Administrators full access, no one else, not inherited.
 inline constexpr wchar_t kInstanceSecurity[] = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)";

@@ -133,6 +133,26 @@ void TApplication::ProcessMessages() {
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) Dispatch(msg);
 }
 
+void TApplication::RunModal(TForm& form, const bool& done) {
+  TForm* const outer = modal_;
+  modal_ = &form;
+  MSG msg;
+  while (!done) {
+    BOOL got;
+    {
+      UiLock::LetGo wait;
+      got = ::GetMessageW(&msg, nullptr, 0, 0);
+    }
+    if (got == -1) break;
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    Dispatch(msg);
+  }
+  modal_ = outer;
+}
+
 void TApplication::Dispatch(const MSG& msg) const {
   if (msg.hwnd == nullptr && msg.message == TFrameClock::FailureMessage()) {
     TFrameClock::ReportFailures();
@@ -153,7 +173,10 @@ bool TApplication::IsDialogKey(const MSG& msg) const {
   if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB && key != VK_SPACE) return false;
   if (msg.hwnd == nullptr) return false;
   HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-  for (const auto& form : forms_) {
+  std::vector<TForm*> forms;
+  if (modal_ != nullptr) forms.push_back(modal_);
+  for (const auto& form : forms_) forms.push_back(form.get());
+  for (TForm* form : forms) {
     if (form->Handle() != root) continue;
     // A key held down presses a button once, not again with every repeat;
     // Tab held down goes on moving.

@@ -57,6 +57,12 @@ class TApplication {
   // Lets the messages already queued run, then returns.
   void ProcessMessages();
 
+  // A modal loop for a form of the program's own that is not adopted (a
+  // question): dispatches messages, Enter, Escape, Tab and Space going to
+  // that form as to the adopted ones, until done is true. A quit message met
+  // meanwhile is posted again for the main loop.
+  void RunModal(TForm& form, const bool& done);
+
   // The report of an error that escaped an event handler: a message box with
   // the error's text under the application's title, or OnException when set.
   // One at a time: an error met while one is reported is only logged.
@@ -83,6 +89,7 @@ class TApplication {
   HWND handle_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
+  TForm* modal_ = nullptr;  // the form of RunModal, while it runs
   int exit_code_ = 0;
   bool reporting_ = false;  // an error's report is being shown
 };

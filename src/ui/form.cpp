@@ -11,8 +11,11 @@ namespace zandor::ui {
 
 namespace {
 
-POINT CentredOrigin(int width, int height) {
-  return POINT{(::GetSystemMetrics(SM_CXSCREEN) - width) / 2, (::GetSystemMetrics(SM_CYSCREEN) - height) / 2};
+// Centred on the screen, or over the owner when there is one.
+POINT CentredOrigin(int width, int height, HWND owner = nullptr) {
+  RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (owner != nullptr) ::GetWindowRect(owner, &area);
+  return POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
 }
 
 DWORD BorderIconStyles(TBorderIcons icons) {
@@ -44,10 +47,10 @@ int TForm::WindowDpi(HWND window) {
 }
 
 void TForm::CreateHandle() {
-  const POINT origin = CentredOrigin(width_, height_);
+  const POINT origin = CentredOrigin(width_, height_, Owner);
   CreateWindowHandle(0, WindowClassName(), win::Wide936(caption_),
                      WS_POPUP | WS_CLIPCHILDREN | BorderIconStyles(BorderIcons), origin.x, origin.y, width_, height_,
-                     nullptr);
+                     Owner);
   // The window is made at the layout's size; on a screen of more pixels per
   // inch it grows before anything is placed in it.
   const int dpi = WindowDpi(Handle());
@@ -133,7 +136,7 @@ void TForm::SetSize(int width, int height) {
   if (Handle() == nullptr) return;
   const int w = ScaleLength(width, Dpi());
   const int h = ScaleLength(height, Dpi());
-  const POINT origin = CentredOrigin(w, h);
+  const POINT origin = CentredOrigin(w, h, Owner);
   ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

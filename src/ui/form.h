@@ -35,6 +35,9 @@ class TForm : public TWinControl {
 
   // Set before the window is made.
   TBorderIcons BorderIcons = 0;
+  // The window that owns this one (a question's wizard): the form is then
+  // centred over it and has no taskbar button of its own.
+  HWND Owner = nullptr;
 
   // Enter and Escape pressed in the form or one of its child windows, before
   // they reach the window with the focus; true when the form acted on it.

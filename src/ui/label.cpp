@@ -42,6 +42,11 @@ void TLabel::SetTransparent(bool value) {
   Invalidate();
 }
 
+void TLabel::SetPathEllipsis(bool value) {
+  path_ellipsis_ = value;
+  Invalidate();
+}
+
 void TLabel::TextChanged() {
   AdjustSize();
   Invalidate();
@@ -56,6 +61,7 @@ unsigned TLabel::Format() const {
   unsigned format = DT_EXPANDTABS | DT_NOPREFIX;
   if (alignment_ == taRightJustify) format |= DT_RIGHT;
   if (alignment_ == taCenter) format |= DT_CENTER;
+  if (path_ellipsis_) format |= DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS;
   return format;
 }
 

@@ -43,6 +43,11 @@ class TLabel : public TControl {
   void SetColor(TColor value);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool value);
+  // One line, centred in the label's height, that loses the middle of its
+  // path to an ellipsis when it does not fit its width, so its end (a file's
+  // name) stays in sight; for a label whose size is set (AutoSize off).
+  bool PathEllipsis() const { return path_ellipsis_; }
+  void SetPathEllipsis(bool value);
 
  protected:
   void Paint(TCanvas& canvas) override;
@@ -58,6 +63,7 @@ class TLabel : public TControl {
   bool auto_size_ = true;
   TColor color_ = clBtnFace;
   bool transparent_ = false;
+  bool path_ellipsis_ = false;
 };
 
 }  // namespace zandor::ui

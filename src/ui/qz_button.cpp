@@ -186,6 +186,12 @@ void TQzButton::PaintPicture(TCanvas& canvas) {
   }
 }
 
+void TQzButton::SetCaptionOutline(std::optional<TColor> value, int width) {
+  caption_outline_ = value;
+  caption_outline_width_ = width;
+  Invalidate();
+}
+
 void TQzButton::PaintCaption(TCanvas& canvas) {
   canvas.Font() = Font();
   const SIZE extent = canvas.TextExtent(Caption());
@@ -198,7 +204,17 @@ void TQzButton::PaintCaption(TCanvas& canvas) {
     int x = 1;
     if (alignment_ == taRightJustify) x = Width() - tw - 1;
     if (alignment_ == taCenter) x = (Width() - tw) / 2 - shift;
-    canvas.TextOut(x, (Height() - th) / 2, Caption());
+    const int y = (Height() - th) / 2;
+    if (caption_outline_) {
+      const TColor colour = canvas.Font().Color;
+      canvas.Font().Color = *caption_outline_;
+      const int d = Scaled(caption_outline_width_);
+      for (int dy = -d; dy <= d; ++dy)
+        for (int dx = -d; dx <= d; ++dx)
+          if (dx != 0 || dy != 0) canvas.TextOut(x + dx, y + dy, Caption());
+      canvas.Font().Color = colour;
+    }
+    canvas.TextOut(x, y, Caption());
     return;
   }
   RECT r{0, 0, Width(), Height()};

@@ -74,6 +74,10 @@ class TQzButton : public TControl {
 
   bool TextShadow() const { return text_shadow_; }
   void SetTextShadow(bool value) { text_shadow_ = value; }
+  // A plain caption drawn over a ring of this colour, width layout pixels
+  // wide, so it stands out of a bright or glossy face; none by default.
+  std::optional<TColor> CaptionOutline() const { return caption_outline_; }
+  void SetCaptionOutline(std::optional<TColor> value, int width = 1);
   TU8ButtonLayout ButtonLayout() const { return layout_; }
   void SetButtonLayout(TU8ButtonLayout value);
   TU8ButtonStyle ButtonStyle() const { return style_; }
@@ -135,6 +139,8 @@ class TQzButton : public TControl {
   void PaintBadge(TCanvas& canvas);
 
   bool text_shadow_ = false;
+  std::optional<TColor> caption_outline_;
+  int caption_outline_width_ = 1;
   TU8ButtonLayout layout_ = blImage;
   TU8ButtonStyle style_ = bsDefault;
   bool down_ = false;

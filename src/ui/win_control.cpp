@@ -1,5 +1,7 @@
 #include "ui/win_control.h"
 
+#include "ui/edit_box.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -50,6 +52,16 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETOBJECT:
       return accessible_->Answer(wparam, lparam);
+    case WM_CTLCOLOREDIT:
+      // A skinned box of ours takes its colours from its skin.
+      if (const TEdit* edit = TEdit::FromHandle(reinterpret_cast<HWND>(lparam)); edit != nullptr && edit->Skinned())
+        return reinterpret_cast<LRESULT>(edit->Colour(reinterpret_cast<HDC>(wparam)));
+      return ::DefWindowProcW(Handle(), message, wparam, lparam);
+    case WM_COMMAND:
+      if (HIWORD(wparam) == EN_CHANGE)
+        if (TEdit* edit = TEdit::FromHandle(reinterpret_cast<HWND>(lparam)); edit != nullptr && edit->OnChange)
+          edit->OnChange(edit);
+      return 0;
     default:
       return ::DefWindowProcW(Handle(), message, wparam, lparam);
   }

@@ -24,7 +24,9 @@
 #include "win/wic_picture.h"
 #include "win/wow64_redirection.h"
 #include "wizard/folder_dialog.h"
+#include "wizard/folder_page.h"
 #include "wizard/skin_picture.h"
+#include "wizard/unwritten_files.h"
 
 namespace zandor::ui {
 
@@ -34,13 +36,18 @@ namespace {
 // page's display area is the tab control's, widened by 6 pixels: it starts 2
 // pixels above and left of the window's corner.
 // The skin's frame colour: what shows where a page's picture leaves the
-// window uncovered (page 1's picture lies 2 pixels higher than the window).
+// page control uncovered (the pixel it is wider and taller than the window).
 constexpr TColor kPageGround = 0x863A3D;  // RGB 61, 58, 134
+// The folder box's ground and rim, and the colours of the lines under it.
+constexpr TColor kFieldGround = 0x301012;       // RGB 18, 16, 48
+constexpr TColor kFieldRim = 0xD8636C;          // RGB 108, 99, 216
+constexpr TColor kFolderLineColour = 0xF0D2D2;  // RGB 210, 210, 240
+constexpr TColor kRefusalColour = 0x6EBEFF;     // RGB 255, 190, 110
 
 TFont CaptionFont(const WizardText& text) {
   TFont font;
   font.Height = text.font_height;
-  font.Color = clWhite;
+  font.Color = text.colour;
   font.Style = text.bold ? fsBold : 0;
   return font;
 }
@@ -105,6 +112,10 @@ void TMain_Frm::CreateComponents() {
   RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
   RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
   SetupPath_edt->SetText(inputs_.default_folder);
+  // The box in the page's skin; the lines under it follow its text.
+  SetupPath_edt->SetSkin({.ground = kFieldGround, .text = clWhite, .rim = kFieldRim});
+  SetupPath_edt->OnChange = [this](TObject*) { UpdateFolderLines(); };
+  ShowFinishTexts({});
 }
 
 TNotifyEvent TMain_Frm::ClickHandler(WizardAction action) {
@@ -158,6 +169,7 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
         properties.Caption = row.text.caption;
       }
       button->Load(properties);
+      if (row.text.outline != kNoOutline) button->SetCaptionOutline(row.text.outline, row.text.outline_width);
       button->OnClick = ClickHandler(row.action);
       control = button;
       break;
@@ -176,11 +188,17 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     }
     case WizardControlKind::kLabel: {
       auto* label = page->CreateControl<TLabel>();
+      const bool sized = at.width > 0;
       label->Load({.Left = at.left,
                    .Top = at.top,
+                   .Width = sized ? std::optional<int>(at.width) : std::nullopt,
+                   .Height = sized ? std::optional<int>(at.height) : std::nullopt,
+                   .Alignment = sized && !row.text.left ? std::optional<TAlignment>(taCenter) : std::nullopt,
+                   .AutoSize = !sized,
                    .Font = CaptionFont(row.text),
-                   .Caption = row.text.caption,
+                   .Caption = row.text.caption != nullptr ? row.text.caption : "",
                    .Transparent = true});
+      label->SetPathEllipsis(sized);
       control = label;
       break;
     }
@@ -193,7 +211,8 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     case WizardControlKind::kEdit: {
       // A window of its own, child of the page's window.
       auto& edit = edits_.emplace_back(std::make_unique<TEdit>());
-      edit->CreateHandle(page->Handle(), at.left, at.top, at.width, at.height);
+      // Without the system's border: the box is drawn in the page's skin.
+      edit->CreateHandle(page->Handle(), at.left, at.top, at.width, at.height, false);
       edit->SetFont(TFont{});
       if (row.accessible_name != nullptr) edit->AccessibleName = row.accessible_name;
       return edit.get();
@@ -324,6 +343,8 @@ void TMain_Frm::SetLayoutMode(int mode) {
   QzButton2->SetCaption(mode == lmCustom ? texts::kBackCaption : texts::kCustomCaption);
   SetupPath_edt->SetVisible(mode == lmCustom);
   QzButton3->SetVisible(mode == lmCustom);
+  for (const char* name : {"Label5", "Label6", "Label18"}) Made<TLabel>(*this, name)->SetVisible(mode == lmCustom);
+  if (mode == lmCustom) UpdateFolderLines();
   RzProgressBar1->SetVisible(mode == lmInstalling);
   UpdateAnimation();
 }
@@ -436,52 +457,6 @@ void TMain_Frm::QzButton3Click(TObject*) {
   if (!picked.empty()) SetupPath_edt->SetText(NormalizeInstallFolder(picked));
 }
 
-namespace {
-
-// The sentence for each refused folder, in code page 936.
-const char* RefusalText(FolderRefusal refusal) {
-  switch (refusal) {
-    case FolderRefusal::kEmpty:
-      return texts::kFolderEmptyText;
-    case FolderRefusal::kNetworkPath:
-      return texts::kFolderNetworkText;
-    case FolderRefusal::kNoDrive:
-      return texts::kFolderNoDriveText;
-    case FolderRefusal::kRootOnly:
-      return texts::kFolderRootOnlyText;
-    case FolderRefusal::kForbiddenCharacter:
-      return texts::kFolderForbiddenCharacterText;
-    case FolderRefusal::kEmptyName:
-      return texts::kFolderEmptyNameText;
-    case FolderRefusal::kTrailingDotOrSpace:
-      return texts::kFolderTrailingDotOrSpaceText;
-    case FolderRefusal::kDeviceName:
-      return texts::kFolderDeviceNameText;
-    case FolderRefusal::kNameTooLong:
-      return texts::kFolderNameTooLongText;
-    case FolderRefusal::kNone:
-      break;
-  }
-  return texts::kFolderNotCreatedText;
-}
-
-// Why a folder the rule takes cannot be made on this machine: no such drive,
-// or a file where one of its folders would be.
-const char* MachineRefusalText(const std::string& folder) {
-  const std::wstring root = win::Wide(folder.substr(0, 3));
-  if (::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) return texts::kFolderMissingDriveText;
-  for (std::size_t end = folder.find('\\', 3);; end = folder.find('\\', end + 1)) {
-    const std::wstring part = win::Wide(folder.substr(0, end));
-    const DWORD attributes = ::GetFileAttributesW(part.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      return texts::kFolderFileInWayText;
-    if (end == std::string::npos) break;
-  }
-  return texts::kFolderNotCreatedText;
-}
-
-}  // namespace
-
 void TMain_Frm::ShowPathError(const char* reason) {
   win::ShowMessageBox(
       Handle(), std::string(win::Utf8From936(texts::kPathErrorText)).append("\n").append(win::Utf8From936(reason)),
@@ -493,13 +468,13 @@ void TMain_Frm::QzButton4Click(TObject*) {
   // Only an absolute folder with a drive, named as Windows keeps it, is made:
   // a relative one would land below the installer's working folder. A tree
   // that cannot be made whole leaves no empty folders behind.
-  const FolderRefusal refusal = InstallFolderRefusal(folder);
-  if (refusal != FolderRefusal::kNone) {
-    ShowPathError(RefusalText(refusal));
+  if (const char* refusal = FolderRefusalText(folder)) {
+    ShowPathError(refusal);
     return;
   }
   if (!win::ForceDirectories(folder)) {
-    ShowPathError(MachineRefusalText(folder));
+    const char* refusal = MachineRefusalText(folder);
+    ShowPathError(refusal != nullptr ? refusal : texts::kFolderNotCreatedText);
     return;
   }
   SetupPath_edt->SetText(folder);
@@ -561,17 +536,7 @@ void TMain_Frm::RunInstallSequence() {
 bool TMain_Frm::AskAboutUnwritten(const std::vector<std::string>& texts) {
   // After a cancel nobody is asked any more.
   if (worker_.StopAsked()) return false;
-  // One box for them all: the first ones, and how many more.
-  constexpr std::size_t kListed = 10;
-  std::string text = win::Utf8From936(texts::kUnwrittenQuestionText);
-  for (std::size_t i = 0; i < texts.size() && i < kListed; ++i) text.append("\n").append(texts[i]);
-  if (texts.size() > kListed)
-    text.append("\n")
-        .append(win::Utf8From936(texts::kMoreFilesBefore))
-        .append(std::to_string(texts.size() - kListed))
-        .append(win::Utf8From936(texts::kMoreFilesAfter));
-  return win::ShowMessageBox(Handle(), text, win::Utf8From936(texts::kSystemPromptCaption),
-                             MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+  return AskAboutUnwrittenFiles(Handle(), texts);
 }
 
 void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
@@ -630,8 +595,39 @@ void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
     case engine::InstallOutcome::kInstalled:
     case engine::InstallOutcome::kFilesNotWritten:
       Application().SetExitCode(exit_code);
+      ShowFinishTexts(result.failed_files);
       SelectPage(3);
       return;
+  }
+}
+
+void TMain_Frm::UpdateFolderLines() {
+  if (layout_mode_ != lmCustom) return;  // shown there alone
+  // The package's list is read once, when the custom layout is first seen.
+  if (!space_needed_read_) {
+    space_needed_ = OwnPackageSpaceNeeded(inputs_.area_id);
+    space_needed_read_ = true;
+  }
+  const FolderLines lines = LinesForFolder(SetupPath_edt->Text(), space_needed_);
+  Made<TLabel>(*this, "Label6")->SetCaption(lines.install_to);
+  TLabel* detail = Made<TLabel>(*this, "Label18");
+  TFont font = detail->Font();
+  font.Color = lines.refused ? kRefusalColour : kFolderLineColour;
+  detail->SetFont(font);
+  detail->SetCaption(lines.detail);
+}
+
+void TMain_Frm::ShowFinishTexts(const std::vector<std::string>& unwritten) {
+  const bool all_written = unwritten.empty();
+  Made<TLabel>(*this, "Label11")->SetVisible(all_written);
+  Made<TLabel>(*this, "Label17")->SetVisible(!all_written);
+  Made<TLabel>(*this, "Label16")->SetVisible(!all_written);
+  const char* const rows[] = {"Label12", "Label13", "Label14", "Label15"};
+  const std::vector<std::string> lines = FinishFileLines(unwritten, std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    TLabel* row = Made<TLabel>(*this, rows[i]);
+    row->SetCaption(i < lines.size() ? lines[i] : std::string());
+    row->SetVisible(i < lines.size());
   }
 }
 

@@ -3,7 +3,9 @@
 // phase, progress and outcome as they arrive.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,6 +151,11 @@ class TMain_Frm : public TForm {
   // True: try the files again.
   bool AskAboutUnwritten(const std::vector<std::string>& texts);
   void ShowOutcome(const engine::InstallResult& result);
+  // The finish page's texts: "安装完成", or that files were left unwritten
+  // (UTF-8 texts, each a target + "覆盖失败") and which.
+  void ShowFinishTexts(const std::vector<std::string>& unwritten);
+  // The custom layout's lines under the folder box, for the box's text.
+  void UpdateFolderLines();
   // An install runs and has not ended: a close is then a cancel, asked first.
   bool InstallUnderWay() const { return worker_.Started() && !install_ended_; }
   // The cancel question, the install held while it is open; true: stopped.
@@ -161,6 +168,9 @@ class TMain_Frm : public TForm {
   // 0: not yet, their page was never shown.
   int page_skin_dpi_[4] = {0, 0, 0, 0};
   int layout_mode_ = lmOneClick;
+  // The room the package needs, read once from its list; none: not known.
+  std::optional<std::uint64_t> space_needed_;
+  bool space_needed_read_ = false;
   engine::InstallPhase phase_ = engine::InstallPhase::kVerifying;
   bool sequence_started_ = false;
   bool install_ended_ = false;

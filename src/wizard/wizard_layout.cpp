@@ -19,22 +19,38 @@ constexpr WizardControl CloseButton(const char* name, int page, WizardAction act
           .accessible_name = texts::kCloseName, .tab_order = 1, .action = action};
 }
 
-// Page 1 follows the form's description; the pictures of pages 3 and 4 lie
-// at (2, 2), so they cover the window exactly (a page starts 2 pixels above
+// One line of the finish page naming a file left unwritten, or how many more.
+constexpr WizardControl FinishLine(const char* name, int row) {
+  return {.name = name, .kind = kLabel, .page = 3, .place = {82, 278 + 17 * row, 520, 17},
+          .text = {nullptr, -12, false, 0xF0D2D2}};
+}
+
+// Page 1 follows the form's description but for its picture; the pictures
+// of every page lie at (2, 2), so they cover the window exactly (a page starts 2 pixels above
 // and left of the window's corner).
 constexpr WizardControl kLayout[] = {
     // Page 1: the start page.
-    {.name = "Image2", .kind = kAnimation, .page = 0, .place = {2, 0, kWizardWidth, kWizardHeight},
+    // At (2, 2) like the other pages' pictures, so it covers the window
+    // exactly and its edge line shows one pixel wide all round.
+    {.name = "Image2", .kind = kAnimation, .page = 0, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE1_BACKGROUND"}, .action = kDragWindow},
     {.name = "QzButton1", .kind = kButton, .page = 0, .place = {168, 384, 270, 68},
-     .skin = {"BUTTON_MAIN"}, .text = {texts::kOneClickCaption, -16, true}, .action = kInstallOrCustomStart},
+     .skin = {"BUTTON_MAIN"}, .text = {.caption = texts::kOneClickCaption, .font_height = -16, .bold = true, .outline = kAmberOutline, .outline_width = 2}, .action = kInstallOrCustomStart},
     {.name = "QzButton2", .kind = kButton, .page = 0, .place = {441, 419, 56, 24},
-     .skin = {"BUTTON_SMALL"}, .text = {texts::kCustomCaption, -13}, .action = kToggleCustom},
-    // The custom layout: the folder box and its browse button above the buttons.
-    {.name = "SetupPath_edt", .kind = kEdit, .page = 0, .place = {168, 346, 206, 24},
+     .skin = {"BUTTON_SMALL"}, .text = {.caption = texts::kCustomCaption, .font_height = -13, .outline = kGlassOutline}, .action = kToggleCustom},
+    // The custom layout: the folder box with its label and browse button,
+    // and under it the folder the files will go to and the room on its drive
+    // (or why the folder cannot be used), above the buttons.
+    {.name = "Label5", .kind = kLabel, .page = 0, .place = {106, 318, 56, 26},
+     .text = {texts::kInstallPathLabel, -13, false, 0xFFFFFF, true}},
+    {.name = "SetupPath_edt", .kind = kEdit, .page = 0, .place = {168, 318, 206, 26},
      .accessible_name = texts::kInstallPathName},
-    {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 346, 56, 24},
-     .skin = {"BUTTON_SMALL"}, .text = {texts::kBrowseCaption, -13}, .action = kBrowse},
+    {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 319, 56, 24},
+     .skin = {"BUTTON_SMALL"}, .text = {.caption = texts::kBrowseCaption, .font_height = -13, .outline = kGlassOutline}, .action = kBrowse},
+    {.name = "Label6", .kind = kLabel, .page = 0, .place = {168, 347, 480, 17},
+     .text = {nullptr, -12, false, 0xF0D2D2, true}},
+    {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 480, 17},
+     .text = {nullptr, -12, false, 0xF0D2D2, true}},
     // The installing layout.
     {.name = "RzProgressBar1", .kind = kProgressBar, .page = 0, .place = {120, 412, 440, 12},
      .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
@@ -50,16 +66,28 @@ constexpr WizardControl kLayout[] = {
     {.name = "RzProgressBar2", .kind = kProgressBar, .page = 2, .place = {122, 278, 440, 12},
      .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
     {.name = "QzButton6", .kind = kButton, .page = 2, .place = {282, 402, 120, 40},
-     .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {texts::kCancelCaption, -14}, .action = kCancel},
+     .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {.caption = texts::kCancelCaption, .font_height = -14, .outline = kGlassOutline}, .action = kCancel},
     CloseButton("QzButton9", 2, kCancel),
 
     // Page 4: the finish page.
     {.name = "Image4", .kind = kPicture, .page = 3, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE4_BACKGROUND", nullptr, 3}},
-    {.name = "RzCheckBox1", .kind = kCheckBox, .page = 3, .place = {277, 352, 140, 18},
+    // What happened, drawn as text on the picture's dark ground: "安装完成",
+    // or with files left unwritten, a title that says so, what to do, the
+    // first of them and how many more (the wizard fills and shows those).
+    {.name = "Label11", .kind = kLabel, .page = 3, .place = {2, 248, kWizardWidth, 60},
+     .text = {texts::kInstallDoneText, -44, true, 0x89D8FF}},
+    {.name = "Label17", .kind = kLabel, .page = 3, .place = {2, 222, kWizardWidth, 34},
+     .text = {texts::kFinishUnwrittenTitle, -24, true, 0x6EBEFF}},
+    FinishLine("Label12", 0), FinishLine("Label13", 1), FinishLine("Label14", 2), FinishLine("Label15", 3),
+    {.name = "Label16", .kind = kLabel, .page = 3, .place = {42, 256, 600, 18},
+     .text = {texts::kFinishUnwrittenAdvice, -12, false, 0xECB9B4}},
+    // The box and its caption centred on the window (its bounds end with
+    // the caption).
+    {.name = "RzCheckBox1", .kind = kCheckBox, .page = 3, .place = {286, 352, 114, 18},
      .skin = {"CHECKBOX", "CHECKBOX_CHECKED", 3}, .text = {texts::kAutoRunCaption, -13}},
     {.name = "QzButton5", .kind = kButton, .page = 3, .place = {207, 386, 270, 68},
-     .skin = {"BUTTON_MAIN", nullptr, 3}, .text = {texts::kStartGameCaption, -16, true}, .action = kFinish},
+     .skin = {"BUTTON_MAIN", nullptr, 3}, .text = {.caption = texts::kStartGameCaption, .font_height = -16, .bold = true, .outline = kAmberOutline, .outline_width = 2}, .action = kFinish},
     CloseButton("QzButton10", 3, kClose),
 };
 // clang-format on

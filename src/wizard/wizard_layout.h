@@ -49,19 +49,34 @@ struct WizardSkin {
   int page = 0;
 };
 
-// A caption (code page 936; centred on a button) in white, in the font
-// height given, or none.
+inline constexpr unsigned kNoOutline = 0xFFFFFFFF;
+// The rings of the captions: deep brown on the main action's amber, deep
+// indigo on the glass of the other buttons.
+inline constexpr unsigned kAmberOutline = 0x00266E;  // RGB 110, 38, 0
+inline constexpr unsigned kGlassOutline = 0x461218;  // RGB 24, 18, 70
+
+// A caption (code page 936; centred on a button) in the font height given,
+// or none; white unless a colour (0xBBGGRR) is given.
 struct WizardText {
   const char* caption = nullptr;
   int font_height = 0;
   bool bold = false;
+  unsigned colour = 0xFFFFFF;
+  // A label given a size: its line from the left rather than centred.
+  bool left = false;
+  // A button's caption over a ring of this colour (0xBBGGRR), so it keeps
+  // 3:1 against its face; kNoOutline: none.
+  unsigned outline = kNoOutline;
+  int outline_width = 1;
 };
 
 struct WizardControl {
   const char* name;  // the component's name in the form
   WizardControlKind kind;
   int page;  // index of the page it lies on
-  // A label's size is its text's: its width and height are 0.
+  // A label's size is its text's when its width and height are 0; a label
+  // given a size centres its one line in it, a path losing its middle to an
+  // ellipsis.
   WizardPlace place;
   WizardSkin skin = {};
   WizardText text = {};

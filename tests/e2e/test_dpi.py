@@ -12,8 +12,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from harness import WIZARD_TITLE  # noqa: E402
-from test_wizard import CUSTOM, CUSTOM_LAYOUT, START_PAGE, WizardTestCase  # noqa: E402
+from harness import WIZARD_TITLE, wait_until  # noqa: E402
+from test_wizard import (CUSTOM, CUSTOM_LAYOUT, FINISH_PAGE, ONE_CLICK, RETRY_ADVICE, START_PAGE,  # noqa: E402
+                         WizardTestCase, dialog_texts, folder_lines, set_folder_text)
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 ART = os.path.join(harness.SOURCE_DIR, "res", "art")
@@ -21,13 +22,13 @@ ART = os.path.join(harness.SOURCE_DIR, "res", "art")
 # pictures they show (1x, 2x, both drawn at that block's top-left corner) and
 # where the block lies in them:
 # - a piece of the main button's face (QzButton1 at (166, 382)), left of its caption;
-# - the window title drawn into the first page's background (which lies two
-#   rows above the window's top), its first letters; the animation never
+# - the window title drawn into the first page's background (which covers
+#   the window exactly), its first letters; the animation never
 #   reaches this corner (its later frames lie 39 rows and more below the
 #   top at 1x, 42 at 2x), so it shows frame 0.
 ART_BLOCKS = {
     "main button": ((176, 384, 226, 398), "button_main.png", (10, 2)),
-    "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 8)),
+    "title": ((12, 6, 60, 26), "page1_background.gif[0]", (12, 6)),
 }
 
 
@@ -70,6 +71,39 @@ class HighDpi(WizardTestCase):
                     self.assert_shows_2x_art()
                 self.close_wizard()
                 self.assertEqual(self.installer.wait(), 1, "closed before installing")
+
+    def test_the_folder_lines_the_question_and_the_finish_page_at_2x(self):
+        dpi = 192
+        harness.wine("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        self.hold_client_file()
+        self.open_wizard()
+        self.click_scaled(CUSTOM, dpi)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        set_folder_text("C:\\con")
+        wait_until(lambda: folder_lines()[1] == "文件夹名称不能是系统保留的设备名（如 CON、NUL、COM1）。",
+                   what="the device name's reason", seen=folder_lines)
+        harness.screenshot(f"wizard-folder-refused-{dpi}dpi", WIZARD_TITLE)
+        set_folder_text("C:\\Program Files\\zandor")
+        wait_until(lambda: folder_lines()[1].startswith("需要空间："), what="the room on the drive", seen=folder_lines)
+        harness.screenshot(f"wizard-custom-lines-{dpi}dpi", WIZARD_TITLE)
+        self.click_scaled(CUSTOM, dpi)  # "返回"
+        self.wait_for_state(START_PAGE)
+        self.click_scaled(ONE_CLICK, dpi)
+        wait_until(lambda: harness.x_windows(harness.SYSTEM_PROMPT), timeout=60, what="the question about the held file")
+        wait_until(lambda: RETRY_ADVICE in dialog_texts(harness.SYSTEM_PROMPT), what="the question's texts")
+        harness.screenshot(f"wizard-unwritten-question-{dpi}dpi", WIZARD_TITLE)
+        harness.press_key(harness.SYSTEM_PROMPT, "Escape")  # "忽略"
+        self.wait_for_state(FINISH_PAGE)
+        self.assertIn("安装完成，但有文件未能写入", dialog_texts(harness.WIZARD_CLASS))
+        harness.screenshot(f"wizard-finish-unwritten-{dpi}dpi", WIZARD_TITLE)
+        self.close_wizard()
+        self.assertEqual(self.installer.wait(), 5)
+
+    def click_scaled(self, spot, dpi):
+        x, y = harness.window_geometry(WIZARD_TITLE)[:2]
+        at = scaled(spot, dpi)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + at[0]), str(y + at[1]), "click", "1"], check=True,
+                       timeout=30)
 
     def assert_shows_2x_art(self):
         """Each block's opaque pixels are its 2x art's, and differ from what

@@ -18,12 +18,18 @@ class SingleInstance(harness.InstallerTestCase):
         self.assertEqual((width, height), (680, 480))
         harness.screenshot("startup_wizard")
 
+        # The player put the first one aside; the second start's message
+        # brings it back to the front once answered.
+        harness.wintool("minimize", harness.WIZARD_CLASS)
+        wait_until(lambda: harness.wintool("iconic", harness.WIZARD_CLASS)[1].strip() == "1",
+                   what="the wizard minimised")
         second = self.start(self.make_installer())
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the already-running message")
         # Owned by the application's own window, as the application's boxes are.
         self.assertEqual(harness.wintool("owner", SYSTEM_PROMPT)[1].split(), ["TApplication", "same"])
         answer_message_box(SYSTEM_PROMPT)
         self.assertEqual(second.wait(), 6, "another installer is already running")
+        self.assertEqual(harness.wintool("iconic", harness.WIZARD_CLASS)[1].strip(), "0", "the wizard is back")
         self.assertTrue(first.running(), "the first installer must not be disturbed")
         self.assertEqual(window_state()[0], "visible")
 

@@ -6,6 +6,7 @@ from files, registry, reports and the demo programs' start records."""
 import collections
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,8 @@ from test_install import InstallTestCase  # noqa: E402
 
 PATH_ERROR_CAPTION = "提示信息"
 PATH_ERROR_TEXT = "安装路径错误，请选择！"
+# The last sentence of the question about files that cannot be written.
+RETRY_ADVICE = "请关闭占用它们的程序后点“重试”，或点“忽略”跳过这些文件继续安装。"
 HOLD_FILE = os.path.join(harness.BUILD_DIR, "e2e-tools", "hold_file.exe")
 MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 
@@ -25,7 +28,7 @@ MKPAYLOAD = os.path.join(harness.BUILD_DIR, "host-tools", "mkpayload")
 ONE_CLICK = (303, 418)      # QzButton1: "一键安装" / "开始安装"
 CUSTOM = (469, 431)         # QzButton2: "自定义" / "返回"
 CLOSE = (668, 15)           # the corner close button of every 680 x 480 page
-AUTORUN_BOX = (283, 358)    # RzCheckBox1 on the finish page
+AUTORUN_BOX = (292, 358)    # RzCheckBox1 on the finish page
 FINISH = (340, 418)         # QzButton5 on the finish page
 CANCEL = (342, 422)         # QzButton6 on the custom path's installing page
 BACKGROUND = (120, 120)     # a spot of page 1's background with nothing on it
@@ -95,6 +98,16 @@ def dialog_texts(caption):
     return harness.wintool("dialogtext", caption)[1].splitlines()
 
 
+def folder_lines():
+    """The two lines under the custom layout's folder box: ("安装到：…", the
+    room or why the folder cannot be used); empty texts while not shown."""
+    texts = dialog_texts(harness.WIZARD_CLASS)
+    for i, text in enumerate(texts):
+        if text.startswith("安装到："):
+            return text, texts[i + 1] if i + 1 < len(texts) else ""
+    return "", ""
+
+
 def large_package(folder, megabytes):
     """A package of the demo client and one file of the given size, whose
     bytes compress to about half (sixteen symbols, no repeat within zlib's
@@ -137,6 +150,20 @@ class WizardTestCase(InstallTestCase):
         exe = self.make_installer()
         harness.attach_package(exe, large_package(self.sandbox, 256))
         return exe
+
+    def hold_client_file(self):
+        """The package's zandor.exe, held open by another process; returns
+        that process."""
+        relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
+        self.held_relative = relative
+        held = os.path.join(self.install_dir, *relative.split("\\"))
+        os.makedirs(os.path.dirname(held), exist_ok=True)
+        ready = os.path.join(self.sandbox, "held.ready")
+        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
+        self.addCleanup(lambda: (holder.kill(), holder.wait()))
+        wait_until(lambda: os.path.exists(ready), what="the file to be held")
+        return holder
 
     def programs_started(self):
         return [start["program"] for start in self.demo_starts()]
@@ -223,6 +250,11 @@ class CustomInstall(WizardTestCase):
         for typed, reason in cases:
             with self.subTest(folder=typed):
                 set_folder_text(typed)
+                # Said under the box as it is typed, before any click.
+                wait_until(lambda: folder_lines()[1] == reason, what=f"the reason under the box for {typed!r}",
+                           seen=folder_lines)
+                if typed == "D:\\blocked\\games":
+                    harness.screenshot("wizard-folder-refused", WIZARD_TITLE)
                 click(ONE_CLICK)  # "开始安装"
                 wait_until(lambda: harness.x_windows(PATH_ERROR_CAPTION), what="the path error")
                 texts = dialog_texts(PATH_ERROR_CAPTION)
@@ -237,6 +269,32 @@ class CustomInstall(WizardTestCase):
         self.assertEqual(os.listdir(self.drive_target), ["blocked"], "a refused folder leaves no folders behind")
         self.assertFalse(os.path.exists(os.path.join(os.getcwd(), "games")))
         self.assertEqual(self.demo_starts(), [])
+
+    def test_the_lines_under_the_box_follow_the_typed_folder(self):
+        self.open_wizard()
+        click(CUSTOM)
+        self.wait_for_state(START_PAGE, CUSTOM_LAYOUT)
+        default = wait_until(lambda: (lines := folder_lines())[0] and lines, what="the lines under the box")
+        default_folder = harness.wintool("shellfolder", "programfiles")[1].strip() + "\\zandor"
+        self.assertEqual(default[0], "安装到：" + default_folder.lower())
+        # The folder after the rule (lower case, "\zandor"), and the room on
+        # its drive: D: is a folder of the sandbox, on the host's disk.
+        free = shutil.disk_usage(self.drive_target).free
+        for typed, shown in (("D:\\Games\\", "d:\\games\\zandor"), ("D:\\", "d:\\zandor"),
+                             ("D:\\MyZandor", "d:\\myzandor"), ("D:\\游戏\\Zandor 客户端", "d:\\游戏\\zandor 客户端\\zandor")):
+            with self.subTest(typed=typed):
+                set_folder_text(typed)
+                install_to, detail = wait_until(lambda: (lines := folder_lines())[0] == "安装到：" + shown and lines,
+                                                what=f"the folder shown for {typed!r}", seen=folder_lines)
+                needed, free_text = detail.split("    ")
+                self.assertTrue(needed.startswith("需要空间：") and needed.endswith(" MB"), detail)
+                self.assertTrue(free_text.startswith("可用空间："), detail)
+                shown_free = float(free_text[len("可用空间："):].split()[0])
+                unit = {"GB": 1 << 30, "MB": 1 << 20}[free_text.split()[-1]]
+                # The host's disk changes as other tests write: within a tenth.
+                self.assertAlmostEqual(shown_free * unit / free, 1.0, delta=0.1)
+        harness.screenshot("wizard-custom-lines", WIZARD_TITLE)
+        self.assertEqual(os.listdir(self.drive_target), [], "typing makes no folder")
 
     def test_a_typed_folder_is_normalised_and_installed_into_on_enter(self):
         self.open_wizard()
@@ -355,29 +413,19 @@ class CancelAndFailures(WizardTestCase):
         self.assertEqual(self.install_reports(), [])
         self.assertEqual(self.demo_starts(), [])
 
-    def hold_client_file(self):
-        """The package's zandor.exe, held open by another process; returns
-        that process."""
-        relative = next(e[0] for e in self.package if e[1] != "appdata" and e[0].endswith("zandor.exe"))
-        held = os.path.join(self.install_dir, *relative.split("\\"))
-        os.makedirs(os.path.dirname(held), exist_ok=True)
-        ready = os.path.join(self.sandbox, "held.ready")
-        holder = subprocess.Popen([harness.WINE, HOLD_FILE, winpath(held), winpath(ready)], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=harness.wine_env())
-        self.addCleanup(lambda: (holder.kill(), holder.wait()))
-        wait_until(lambda: os.path.exists(ready), what="the file to be held")
-        return holder
-
     def test_a_file_held_by_another_process_is_asked_about_once_and_ignored(self):
         self.hold_client_file()
         self.open_wizard()
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
         self.assertEqual(wizard().phase, "extracting")
-        texts = dialog_texts(SYSTEM_PROMPT)
-        self.assertTrue(any(t.endswith("覆盖失败") and "zandor.exe" in t for t in texts), texts)
-        harness.screenshot("wizard-overwrite-failed")
-        # The wizard as it stands mid-install, the bar part-way: the message
+        texts = wait_until(lambda: (t := dialog_texts(SYSTEM_PROMPT)) and RETRY_ADVICE in t and t,
+                           what="the question's texts")
+        failed = [t for t in texts if t.endswith("覆盖失败")]
+        self.assertEqual(len(failed), 1, texts)
+        self.assertTrue(failed[0].lower().endswith("\\zandor\\" + self.held_relative.lower() + "覆盖失败"), failed)
+        harness.screenshot("wizard-unwritten-question", WIZARD_TITLE)
+        # The wizard as it stands mid-install, the bar part-way: the question
         # moved out of its way and the wizard painted again.
         _, y, _, height = harness.window_geometry(WIZARD_TITLE)
         harness.wintool("move", SYSTEM_PROMPT, "0", str(y + height + 8))
@@ -387,10 +435,16 @@ class CancelAndFailures(WizardTestCase):
         # sent after the repaint, it has been back there.
         wait_until(lambda: isinstance(wizard(), tuple), what="the wizard to answer after its repaint")
         harness.screenshot("wizard-installing", WIZARD_TITLE)
-        # "取消": go on without the file.
+        # "忽略" (Esc): go on without the file.
         harness.press_key(SYSTEM_PROMPT, "Escape")
         self.wait_for_state(FINISH_PAGE)
         self.assertFalse(harness.x_windows(SYSTEM_PROMPT), "one question, not one a file")
+        # The finish page says so and names the file.
+        finish = dialog_texts(harness.WIZARD_CLASS)
+        self.assertIn("安装完成，但有文件未能写入", finish)
+        self.assertNotIn("安装完成", finish)
+        self.assertTrue(any(t.endswith("zandor.exe覆盖失败") for t in finish), finish)
+        harness.screenshot("wizard-finish-unwritten", WIZARD_TITLE)
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "Install.log")))
         self.assertEqual(len(wait_until(self.install_reports, what="the install report")), 1)
         # The finish action still starts the client, and the run's end says
@@ -403,11 +457,19 @@ class CancelAndFailures(WizardTestCase):
         self.open_wizard()
         click(ONE_CLICK)
         wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), timeout=60, what="the question about the held file")
+        # "重试" while the file is still held: the same one question again.
+        wait_until(lambda: RETRY_ADVICE in dialog_texts(SYSTEM_PROMPT), what="the question's texts")
+        first = wait_until(lambda: harness.x_windows(SYSTEM_PROMPT, viewable=True), what="the question on the screen")
+        harness.press_key(SYSTEM_PROMPT, "Return")
+        wait_until(lambda: (shown := harness.x_windows(SYSTEM_PROMPT, viewable=True)) and shown != first,
+                   what="the question asked again")
+        self.assertEqual(wizard().phase, "extracting")
         holder.kill()
         holder.wait()
-        # "重试", the default button.
+        # "重试", the default button, once the file is free.
         harness.answer_message_box(SYSTEM_PROMPT)
         self.wait_for_state(FINISH_PAGE)
+        self.assertIn("安装完成", dialog_texts(harness.WIZARD_CLASS))
         self.assert_package_installed(self.install_dir)  # the log lists no failure
         click(FINISH)
         self.assertEqual(self.installer.wait(), 0)

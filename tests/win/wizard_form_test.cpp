@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -162,7 +164,7 @@ TEST(WizardForm, BuildsEveryControlOfTheLayoutTableOnItsPageAtItsPlace) {
     RECT expected{row.place.left, row.place.top, row.place.left + row.place.width, row.place.top + row.place.height};
     ::OffsetRect(&expected, origin.x, origin.y);
     RECT placed = PlaceInWindow(form, row);
-    if (row.kind == ui::WizardControlKind::kLabel) {
+    if (row.kind == ui::WizardControlKind::kLabel && row.place.width == 0) {
       // Sized by its text.
       EXPECT_GT(placed.right - placed.left, 0);
       EXPECT_GT(placed.bottom - placed.top, 0);
@@ -220,10 +222,12 @@ TEST(WizardForm, NoControlShownLeavesTheWindowOrCoversAnother) {
   ShowPage(form, 0, ui::lmOneClick);
 }
 
-TEST(WizardForm, ThePicturesOfTheOtherPagesCoverTheWindowExactly) {
+// Every page's picture, the first page's animation too, so each page's edge
+// line is one pixel wide all round.
+TEST(WizardForm, ThePicturesOfEveryPageCoverTheWindowExactly) {
   ui::TMain_Frm& form = Wizard();
   HWND window = form.Handle();
-  for (const char* name : {"Image3", "Image4"}) {
+  for (const char* name : {"Image2", "Image3", "Image4"}) {
     const ui::TControl* picture = form.Component<ui::TControl>(name);
     ASSERT_NE(picture, nullptr) << name;
     EXPECT_EQ(Describe(ControlRectInWindow(*picture, window)), Describe(RECT{0, 0, 680, 480})) << name;
@@ -333,11 +337,16 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
     const char* expected;
   } pages[] = {
       {0, ui::lmOneClick, "关闭 (button) | 一键安装 (button) | 自定义 (button)"},
-      {0, ui::lmCustom, "关闭 (button) | 安装路径 (edit) | 浏览 (button) | 开始安装 (button) | 返回 (button)"},
+      // The box's label, and under the box the folder the rule makes of its
+      // text (none here) and why it cannot be used.
+      {0, ui::lmCustom,
+       "关闭 (button) | 安装位置 (text) | 安装路径 (edit) | 浏览 (button) | 安装到： (text) | 请输入安装路径。 (text) "
+       "| "
+       "开始安装 (button) | 返回 (button)"},
       {0, ui::lmInstalling, "关闭 (button) | 正在安装，请稍候... (progress)"},
       {2, ui::lmOneClick,
        "关闭 (button) | 正在安装，请稍候... (text) | 正在安装，请稍候... (progress) | 取消 (button)"},
-      {3, ui::lmOneClick, "关闭 (button) | 开机时自动启动 (check box) | 开始游戏 (button)"},
+      {3, ui::lmOneClick, "关闭 (button) | 安装完成 (text) | 开机时自动启动 (check box) | 开始游戏 (button)"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page * 10 + p.layout);
@@ -353,14 +362,14 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
   // Values, places and states follow the controls.
   ShowPage(form, 0, ui::lmCustom);
   std::vector<Element> custom = Elements(*object.get());
-  EXPECT_EQ(custom[1].value, Named<ui::TEdit>(form, "SetupPath_edt").Text());
-  EXPECT_EQ(Describe(custom[3].place), Describe(ScreenRect(Named<ui::TQzButton>(form, "QzButton1"))));
+  EXPECT_EQ(custom[2].value, Named<ui::TEdit>(form, "SetupPath_edt").Text());
+  EXPECT_EQ(Describe(custom[6].place), Describe(ScreenRect(Named<ui::TQzButton>(form, "QzButton1"))));
   ASSERT_TRUE(Named<ui::TQzButton>(form, "QzButton3").SetFocus());
   custom = Elements(*object.get());
-  EXPECT_EQ(custom[2].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
+  EXPECT_EQ(custom[3].state & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
   VARIANT focus;
   ASSERT_EQ(object->get_accFocus(&focus), S_OK);
-  EXPECT_EQ(focus.lVal, 3);
+  EXPECT_EQ(focus.lVal, 4);
 
   ShowPage(form, 0, ui::lmInstalling);
   Named<ui::TProgressBar>(form, "RzProgressBar1").SetPercent(40);
@@ -368,11 +377,11 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
 
   ShowPage(form, 3);
   Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
-  EXPECT_EQ(Elements(*object.get())[1].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+  EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
   Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
 
   Named<ui::TQzButton>(form, "QzButton5").SetEnabled(false);
-  EXPECT_EQ(Elements(*object.get())[2].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+  EXPECT_EQ(Elements(*object.get())[3].state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
   Named<ui::TQzButton>(form, "QzButton5").SetEnabled(true);
 
   // The default action presses the element, once the message loop runs.
@@ -577,6 +586,98 @@ RECT Scaled(const RECT& r, int dpi) {
               ::MulDiv(r.bottom, dpi, 96)};
 }
 
+// The relative luminance of a colour (sRGB), 0 for black to 1 for white.
+double Luminance(Rgb c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The contrast of a button's caption, measured on its rendered pixels: the
+// caption's full strokes (what its paint made close_by white) against the
+// pixels within two of them that are not strokes (the face, the strokes'
+// soft edges and whatever outline or shadow lies there), mean luminance
+// against mean luminance, as (L1 + 0.05) / (L2 + 0.05).
+double CaptionContrast(ui::TQzButton& button) {
+  const int w = button.Width(), h = button.Height();
+  win::DibBuffer with(w, h), without(w, h);
+  button.PaintTo(with, 0, 0);
+  button.SetShowCaption(false);
+  button.PaintTo(without, 0, 0);
+  button.SetShowCaption(true);
+  std::vector<char> stroke(static_cast<std::size_t>(w * h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgb a = test::PixelAt(with.Pixels(), x, y), b = test::PixelAt(without.Pixels(), x, y);
+      const bool changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+      stroke[static_cast<std::size_t>(y * w + x)] = changed && Luminance(a) >= 0.8;
+    }
+  double strokes = 0, around = 0;
+  int stroke_count = 0, around_count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double l = Luminance(test::PixelAt(with.Pixels(), x, y));
+      if (stroke[static_cast<std::size_t>(y * w + x)]) {
+        strokes += l;
+        ++stroke_count;
+        continue;
+      }
+      bool close_by = false;
+      for (int dy = -2; dy <= 2 && !close_by; ++dy)
+        for (int dx = -2; dx <= 2 && !close_by; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          close_by = nx >= 0 && ny >= 0 && nx < w && ny < h && stroke[static_cast<std::size_t>(ny * w + nx)];
+        }
+      if (close_by) {
+        around += l;
+        ++around_count;
+      }
+    }
+  if (stroke_count == 0 || around_count == 0) return 0;
+  return (strokes / stroke_count + 0.05) / (around / around_count + 0.05);
+}
+
+// Every caption of the wizard stands out of its button at least 3:1 as the
+// button is first seen (measured: the amber buttons 4.0 and 3.9, the glass
+// ones 3.6 to 4.3; white on the amber alone was 2.0 there).
+TEST(WizardForm, EveryButtonsCaptionHasAtLeastThreeToOneContrastWithItsFace) {
+  ui::TMain_Frm& form = Wizard();
+  for (int page : {2, 3, 0}) ShowPage(form, page, ui::lmCustom);
+  for (const ui::WizardControl& row : ui::WizardLayout()) {
+    if (row.kind != ui::WizardControlKind::kButton || row.text.caption == nullptr) continue;
+    SCOPED_TRACE(row.name);
+    auto& button = Named<ui::TQzButton>(form, row.name);
+    const double contrast = CaptionContrast(button);
+    EXPECT_GE(contrast, 3.0);
+  }
+}
+
+// Where the folder box's text lies in it: the room above and below its line
+// (an EDIT draws its line at the top of its client area, as high as its
+// font's line) and whether that line is whole.
+struct TextRoom {
+  long above, below;
+  bool whole;
+};
+
+TextRoom TextRoomOf(HWND box) {
+  RECT window{};
+  ::GetWindowRect(box, &window);
+  RECT client{};
+  ::GetClientRect(box, &client);
+  ::MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  HDC dc = ::GetDC(box);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(box, dc);
+  const long line = metrics.tmHeight;
+  return TextRoom{client.top - window.top, window.bottom - (client.top + line), client.bottom - client.top >= line};
+}
+
 TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
   ui::TMain_Frm& form = Wizard();
   ShowPage(form, 0, ui::lmCustom);
@@ -586,6 +687,9 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
   for (const char* name : names) at_96.push_back(ControlRectInWindow(Named<ui::TControl>(form, name), window));
   const HWND box = Named<ui::TEdit>(form, "SetupPath_edt").Handle();
   const RECT box_at_96 = WindowRectIn(box, window);
+  const TextRoom room_at_96 = TextRoomOf(box);
+  EXPECT_LE(std::abs(room_at_96.above - room_at_96.below), 1) << room_at_96.above << " above, " << room_at_96.below;
+  EXPECT_TRUE(room_at_96.whole);
   RECT window_at_96{};
   ::GetWindowRect(window, &window_at_96);
 
@@ -602,6 +706,10 @@ TEST(WizardForm, FollowsAMoveToAScreenOfOtherPixelsPerInchAndBack) {
                 Describe(Scaled(at_96[i], dpi)))
           << names[i];
     EXPECT_EQ(Describe(WindowRectIn(box, window)), Describe(Scaled(box_at_96, dpi))) << "the folder box";
+    // Its text in the middle of its height at every scale.
+    const TextRoom room = TextRoomOf(box);
+    EXPECT_LE(std::abs(room.above - room.below), 1) << room.above << " above, " << room.below << " below";
+    EXPECT_TRUE(room.whole);
 
     // The pictures were decoded again for the scale: drawn at their size.
     const auto& button = Named<ui::TQzButton>(form, "QzButton1");

@@ -13,6 +13,10 @@ from . import shapes as S
 TITLE = "Zandor  安装向导"
 TITLE_COLOUR = R.hex_colour("#b4b9ec")
 
+# The one moon: where the first page has it, lit as there, on every page.
+PLANET = (585, 105, 46)
+PLANET_LOOK = ((340, 240), 11)
+
 
 def _place_logo(layer, mark, cx, cy, k=1):
     x, y = int(cx * k - mark.w / 2), int(cy * k - mark.h / 2)
@@ -58,7 +62,7 @@ def _finish(layer, title_x=12, title_y=6, k=1):
 def page1(k=1):
     """The still part of the first page, where its mark's letters lie (for the glint)
     and where the citadel's light is (in the picture's own pixels)."""
-    bd = scene.Backdrop(680, 480, 11, horizon=290, light=(340, 240), planet=(585, 105, 46), k=k)
+    bd = scene.Backdrop(680, 480, PLANET_LOOK[1], horizon=290, light=PLANET_LOOK[0], planet=PLANET, k=k)
     layer = bd.render()
     mark = logo.Logo("ZANDOR", 66 * k)
     ox, oy = _place_logo(layer, mark, 340, 138, k)
@@ -70,7 +74,8 @@ def page1(k=1):
 
 def page3(k=1):
     """Custom install running: the world above, dark ground below for the bar and its texts."""
-    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=(95, 70, 30), k=k)
+    bd = scene.Backdrop(680, 480, 23, horizon=215, light=(340, 180), light_radius=260, planet=PLANET, k=k,
+                        planet_look=PLANET_LOOK)
     layer = bd.render()
     _place_logo(layer, logo.Logo("ZANDOR", 46 * k), 340, 78, k)
     _pool(layer, 340, 290, 260, 40, "#2a2070", 0.35, k)
@@ -78,19 +83,12 @@ def page3(k=1):
 
 
 def page4(k=1):
-    """Finish page: "安装完成" large on the dark ground, room for the check box and button."""
-    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=(590, 75, 34), k=k)
+    """Finish page: dark ground for the texts the wizard draws ("安装完成" and what
+    happened), room for the check box and button."""
+    bd = scene.Backdrop(680, 480, 31, horizon=215, light=(340, 180), light_radius=260, planet=PLANET, k=k,
+                        planet_look=PLANET_LOOK)
     layer = bd.render()
     _place_logo(layer, logo.Logo("ZANDOR", 46 * k), 340, 78, k)
-    w, h = layer.w, 110 * k
-    words = R.text(w, h, "安装完成", 44 * k, 0, 0, weight_px=1.0 * k)
-    y = 220 * k
-    halo = R.blur(words, w, h, 10 * k)
-    layer.add(R.Layer.tinted(halo, w, h, R.hex_colour("#6a4cff"), 1.1), 0, y)
-    edge = R.dilate(words, w, h, 2.0 * k)
-    layer.over(R.Layer.tinted(edge, w, h, R.hex_colour("#1a0c2e"), 0.9), 0, y)
-    gold = [(0.0, R.hex_colour("#fff8e2")), (0.45, R.hex_colour("#ffd889")), (1.0, R.hex_colour("#f29a38"))]
-    layer.over(R.Layer.from_fields(w, h, lambda x, yy: R.ramp(gold, (yy - 32 * k) / (46.0 * k)), words), 0, y)
     _pool(layer, 340, 425, 220, 45, "#3b2a9a", 0.3, k)
     return _finish(layer, k=k)
 

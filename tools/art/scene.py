@@ -24,7 +24,8 @@ GROUND = [(0.0, R.hex_colour("#0b0a26")), (0.35, R.hex_colour("#070719")), (1.0,
 class Backdrop:
     """Parameters of one page's world; `render` gives the opaque layer."""
 
-    def __init__(self, w, h, seed, horizon, light=None, light_radius=None, ridge=True, planet=None, k=1):
+    def __init__(self, w, h, seed, horizon, light=None, light_radius=None, ridge=True, planet=None, k=1,
+                 planet_look=None):
         self.w, self.h, self.seed = w, h, seed
         self.k = k
         self.horizon = horizon
@@ -32,6 +33,9 @@ class Backdrop:
         self.light_radius = light_radius or w * 0.42
         self.ridge_on = ridge
         self.planet = planet  # (cx, cy, radius) or None
+        # (light, seed) the planet is lit and banded by; the page's own when None,
+        # another page's to show that page's planet as it is.
+        self.planet_look = planet_look
         self.beacon = None  # where the citadel's top light is, once drawn (1x coordinates)
 
     def _at(self, i):
@@ -111,10 +115,10 @@ class Backdrop:
     def _planet(self, layer):
         cx, cy, rad = self.planet
         w, h = self.w, self.h
-        lx, ly = self.light
+        (lx, ly), seed = self.planet_look or (self.light, self.seed)
         ang = math.atan2(ly - cy, lx - cx)
         ux, uy = math.cos(ang), math.sin(ang)
-        bands = R.ValueNoise(self.seed + 5, cell=12, octaves=3)
+        bands = R.ValueNoise(seed + 5, cell=12, octaves=3)
         s = self.k
         x0, x1 = max(0, int(cx - rad - 30) * s), min(w, int(cx + rad + 30)) * s
         y0, y1 = max(0, int(cy - rad - 30) * s), min(h, int(cy + rad + 30)) * s

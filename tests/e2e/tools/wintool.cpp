@@ -6,6 +6,9 @@
 //                                       and the window's size for the first
 //                                       top-level window of that class
 //   wintool close CLASS                 asks that window to close (WM_CLOSE)
+//   wintool minimize CLASS              minimises that window
+//   wintool iconic CLASS                prints 1 when that window is
+//                                       minimised, else 0
 //   wintool shellfolder NAME            prints the path of a shell folder:
 //                                       desktop, programs, appdata,
 //                                       programfiles (UTF-8)
@@ -21,8 +24,12 @@
 //                                       benchmark can time a page to within
 //                                       that); exits 1 after SECONDS
 //   wintool wizardtext TEXT             puts TEXT into the wizard's folder box
-//   wintool dialogtext CAPTION          prints the texts of the static
-//                                       controls of the window so captioned
+//   wintool dialogtext CAPTION          prints the texts of the window so
+//                                       captioned (or, without one, of the
+//                                       first of that class), one a line:
+//                                       its static controls' and the static
+//                                       texts its windows of ours and their
+//                                       shown pages give a screen reader
 //   wintool owner CAPTION               prints the class of the window that
 //                                       owns the window so captioned ("none"
 //                                       without one), and "same" or "other"
@@ -45,9 +52,11 @@
 //                                       answer took in ms (-1: none within
 //                                       LIMIT_MS) and the phase answered
 #include <windows.h>
+#include <oleacc.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -211,10 +220,63 @@ BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
   return TRUE;
 }
 
+// The static texts a window of ours gives a screen reader (its labels), each
+// line of a text on a line of its own.
+void PrintAccessibleTexts(HWND window) {
+  // Looked up at run time: oleacc's import library and uuid's both define
+  // IID_IAccessible.
+  using FromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+  static const auto from_window = reinterpret_cast<FromWindow>(
+      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"oleacc.dll"), "AccessibleObjectFromWindow")));
+  IAccessible* object = nullptr;
+  if (from_window == nullptr ||
+      FAILED(from_window(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))) ||
+      object == nullptr)
+    return;
+  long count = 0;
+  object->get_accChildCount(&count);
+  for (long id = 1; id <= count; ++id) {
+    VARIANT child;
+    ::VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    VARIANT role;
+    ::VariantInit(&role);
+    if (object->get_accRole(child, &role) != S_OK || role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_STATICTEXT) continue;
+    BSTR name = nullptr;
+    if (object->get_accName(child, &name) == S_OK && name != nullptr) {
+      const std::string text = Utf8(name);
+      ::SysFreeString(name);
+      for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) std::puts(text.substr(at, end - at).c_str());
+        at = end + 1;
+      }
+    }
+  }
+  object->Release();
+}
+
+bool IsOurs(HWND window) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  return name[0] == L'T' && ::IsWindowVisible(window);
+}
+
+BOOL CALLBACK PrintOurTexts(HWND child, LPARAM) {
+  if (IsOurs(child)) PrintAccessibleTexts(child);
+  return TRUE;
+}
+
 int PrintDialogTexts(const wchar_t* caption) {
   HWND dialog = ::FindWindowW(nullptr, caption);
+  if (dialog == nullptr) dialog = ::FindWindowW(caption, nullptr);
   if (dialog == nullptr) return 1;
   ::EnumChildWindows(dialog, PrintStaticText, 0);
+  ::CoInitialize(nullptr);
+  if (IsOurs(dialog)) PrintAccessibleTexts(dialog);
+  ::EnumChildWindows(dialog, PrintOurTexts, 0);
+  ::CoUninitialize();
   return 0;
 }
 
@@ -306,6 +368,13 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"window" && argc == 3) return DescribeWindow(argv[2]);
+    if ((command == L"minimize" || command == L"iconic") && argc == 3) {
+      HWND window = ::FindWindowW(argv[2], nullptr);
+      if (window == nullptr) return 1;
+      if (command == L"minimize") return ::ShowWindow(window, SW_MINIMIZE) >= 0 ? 0 : 1;
+      std::printf("%d\n", ::IsIconic(window) ? 1 : 0);
+      return 0;
+    }
     if (command == L"shellfolder" && argc == 3) return PrintShellFolder(argv[2]);
     if (command == L"wizard" && argc == 2) return DescribeWizard();
     if (command == L"waitpage" && argc == 4)
