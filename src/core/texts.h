@@ -174,9 +174,6 @@ inline constexpr char kBrowseCaption[] = "\xE4\xAF\xC0\xC0";
 // "取消"
 inline constexpr char kCancelCaption[] = "\xC8\xA1\xCF\xFB";
 
-// "正在安装，请稍候..."
-inline constexpr char kInstallingText[] = "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2...";
-
 // The installing view's step: "正在校验安装包…", "正在安装…", "正在创建快捷方式…"
 // and, for the steps after the links, "正在完成安装…".
 inline constexpr char kPhaseVerifyingText[] = "\xD5\xFD\xD4\xDA\xD0\xA3\xD1\xE9\xB0\xB2\xD7\xB0\xB0\xFC\xA1\xAD";

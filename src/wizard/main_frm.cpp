@@ -63,7 +63,8 @@ UINT WizardStateMessage() {
 
 }  // namespace
 
-TMain_Frm::TMain_Frm(WizardInputs inputs) : inputs_(std::move(inputs)) {
+TMain_Frm::TMain_Frm(WizardInputs inputs, TTaskbarProgress::System taskbar)
+    : inputs_(std::move(inputs)), taskbar_(std::move(taskbar)) {
   width_ = kWizardWidth;
   height_ = kWizardHeight;
   caption_ = texts::kAppTitle;
@@ -104,6 +105,14 @@ void TMain_Frm::CreateComponents() {
   SetupPath_edt = Made<TEdit>(*this, "SetupPath_edt");
   RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
   RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
+  Repair_lbl = Made<TLabel>(*this, "Repair_lbl");
+  Phase_lbl = Made<TLabel>(*this, "Phase_lbl");
+  Size_lbl = Made<TLabel>(*this, "Size_lbl");
+  TimeLeft_lbl = Made<TLabel>(*this, "TimeLeft_lbl");
+  progress_.emplace(std::vector<ProgressView::Face>{{Phase_lbl, RzProgressBar1, Size_lbl, TimeLeft_lbl},
+                                                    {Label3, RzProgressBar2, Made<TLabel>(*this, "Size2_lbl"),
+                                                     Made<TLabel>(*this, "TimeLeft2_lbl")}},
+                    taskbar_);
   SetupPath_edt->SetText(inputs_.default_folder);
 }
 
@@ -176,11 +185,20 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     }
     case WizardControlKind::kLabel: {
       auto* label = page->CreateControl<TLabel>();
-      label->Load({.Left = at.left,
-                   .Top = at.top,
-                   .Font = CaptionFont(row.text),
-                   .Caption = row.text.caption,
-                   .Transparent = true});
+      TLabel::Properties properties{.Left = at.left,
+                                    .Top = at.top,
+                                    .Font = CaptionFont(row.text),
+                                    .Caption = row.text.caption,
+                                    .Transparent = true};
+      if (at.width > 0) {
+        // A place of its own, whatever its text: a line that changes as it
+        // is read, laid against its right edge where the row says so.
+        properties.Width = at.width;
+        properties.Height = at.height;
+        properties.AutoSize = false;
+        if (row.text.right_aligned) properties.Alignment = taRightJustify;
+      }
+      label->Load(properties);
       control = label;
       break;
     }
@@ -211,7 +229,8 @@ void TMain_Frm::FormCreate() {
   user_name_ = engine::BeginInstallRun(inputs_.area_id);
   // Every window of the framework paints through an off-screen buffer already.
   PreparePageControl();
-  if (inputs_.passive) {
+  taskbar_.Attach(Handle());
+  if (inputs_.passive || inputs_.repair) {
     SetLayoutMode(lmInstalling);
     RunInstallSequence();
   }
@@ -325,14 +344,18 @@ void TMain_Frm::SetLayoutMode(int mode) {
   SetupPath_edt->SetVisible(mode == lmCustom);
   QzButton3->SetVisible(mode == lmCustom);
   RzProgressBar1->SetVisible(mode == lmInstalling);
+  for (TLabel* label : {Phase_lbl, Size_lbl, TimeLeft_lbl}) label->SetVisible(mode == lmInstalling);
+  Repair_lbl->SetVisible(mode == lmInstalling && inputs_.repair);
   UpdateAnimation();
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (taskbar_.HandleMessage(message)) return 0;
   switch (message) {
     case InstallWorker::kPhaseMessage:
       phase_ = static_cast<engine::InstallPhase>(wparam);
       sequence_started_ = true;
+      progress_->PhaseBegun(phase_);
       // While files are put in place a shutdown would leave a half-made
       // client: Windows is asked to wait, with the reason it shows.
       if (phase_ == engine::InstallPhase::kExtracting)
@@ -343,7 +366,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (InstallUnderWay()) return FALSE;
       break;
     case InstallWorker::kProgressMessage:
-      ShowProgress(static_cast<int>(wparam));
+      ShowProgress();
       return 0;
     case InstallWorker::kFailureMessage:
       return AskAboutUnwritten(*reinterpret_cast<const std::vector<std::string>*>(lparam)) ? 1 : 0;
@@ -529,15 +552,18 @@ void TMain_Frm::btncloseClick(TObject* sender) {
 
 bool TMain_Frm::CancelConfirmed() {
   worker_.Hold();
+  progress_->Held(true);
   const bool yes = ConfirmCancel(Handle());
   if (yes) worker_.Stop();
+  progress_->Held(false);
   worker_.Resume();
   return yes;
 }
 
-void TMain_Frm::ShowProgress(int percent) {
-  RzProgressBar1->SetPercent(percent);
-  RzProgressBar2->SetPercent(percent);
+void TMain_Frm::ShowProgress() {
+  // The counts of a step whose phase message is still on its way wait for it.
+  const InstallWorker::Counts counts = worker_.Progress();
+  if (counts.phase == phase_) progress_->Advanced(counts.done, counts.total, ProgressView::Clock::now());
 }
 
 void TMain_Frm::RunInstallSequence() {
@@ -555,6 +581,7 @@ void TMain_Frm::RunInstallSequence() {
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
+  progress_->Begin();
   worker_.Start(Handle(), std::move(job), std::move(package));
 }
 
@@ -580,13 +607,15 @@ void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
   install_ended_ = false;
   sequence_started_ = false;
   phase_ = engine::InstallPhase::kVerifying;
-  ShowProgress(0);
   SelectPage(0);
   SetLayoutMode(lmCustom);
 }
 
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
   const int exit_code = engine::ExitCodeOf(result.outcome);
+  progress_->Ended(result.outcome != engine::InstallOutcome::kInstalled &&
+                   result.outcome != engine::InstallOutcome::kFilesNotWritten &&
+                   result.outcome != engine::InstallOutcome::kCancelled);
   if (inputs_.passive) {
     // Nothing is shown or asked: the end, whatever it was, closes the view.
     Application().SetExitCode(exit_code);

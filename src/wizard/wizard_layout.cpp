@@ -35,9 +35,18 @@ constexpr WizardControl kLayout[] = {
      .accessible_name = texts::kInstallPathName},
     {.name = "QzButton3", .kind = kButton, .page = 0, .place = {382, 346, 56, 24},
      .skin = {"BUTTON_SMALL"}, .text = {texts::kBrowseCaption, -13}, .action = kBrowse},
-    // The installing layout.
+    // The installing layout: the step and its percent above the bar, the
+    // sizes beside them, the time left below; over a repair, why it runs.
+    {.name = "Repair_lbl", .kind = kLabel, .page = 0, .place = {120, 364, 0, 0},
+     .text = {texts::kRepairingText, -13}},
+    {.name = "Phase_lbl", .kind = kLabel, .page = 0, .place = {120, 388, 0, 0},
+     .text = {texts::kPhaseVerifyingText, -13}},
+    {.name = "Size_lbl", .kind = kLabel, .page = 0, .place = {340, 388, 220, 20},
+     .text = {"", -13, false, true}},
     {.name = "RzProgressBar1", .kind = kProgressBar, .page = 0, .place = {120, 412, 440, 12},
-     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
+     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kPhaseVerifyingText},
+    {.name = "TimeLeft_lbl", .kind = kLabel, .page = 0, .place = {340, 430, 220, 20},
+     .text = {"", -13, false, true}},
     // The corner close button cancels, so it also stops an install under way.
     CloseButton("QzButton8", 0, kCancel),
 
@@ -45,10 +54,14 @@ constexpr WizardControl kLayout[] = {
     // the background's glass plate.
     {.name = "Image3", .kind = kPicture, .page = 2, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE3_BACKGROUND", nullptr, 2}},
-    {.name = "Label3", .kind = kLabel, .page = 2, .place = {122, 242, 0, 0},
-     .text = {texts::kInstallingText, -14}},
+    {.name = "Label3", .kind = kLabel, .page = 2, .place = {122, 248, 0, 0},
+     .text = {texts::kPhaseVerifyingText, -14}},
+    {.name = "Size2_lbl", .kind = kLabel, .page = 2, .place = {342, 250, 220, 20},
+     .text = {"", -13, false, true}},
     {.name = "RzProgressBar2", .kind = kProgressBar, .page = 2, .place = {122, 278, 440, 12},
-     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
+     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kPhaseVerifyingText},
+    {.name = "TimeLeft2_lbl", .kind = kLabel, .page = 2, .place = {342, 298, 220, 20},
+     .text = {"", -13, false, true}},
     {.name = "QzButton6", .kind = kButton, .page = 2, .place = {282, 402, 120, 40},
      .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {texts::kCancelCaption, -14}, .action = kCancel},
     CloseButton("QzButton9", 2, kCancel),

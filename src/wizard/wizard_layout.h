@@ -50,18 +50,20 @@ struct WizardSkin {
 };
 
 // A caption (code page 936; centred on a button) in white, in the font
-// height given, or none.
+// height given, or none. A label with a width of its own keeps its place and
+// lays its text against its right edge when right_aligned says so.
 struct WizardText {
   const char* caption = nullptr;
   int font_height = 0;
   bool bold = false;
+  bool right_aligned = false;
 };
 
 struct WizardControl {
   const char* name;  // the component's name in the form
   WizardControlKind kind;
   int page;  // index of the page it lies on
-  // A label's size is its text's: its width and height are 0.
+  // A label's size is its text's where its width and height are 0.
   WizardPlace place;
   WizardSkin skin = {};
   WizardText text = {};

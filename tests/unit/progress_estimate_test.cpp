@@ -117,9 +117,9 @@ TEST(ProgressTexts, SizesReadInTheTotalsUnitAndTimesInPlainSteps) {
     std::int64_t seconds;
     std::string text;
   } times[] = {
-      {0, before + "5" + seconds},        {1, before + "5" + seconds},        {6, before + "10" + seconds},
-      {55, before + "55" + seconds},      {56, before + "1" + minutes},       {89, before + "1" + minutes},
-      {90, before + "2" + minutes},       {3600, before + "60" + minutes},
+      {0, before + "5" + seconds},   {1, before + "5" + seconds},     {6, before + "10" + seconds},
+      {55, before + "55" + seconds}, {56, before + "1" + minutes},    {89, before + "1" + minutes},
+      {90, before + "2" + minutes},  {3600, before + "60" + minutes},
   };
   for (const auto& c : times) EXPECT_EQ(TimeLeftText(c.seconds), c.text) << c.seconds;
 }

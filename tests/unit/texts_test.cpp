@@ -58,7 +58,6 @@ TEST(Texts, AreTheCodePage936FormOfTheirOriginals) {
       {kInstallPathName, "安装路径"},
       {kBrowseCaption, "浏览"},
       {kCancelCaption, "取消"},
-      {kInstallingText, "正在安装，请稍候..."},
       {kPhaseVerifyingText, "正在校验安装包…"},
       {kPhaseInstallingText, "正在安装…"},
       {kPhaseLinkingText, "正在创建快捷方式…"},
