@@ -13,6 +13,7 @@
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "setup/run_log.h"
+#include "ui/accessible_text.h"
 #include "ui/application.h"
 #include "ui/cancel_question.h"
 #include "ui/scale.h"
@@ -55,7 +56,10 @@ T* Made(const TMain_Frm& form, std::string_view name) {
 
 // Answered, so tools outside the process can tell what the wizard shows and
 // does: with wparam 0, the selected page (low word) and page 1's layout (high
-// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran;
+// with wparam 2, a global atom (the asker deletes it) holding what a screen
+// reader reads in the window (AccessibleTextOf, its first 255 characters),
+// or 0.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -390,6 +394,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == WizardStateMessage()) {
     if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    if (wparam == 2) return ::GlobalAddAtomW(AccessibleTextOf(Handle()).substr(0, 255).c_str());
     return MAKELRESULT(PageIndex(), layout_mode_);
   }
   return TForm::HandleMessage(message, wparam, lparam);

@@ -1,8 +1,8 @@
-// The installing view's words and the taskbar button's progress. Wine has no
-// taskbar under Xvfb (its taskbar list takes every call and shows nothing),
-// so the button is watched through a taskbar list of the test's own: what
-// the class asks of the system and what it puts on the button, the form's
-// window among them.
+// The installing view's words and the taskbar button's progress. There is no
+// taskbar on the tests' screen (Wine's taskbar list takes every call and
+// shows nothing, and no shell sends TaskbarButtonCreated), so the button is
+// watched through a taskbar list of the test's own: what the class asks of
+// the system and what it puts on the button, the form's window among them.
 #include <gtest/gtest.h>
 
 #include <shobjidl.h>
@@ -111,13 +111,23 @@ struct RecordingSystem {
   }
 };
 
-TEST(TaskbarProgress, LetsTheShellsMessageInAndPutsTheStateKeptOnTheButtonOnceItExists) {
-  ui::Application().Initialize();
+// A shown form whose taskbar progress goes to a recording system.
+struct RecordedForm {
+  RecordedForm() {
+    system.window = h.window();
+    taskbar.Attach(h.window());
+  }
   test::FormHarness h;
   RecordingSystem system;
-  system.window = h.window();
-  ui::TTaskbarProgress taskbar(system.Make());
-  taskbar.Attach(h.window());
+  ui::TTaskbarProgress taskbar{system.Make()};
+};
+
+TEST(TaskbarProgress, LetsTheShellsMessageInAndPutsTheStateKeptOnTheButtonOnceItExists) {
+  ui::Application().Initialize();
+  RecordedForm recorded;
+  test::FormHarness& h = recorded.h;
+  RecordingSystem& system = recorded.system;
+  ui::TTaskbarProgress& taskbar = recorded.taskbar;
   EXPECT_EQ(system.Take(), "allow button-created");
   EXPECT_EQ(system.allowed, h.window());
 
@@ -142,15 +152,23 @@ TEST(TaskbarProgress, LetsTheShellsMessageInAndPutsTheStateKeptOnTheButtonOnceIt
   system.Take();
   ASSERT_TRUE(taskbar.HandleMessage(ui::TTaskbarProgress::ButtonCreatedMessage()));
   EXPECT_EQ(system.Take(), "list, state 2, value 100/100");
+
+  // The shell's own filter and list answer under Wine too (its list takes
+  // the calls; with no taskbar on the screen it shows nothing).
+  test::EnsureCom();
+  const ui::TTaskbarProgress::System shell = ui::TTaskbarProgress::Shell();
+  EXPECT_TRUE(shell.allow_message(h.window(), ui::TTaskbarProgress::ButtonCreatedMessage()));
+  const win::ComPtr<ITaskbarList3> list = shell.make_list();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->SetProgressValue(h.window(), 30, 100), S_OK);
 }
 
 TEST(ProgressView, SaysTheStepPercentSizesAndTimeLeftOnEveryViewAndTheButton) {
   ui::Application().Initialize();
-  test::FormHarness h;
-  RecordingSystem system;
-  system.window = h.window();
-  ui::TTaskbarProgress taskbar(system.Make());
-  taskbar.Attach(h.window());
+  RecordedForm recorded;
+  test::FormHarness& h = recorded.h;
+  RecordingSystem& system = recorded.system;
+  ui::TTaskbarProgress& taskbar = recorded.taskbar;
   taskbar.HandleMessage(ui::TTaskbarProgress::ButtonCreatedMessage());
   std::vector<ui::ProgressView::Face> faces;
   for (int i = 0; i < 2; ++i) {
