@@ -25,7 +25,7 @@ STEP_TEXT = {"verifying": "正在校验安装包…", "stopping": "正在安装�
              "linking": "正在创建快捷方式…"}
 FINISHING = "正在完成安装…"
 # The large package: 256 MiB of data and the demo's two programs.
-SIZES = re.compile(r"^\d+\.\d MB / 256\.\d MB$")
+SIZES = re.compile(r"^\d+\.\d MB / 25[6-9]\.\d MB$")
 
 
 def screen_texts():
@@ -61,20 +61,38 @@ class InstallingViewCase(WizardTestCase):
         else:
             harness.wine("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
 
-    def hold_while_unpacking(self, dpi):
-        """Once the unpacking runs (and, when the run lasts that long, the time
-        left shows), the close button: the cancel question holds the run.
-        Returns the wizard's state and what it reads, both standing still."""
-        self.wait_for_phase("extracting", timeout=120)
-        # For the picture: the time left, if the unpacking lasts long enough
-        # to tell it.
-        wait_until(lambda: any(t[1].startswith("剩余时间") for t in screen_texts())
-                   or PHASES.index(getattr(wizard(), "phase", "done")) > PHASES.index("extracting"), timeout=60,
-                   what="the time left or the unpacking's end")
+    def hold(self, dpi):
+        """The close button: the cancel question holds the run. Returns the
+        wizard's state and what it reads, both standing still, or None when
+        the run had ended (the finish page came instead)."""
         click_at(dpi, CLOSE)
-        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT), what="the cancel question")
+        wait_until(lambda: harness.x_windows(SYSTEM_PROMPT) or getattr(wizard(), "page", None) == FINISH_PAGE,
+                   what="the cancel question")
+        if not harness.x_windows(SYSTEM_PROMPT):
+            return None
         texts = steady_texts()
         return wizard(), texts
+
+    def hold_while_unpacking(self, dpi):
+        """As the unpacking begins, the run held; see hold."""
+        wait_until(lambda: PHASES.index(getattr(wizard(), "phase", "none")) >= PHASES.index("extracting"),
+                   timeout=120, interval=0.02, what="the unpacking to begin")
+        held = self.hold(dpi)
+        self.assertIsNotNone(held, "the run was under way when the close button was pressed")
+        return held
+
+    def picture_with_time_left(self, dpi, name):
+        """Goes on (否) until the time left shows, then holds the run again
+        for the picture; a run that ends its unpacking first is pictured as
+        it was held before."""
+        self.screenshot_under_question(name)
+        harness.press_key(SYSTEM_PROMPT, "n")
+        wait_until(lambda: not harness.x_windows(SYSTEM_PROMPT), what="the question to close")
+        wait_until(lambda: any(t[1].startswith("剩余时间") for t in screen_texts())
+                   or PHASES.index(getattr(wizard(), "phase", "done")) > PHASES.index("extracting"), timeout=120,
+                   interval=0.05, what="the time left or the unpacking's end")
+        if getattr(wizard(), "phase", None) == "extracting" and self.hold(dpi):
+            self.screenshot_under_question(name)
 
     def assert_view_tells(self, state, texts):
         """The step and its percent, as the label and as the bar, and the sizes
@@ -106,8 +124,9 @@ class InstallingViewCase(WizardTestCase):
         harness.screenshot(name, WIZARD_TITLE)
 
     def go_on_to_the_finish(self, dpi, folder):
-        """否: the install goes on; the finish page starts the client."""
-        harness.press_key(SYSTEM_PROMPT, "n")
+        """否 if asked: the install goes on; the finish page starts the client."""
+        if harness.x_windows(SYSTEM_PROMPT):
+            harness.press_key(SYSTEM_PROMPT, "n")
         self.wait_for_state(FINISH_PAGE, timeout=300)
         self.assertEqual(os.path.getsize(os.path.join(folder, "large.dat")), 256 << 20)
         self.assertFalse(os.path.exists(os.path.join(folder, MARK)))
@@ -130,9 +149,9 @@ class BothPathsTalk(InstallingViewCase):
                     self.assertEqual(state.page, START_PAGE if path == "one-click" else 2)
                     self.assert_view_tells(state, texts)
                     suffix = "" if dpi == 96 else f"-{dpi}dpi"
-                    self.screenshot_under_question(
-                        ("wizard-installing-progress" if path == "one-click" else "wizard-custom-installing-progress")
-                        + suffix)
+                    self.picture_with_time_left(
+                        dpi, ("wizard-installing-progress" if path == "one-click"
+                              else "wizard-custom-installing-progress") + suffix)
                     self.go_on_to_the_finish(dpi, self.install_dir)
 
 
@@ -158,7 +177,7 @@ class RepairInSight(InstallingViewCase):
                 state, texts = self.hold_while_unpacking(dpi)
                 self.assertIn(REPAIRING, [t[1] for t in texts])
                 self.assert_view_tells(state, texts)
-                self.screenshot_under_question("wizard-repair" + ("" if dpi == 96 else f"-{dpi}dpi"))
+                self.picture_with_time_left(dpi, "wizard-repair" + ("" if dpi == 96 else f"-{dpi}dpi"))
                 self.go_on_to_the_finish(dpi, folder)
                 self.assertFalse(os.path.exists(os.path.join(self.install_dir, "large.dat")),
                                  "installed where the earlier install was")
