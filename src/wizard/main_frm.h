@@ -65,8 +65,6 @@ class TMain_Frm : public TForm {
   int LayoutMode() const { return layout_mode_; }
   // The step the install sequence is in, or was in when it ended.
   engine::InstallPhase Phase() const { return phase_; }
-  // What the installing views show.
-  const ProgressView& Progress() const { return *progress_; }
 
   // The form's components by their names in the form's description
   // ("QzButton1", "SetupPath_edt", "TabSheet1"...), as the type asked for;

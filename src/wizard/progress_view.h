@@ -45,10 +45,8 @@ class ProgressView {
   // run, otherwise it shows nothing.
   void Ended(bool failed);
 
-  // The texts the views show now (code page 936), for the views and tests.
+  // The step's line the views show now (code page 936).
   const std::string& PhaseLine() const { return phase_line_; }
-  const std::string& SizeLine() const { return size_line_; }
-  const std::string& TimeLine() const { return time_line_; }
 
  private:
   void Show();
