@@ -46,7 +46,11 @@ SetupSwitches ReadSetupSwitches() { return ParseSetupCommandLine(win::Narrow(Pla
 RunForm RunFormOf(const SetupSwitches& switches) {
   if (switches.silent) return RunForm::kHidden;
   if (switches.passive) return RunForm::kPassive;
-  return SilentSettings() || OverwriteMode ? RunForm::kHidden : RunForm::kWizard;
+  if (SilentSettings()) return RunForm::kHidden;
+  // An install left unfinished is completed where the player sees it: the
+  // player learns why the run happens and what it could not write.
+  if (OverwriteMode && InstalledCopyIncomplete) return RunForm::kRepair;
+  return OverwriteMode ? RunForm::kHidden : RunForm::kWizard;
 }
 
 bool ShowsNothing(const SetupSwitches& switches) { return switches.silent || (!switches.passive && SilentSettings()); }

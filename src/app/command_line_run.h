@@ -1,5 +1,6 @@
 // What the command line decides about a run: help, refusal, the run's form
-// (the wizard, no window, the installing view only), the folder, the log.
+// (the wizard, no window, the installing view only, the repair in sight),
+// the folder, the log.
 // Start-up reads the switches once (ReadSetupSwitches) and asks these
 // functions; nothing here runs an install.
 #pragma once
@@ -19,6 +20,7 @@ enum class RunForm {
   kWizard,   // the wizard, as the player drives it
   kHidden,   // no window: nothing shown or asked
   kPassive,  // the installing view only, nothing asked, closed at the end
+  kRepair,   // the installing view over an unfinished install, then the wizard's asking and pages
 };
 
 // The form of this run, once the settings are read and the installed copy

@@ -80,13 +80,17 @@ int RunWizard(ui::TApplication& application) {
   application.Title = texts::kAppTitle;
   // Until an install completes, closing the wizard is the player's cancel.
   application.SetExitCode(kExitCancelled);
-  const bool passive = app::RunFormOf(Switches()) == app::RunForm::kPassive;
+  const app::RunForm form = app::RunFormOf(Switches());
+  const bool passive = form == app::RunForm::kPassive;
+  const bool repair = form == app::RunForm::kRepair;
   if (passive) LogLine("installing view only (/PASSIVE)");
-  ui::TMain_Frm* wizard = application.CreateForm<ui::TMain_Frm>(
-      ui::WizardInputs{.default_folder = passive ? app::InstallFolderOf(Switches()) : app::WizardFolderOf(Switches()),
-                       .area_id = GameInfo.AreaId,
-                       .start_programs = !Switches().no_run,
-                       .passive = passive});
+  if (repair) LogLine("the unfinished install in " + InstalledDir + " is completed in sight");
+  ui::TMain_Frm* wizard = application.CreateForm<ui::TMain_Frm>(ui::WizardInputs{
+      .default_folder = passive || repair ? app::InstallFolderOf(Switches()) : app::WizardFolderOf(Switches()),
+      .area_id = GameInfo.AreaId,
+      .start_programs = !Switches().no_run,
+      .passive = passive,
+      .repair = repair});
   // Decoded here rather than inside a window message, so a picture that does
   // not decode is a start failure with its message and code.
   wizard->ApplySkin();

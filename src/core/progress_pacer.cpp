@@ -11,11 +11,17 @@ int PercentOf(std::uint64_t done, std::uint64_t total) {
 
 std::optional<int> ProgressPacer::Next(std::uint64_t done, std::uint64_t total, Clock::time_point now) {
   const int percent = PercentOf(done, total);
-  if (percent == shown_) return std::nullopt;
+  if (percent == shown_) {
+    if (refresh_ <= Clock::duration::zero() || done == shown_done_ || now - shown_at_ < refresh_) return std::nullopt;
+    shown_done_ = done;
+    shown_at_ = now;
+    return percent;
+  }
   // The first percent and the end go out at once; the ones between wait
   // their turn.
   if (shown_ >= 0 && percent != 100 && now - shown_at_ < interval_) return std::nullopt;
   shown_ = percent;
+  shown_done_ = done;
   shown_at_ = now;
   return percent;
 }

@@ -1,6 +1,8 @@
 // How often a window is told of progress: at a pace a person can follow,
 // not once per file. A percent is passed on when it differs from the last one
-// passed on and the interval has gone by since then.
+// passed on and the interval has gone by since then; with a refresh, the
+// same percent again once that long has gone by with more bytes done, so a
+// slow step's sizes and time left keep moving.
 #pragma once
 
 #include <chrono>
@@ -13,7 +15,8 @@ class ProgressPacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit ProgressPacer(Clock::duration interval) : interval_(interval) {}
+  explicit ProgressPacer(Clock::duration interval, Clock::duration refresh = Clock::duration::zero())
+      : interval_(interval), refresh_(refresh) {}
 
   // The percent of done bytes out of total to show now, or nothing when the
   // window has nothing new to show yet.
@@ -21,7 +24,9 @@ class ProgressPacer {
 
  private:
   Clock::duration interval_;
+  Clock::duration refresh_;
   int shown_ = -1;
+  std::uint64_t shown_done_ = 0;
   Clock::time_point shown_at_{};
 };
 

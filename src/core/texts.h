@@ -205,8 +205,22 @@ inline constexpr char kBrowseCaption[] = "\xE4\xAF\xC0\xC0";
 // "取消"
 inline constexpr char kCancelCaption[] = "\xC8\xA1\xCF\xFB";
 
-// "正在安装，请稍候..."
-inline constexpr char kInstallingText[] = "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2...";
+// The installing view's step: "正在校验安装包…", "正在安装…", "正在创建快捷方式…"
+// and, for the steps after the links, "正在完成安装…".
+inline constexpr char kPhaseVerifyingText[] = "\xD5\xFD\xD4\xDA\xD0\xA3\xD1\xE9\xB0\xB2\xD7\xB0\xB0\xFC\xA1\xAD";
+inline constexpr char kPhaseInstallingText[] = "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0\xA1\xAD";
+inline constexpr char kPhaseLinkingText[] = "\xD5\xFD\xD4\xDA\xB4\xB4\xBD\xA8\xBF\xEC\xBD\xDD\xB7\xBD\xCA\xBD\xA1\xAD";
+inline constexpr char kPhaseFinishingText[] = "\xD5\xFD\xD4\xDA\xCD\xEA\xB3\xC9\xB0\xB2\xD7\xB0\xA1\xAD";
+
+// "剩余时间：约 " N " 分钟" or N " 秒"
+inline constexpr char kTimeLeftBefore[] = "\xCA\xA3\xD3\xE0\xCA\xB1\xBC\xE4\xA3\xBA\xD4\xBC ";
+inline constexpr char kMinutesAfter[] = " \xB7\xD6\xD6\xD3";
+inline constexpr char kSecondsAfter[] = " \xC3\xEB";
+
+// "上次安装未完成，正在修复…": over the installing view of a run that completes
+// an install an earlier run left unfinished.
+inline constexpr char kRepairingText[] =
+    "\xC9\xCF\xB4\xCE\xB0\xB2\xD7\xB0\xCE\xB4\xCD\xEA\xB3\xC9\xA3\xAC\xD5\xFD\xD4\xDA\xD0\xDE\xB8\xB4\xA1\xAD";
 
 // "开机时自动启动"
 inline constexpr char kAutoRunCaption[] = "\xBF\xAA\xBB\xFA\xCA\xB1\xD7\xD4\xB6\xAF\xC6\xF4\xB6\xAF";

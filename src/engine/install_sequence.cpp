@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,28 +59,39 @@ struct RunStopped {};
 
 // A package source that ends the reading of a stopped run: every read looks
 // at the stop first, so verifying a package of any size stops within one
-// piece.
-class StoppableSource final : public PackageSource {
+// piece. It also tells the bytes read so far (the furthest read reached),
+// so the check of a large package shows how far it has got.
+class WatchedSource final : public PackageSource {
  public:
-  StoppableSource(PackageSource& inner, const StopSignal& stop) : inner_(inner), stop_(stop) {}
-  StoppableSource(std::unique_ptr<PackageSource> owned, const StopSignal& stop)
+  using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+  WatchedSource(PackageSource& inner, const StopSignal* stop, Progress progress)
+      : inner_(inner), stop_(stop), progress_(std::move(progress)) {}
+  WatchedSource(std::unique_ptr<PackageSource> owned, const StopSignal* stop)
       : owned_(std::move(owned)), inner_(*owned_), stop_(stop) {}
 
   std::uint64_t size() const override { return inner_.size(); }
   std::span<const unsigned char> Read(std::uint64_t offset, std::size_t length) override {
-    if (stop_.Stopped()) throw RunStopped{};
-    return inner_.Read(offset, length);
+    if (stop_ != nullptr && stop_->Stopped()) throw RunStopped{};
+    const std::span<const unsigned char> piece = inner_.Read(offset, length);
+    if (progress_ && offset + piece.size() > reached_) {
+      reached_ = offset + piece.size();
+      progress_(reached_, inner_.size());
+    }
+    return piece;
   }
   std::unique_ptr<PackageSource> OpenAnother() const override {
     std::unique_ptr<PackageSource> other = inner_.OpenAnother();
     if (!other) return nullptr;
-    return std::make_unique<StoppableSource>(std::move(other), stop_);
+    return std::make_unique<WatchedSource>(std::move(other), stop_);
   }
 
  private:
   std::unique_ptr<PackageSource> owned_;
   PackageSource& inner_;
-  const StopSignal& stop_;
+  const StopSignal* stop_;
+  Progress progress_;
+  std::uint64_t reached_ = 0;
 };
 
 class Sequence {
@@ -230,13 +242,8 @@ ExtractionJob Sequence::ExtractionOf() {
 // is found there, and the extraction takes back everything it wrote.
 void Sequence::Verify() {
   if (job_.source == nullptr) throw PackageError("the installer carries no package");
-  PackageSource& source = *job_.source;
-  if (job_.stop == nullptr) {
-    verified_ = OpenPackage(source);
-    return;
-  }
-  StoppableSource stoppable(source, *job_.stop);
-  verified_ = OpenPackage(stoppable);
+  WatchedSource watched(*job_.source, job_.stop, job_.progress);
+  verified_ = OpenPackage(watched);
 }
 
 bool Sequence::Unpack() {

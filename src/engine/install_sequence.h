@@ -106,7 +106,10 @@ struct InstallJob {
   // The callbacks below run on the thread that runs the sequence.
   // Told of every step as it begins.
   std::function<void(InstallPhase)> phase;
-  // The package's bytes unpacked so far out of all of them.
+  // How far the step that moves bytes has got: while verifying, the
+  // package's bytes read out of its size; while unpacking, its inflated
+  // bytes dealt with out of all of them. Each step's counts begin after its
+  // phase was told.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress;
   // A visible run's one question about the files that could not be written
   // (each text its target + "覆盖失败"): true tries them again (the player

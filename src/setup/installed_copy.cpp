@@ -31,6 +31,7 @@ std::string RegisteredFolder(const win::RegKey& product) {
 bool ProbeInstalledCopy() {
   InstalledDir.clear();
   OverwriteMode = false;
+  InstalledCopyIncomplete = false;
   try {
     std::string folder;
     {
@@ -52,6 +53,7 @@ bool ProbeInstalledCopy() {
     if (!incomplete && CompareVersionText(InstalledVersion, PackageVersion) >= 0) return true;
 
     OverwriteMode = true;
+    InstalledCopyIncomplete = incomplete;
     InstalledDir = folder;
     LogLine(win::Utf8From936(texts::kOverwriteLogLine));
     return false;

@@ -11,6 +11,7 @@ namespace zandor {
 
 TGameQzInfo GameInfo;
 bool OverwriteMode = false;
+bool InstalledCopyIncomplete = false;
 std::string InstalledDir;
 std::string PackageVersion;
 std::string InstalledVersion;

@@ -19,6 +19,9 @@ struct TGameQzInfo {
 // version texts are ASCII.
 extern TGameQzInfo GameInfo;
 extern bool OverwriteMode;
+// Set with OverwriteMode when the installed copy carries the mark of an
+// install that did not end whole.
+extern bool InstalledCopyIncomplete;
 extern std::string InstalledDir;
 extern std::string PackageVersion;
 extern std::string InstalledVersion;

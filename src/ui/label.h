@@ -31,7 +31,8 @@ class TLabel : public TControl {
 
   TLabel();
 
-  long AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
+  // A label with no text has nothing to read: it is left out.
+  long AccessibleRole() const override { return Caption().empty() ? 0 : ROLE_SYSTEM_STATICTEXT; }
 
   void Load(const Properties& properties);
 

@@ -21,10 +21,8 @@ void InstallWorker::Start(HWND window, engine::InstallJob job, std::unique_ptr<P
   package_ = std::move(package);
   if (package_) job_.source = package_.get();
   job_.stop = &stop_;
-  job_.phase = [this](engine::InstallPhase phase) {
-    ::PostMessageW(window_, kPhaseMessage, static_cast<WPARAM>(phase), 0);
-  };
-  job_.progress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); };
+  job_.phase = [this](engine::InstallPhase phase) { Told(phase); };
+  job_.progress = [this](std::uint64_t done, std::uint64_t total) { Advanced(done, total); };
   job_.ask_unwritten = [this](const std::vector<std::string>& texts) {
     // The run goes on once the window has the answer: nonzero to retry.
     return ::SendMessageW(window_, kFailureMessage, 0, reinterpret_cast<LPARAM>(&texts)) != 0;
@@ -39,7 +37,9 @@ void InstallWorker::Reset() {
   package_.reset();
   job_ = {};
   result_ = {};
-  pacer_ = ProgressPacer(kProgressInterval);
+  pacer_ = ProgressPacer(kProgressInterval, kProgressRefresh);
+  const std::lock_guard lock(counts_mutex_);
+  counts_ = {};
 }
 
 void InstallWorker::Wait() {
@@ -55,9 +55,30 @@ void InstallWorker::Wait() {
   }
 }
 
-void InstallWorker::Progress(std::uint64_t done, std::uint64_t total) {
-  if (const std::optional<int> percent = pacer_.Next(done, total, ProgressPacer::Clock::now()))
-    ::PostMessageW(window_, kProgressMessage, static_cast<WPARAM>(*percent), 0);
+void InstallWorker::Told(engine::InstallPhase phase) {
+  // Each step counts its own bytes: its first count goes out at once.
+  pacer_ = ProgressPacer(kProgressInterval, kProgressRefresh);
+  {
+    const std::lock_guard lock(counts_mutex_);
+    counts_ = {.phase = phase};
+  }
+  ::PostMessageW(window_, kPhaseMessage, static_cast<WPARAM>(phase), 0);
+}
+
+void InstallWorker::Advanced(std::uint64_t done, std::uint64_t total) {
+  const std::optional<int> percent = pacer_.Next(done, total, ProgressPacer::Clock::now());
+  if (!percent) return;
+  {
+    const std::lock_guard lock(counts_mutex_);
+    counts_.done = done;
+    counts_.total = total;
+  }
+  ::PostMessageW(window_, kProgressMessage, static_cast<WPARAM>(*percent), 0);
+}
+
+InstallWorker::Counts InstallWorker::Progress() const {
+  const std::lock_guard lock(counts_mutex_);
+  return counts_;
 }
 
 DWORD WINAPI InstallWorker::ThreadProc(void* self) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 
 #include "core/package_source.h"
 #include "core/progress_pacer.h"
@@ -19,7 +20,8 @@ class InstallWorker {
  public:
   // Posted: the step begun (wparam: engine::InstallPhase).
   static constexpr UINT kPhaseMessage = WM_APP + 40;
-  // Posted, at most every kProgressInterval: the percent to show (wparam).
+  // Posted, at most every kProgressInterval: the percent to show (wparam);
+  // the counts behind it are Progress().
   static constexpr UINT kProgressMessage = WM_APP + 41;
   // Sent, the run waiting for the answer: the files that could not be
   // written (lparam: const std::vector<std::string>*, their texts); the
@@ -28,8 +30,10 @@ class InstallWorker {
   // Posted once the run is over: its result is ready (Result).
   static constexpr UINT kEndMessage = WM_APP + 43;
 
-  // A pace a person can follow, and never once per file.
+  // A pace a person can follow, and never once per file; a step slower than
+  // a percent a second is still told of once a second.
   static constexpr auto kProgressInterval = std::chrono::milliseconds(30);
+  static constexpr auto kProgressRefresh = std::chrono::seconds(1);
 
   InstallWorker() = default;
   InstallWorker(const InstallWorker&) = delete;
@@ -58,19 +62,32 @@ class InstallWorker {
   // sends meanwhile, so a run waiting for an answer is never left hanging.
   void Wait();
 
+  // The bytes the current step has moved of its total, as last told (both 0
+  // before the first count of a step); read on the window's thread, where
+  // the step told may be one whose phase message is still on its way.
+  struct Counts {
+    engine::InstallPhase phase = engine::InstallPhase::kVerifying;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+  };
+  Counts Progress() const;
+
   // The run's result, once kEndMessage has arrived (or Wait returned).
   const engine::InstallResult& Result() const { return result_; }
 
  private:
   static DWORD WINAPI ThreadProc(void* self);
   void Run();
-  void Progress(std::uint64_t done, std::uint64_t total);
+  void Told(engine::InstallPhase phase);
+  void Advanced(std::uint64_t done, std::uint64_t total);
 
   HWND window_ = nullptr;
   engine::InstallJob job_;
   std::unique_ptr<PackageSource> package_;
   StopSignal stop_;
-  ProgressPacer pacer_{kProgressInterval};
+  ProgressPacer pacer_{kProgressInterval, kProgressRefresh};
+  mutable std::mutex counts_mutex_;
+  Counts counts_;
   engine::InstallResult result_;
   win::UniqueHandle thread_;
 };

@@ -13,6 +13,7 @@
 #include "engine/install_sequence.h"
 #include "engine/own_package_file.h"
 #include "setup/run_log.h"
+#include "ui/accessible_text.h"
 #include "ui/application.h"
 #include "ui/cancel_question.h"
 #include "ui/scale.h"
@@ -62,7 +63,10 @@ T* Made(const TMain_Frm& form, std::string_view name) {
 
 // Answered, so tools outside the process can tell what the wizard shows and
 // does: with wparam 0, the selected page (low word) and page 1's layout (high
-// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran.
+// word); with wparam 1, the install sequence's phase + 1, or 0 before it ran;
+// with wparam 2, a global atom (the asker deletes it) holding what a screen
+// reader reads in the window (AccessibleTextOf, its first 255 characters),
+// or 0.
 UINT WizardStateMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"zandor.wizard.state");
   return message;
@@ -70,7 +74,8 @@ UINT WizardStateMessage() {
 
 }  // namespace
 
-TMain_Frm::TMain_Frm(WizardInputs inputs) : inputs_(std::move(inputs)) {
+TMain_Frm::TMain_Frm(WizardInputs inputs, TTaskbarProgress::System taskbar)
+    : inputs_(std::move(inputs)), taskbar_(std::move(taskbar)) {
   width_ = kWizardWidth;
   height_ = kWizardHeight;
   caption_ = texts::kAppTitle;
@@ -111,6 +116,14 @@ void TMain_Frm::CreateComponents() {
   SetupPath_edt = Made<TEdit>(*this, "SetupPath_edt");
   RzProgressBar1 = Made<TProgressBar>(*this, "RzProgressBar1");
   RzProgressBar2 = Made<TProgressBar>(*this, "RzProgressBar2");
+  Repair_lbl = Made<TLabel>(*this, "Repair_lbl");
+  Phase_lbl = Made<TLabel>(*this, "Phase_lbl");
+  Size_lbl = Made<TLabel>(*this, "Size_lbl");
+  TimeLeft_lbl = Made<TLabel>(*this, "TimeLeft_lbl");
+  progress_.emplace(std::vector<ProgressView::Face>{{Phase_lbl, RzProgressBar1, Size_lbl, TimeLeft_lbl},
+                                                    {Label3, RzProgressBar2, Made<TLabel>(*this, "Size2_lbl"),
+                                                     Made<TLabel>(*this, "TimeLeft2_lbl")}},
+                    taskbar_);
   SetupPath_edt->SetText(inputs_.default_folder);
   // The box in the page's skin; the lines under it follow its text.
   SetupPath_edt->SetSkin({.ground = kFieldGround, .text = clWhite, .rim = kFieldRim});
@@ -189,16 +202,25 @@ TObject* TMain_Frm::CreateControl(const WizardControl& row) {
     case WizardControlKind::kLabel: {
       auto* label = page->CreateControl<TLabel>();
       const bool sized = at.width > 0;
+      // A label given a size keeps its place whatever its text: its line
+      // centred in it, from its left or against its right edge as the row
+      // says.
+      std::optional<TAlignment> alignment;
+      if (sized && row.text.right_aligned) {
+        alignment = taRightJustify;
+      } else if (sized && !row.text.left) {
+        alignment = taCenter;
+      }
       label->Load({.Left = at.left,
                    .Top = at.top,
                    .Width = sized ? std::optional<int>(at.width) : std::nullopt,
                    .Height = sized ? std::optional<int>(at.height) : std::nullopt,
-                   .Alignment = sized && !row.text.left ? std::optional<TAlignment>(taCenter) : std::nullopt,
+                   .Alignment = alignment,
                    .AutoSize = !sized,
                    .Font = CaptionFont(row.text),
                    .Caption = row.text.caption != nullptr ? row.text.caption : "",
                    .Transparent = true});
-      label->SetPathEllipsis(sized);
+      label->SetPathEllipsis(sized && !row.text.right_aligned);
       control = label;
       break;
     }
@@ -230,7 +252,8 @@ void TMain_Frm::FormCreate() {
   user_name_ = engine::BeginInstallRun(inputs_.area_id);
   // Every window of the framework paints through an off-screen buffer already.
   PreparePageControl();
-  if (inputs_.passive) {
+  taskbar_.Attach(Handle());
+  if (inputs_.passive || inputs_.repair) {
     SetLayoutMode(lmInstalling);
     RunInstallSequence();
   }
@@ -346,14 +369,18 @@ void TMain_Frm::SetLayoutMode(int mode) {
   for (const char* name : {"Label5", "Label6", "Label18"}) Made<TLabel>(*this, name)->SetVisible(mode == lmCustom);
   if (mode == lmCustom) UpdateFolderLines();
   RzProgressBar1->SetVisible(mode == lmInstalling);
+  for (TLabel* label : {Phase_lbl, Size_lbl, TimeLeft_lbl}) label->SetVisible(mode == lmInstalling);
+  Repair_lbl->SetVisible(mode == lmInstalling && inputs_.repair);
   UpdateAnimation();
 }
 
 LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (taskbar_.HandleMessage(message)) return 0;
   switch (message) {
     case InstallWorker::kPhaseMessage:
       phase_ = static_cast<engine::InstallPhase>(wparam);
       sequence_started_ = true;
+      progress_->PhaseBegun(phase_);
       // While files are put in place a shutdown would leave a half-made
       // client: Windows is asked to wait, with the reason it shows.
       if (phase_ == engine::InstallPhase::kExtracting)
@@ -364,7 +391,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (InstallUnderWay()) return FALSE;
       break;
     case InstallWorker::kProgressMessage:
-      ShowProgress(static_cast<int>(wparam));
+      ShowProgress();
       return 0;
     case InstallWorker::kFailureMessage:
       return AskAboutUnwritten(*reinterpret_cast<const std::vector<std::string>*>(lparam)) ? 1 : 0;
@@ -388,6 +415,7 @@ LRESULT TMain_Frm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == WizardStateMessage()) {
     if (wparam == 1) return sequence_started_ ? static_cast<LRESULT>(phase_) + 1 : 0;
+    if (wparam == 2) return ::GlobalAddAtomW(AccessibleTextOf(Handle()).substr(0, 255).c_str());
     return MAKELRESULT(PageIndex(), layout_mode_);
   }
   return TForm::HandleMessage(message, wparam, lparam);
@@ -504,15 +532,18 @@ void TMain_Frm::btncloseClick(TObject* sender) {
 
 bool TMain_Frm::CancelConfirmed() {
   worker_.Hold();
+  progress_->Held(true);
   const bool yes = ConfirmCancel(Handle());
   if (yes) worker_.Stop();
+  progress_->Held(false);
   worker_.Resume();
   return yes;
 }
 
-void TMain_Frm::ShowProgress(int percent) {
-  RzProgressBar1->SetPercent(percent);
-  RzProgressBar2->SetPercent(percent);
+void TMain_Frm::ShowProgress() {
+  // The counts of a step whose phase message is still on its way wait for it.
+  const InstallWorker::Counts counts = worker_.Progress();
+  if (counts.phase == phase_) progress_->Advanced(counts.done, counts.total, ProgressView::Clock::now());
 }
 
 void TMain_Frm::RunInstallSequence() {
@@ -530,6 +561,7 @@ void TMain_Frm::RunInstallSequence() {
   } catch (const std::exception&) {
     // No package: the sequence finds it damaged.
   }
+  progress_->Begin();
   worker_.Start(Handle(), std::move(job), std::move(package));
 }
 
@@ -545,13 +577,15 @@ void TMain_Frm::ReturnToCustomLayout(const std::string& message) {
   install_ended_ = false;
   sequence_started_ = false;
   phase_ = engine::InstallPhase::kVerifying;
-  ShowProgress(0);
   SelectPage(0);
   SetLayoutMode(lmCustom);
 }
 
 void TMain_Frm::ShowOutcome(const engine::InstallResult& result) {
   const int exit_code = engine::ExitCodeOf(result.outcome);
+  progress_->Ended(result.outcome != engine::InstallOutcome::kInstalled &&
+                   result.outcome != engine::InstallOutcome::kFilesNotWritten &&
+                   result.outcome != engine::InstallOutcome::kCancelled);
   if (inputs_.passive) {
     // Nothing is shown or asked: the end, whatever it was, closes the view.
     Application().SetExitCode(exit_code);

@@ -21,7 +21,9 @@
 #include "ui/progress_bar.h"
 #include "ui/qz_button.h"
 #include "ui/qz_check_box.h"
+#include "ui/taskbar_progress.h"
 #include "wizard/install_worker.h"
+#include "wizard/progress_view.h"
 #include "wizard/wizard_layout.h"
 
 namespace zandor::ui {
@@ -41,11 +43,16 @@ struct WizardInputs {
   // default_folder, asks nothing, starts what a run without a window starts
   // and closes the window at its end with its exit code.
   bool passive = false;
+  // An earlier install into default_folder did not end whole: the installing
+  // view, saying so, runs at once into that folder and then asks and shows
+  // what a run the player started would.
+  bool repair = false;
 };
 
 class TMain_Frm : public TForm {
  public:
-  explicit TMain_Frm(WizardInputs inputs = {});
+  // The taskbar's system is the shell's but in tests.
+  explicit TMain_Frm(WizardInputs inputs = {}, TTaskbarProgress::System taskbar = TTaskbarProgress::Shell());
   // Stops an install still under way and waits for it to end.
   ~TMain_Frm() override;
 
@@ -97,6 +104,10 @@ class TMain_Frm : public TForm {
   TImage* Image3 = nullptr;
   TImage* Image4 = nullptr;
   TLabel* Label3 = nullptr;
+  TLabel* Repair_lbl = nullptr;
+  TLabel* Phase_lbl = nullptr;
+  TLabel* Size_lbl = nullptr;
+  TLabel* TimeLeft_lbl = nullptr;
   TQzButton* QzButton1 = nullptr;
   TQzButton* QzButton2 = nullptr;
   TQzButton* QzButton3 = nullptr;
@@ -142,7 +153,7 @@ class TMain_Frm : public TForm {
   void PageControlWindowProc(TMessage& message);
   TQzButton* MainButton() const;
   TQzButton* PageCloseButton() const;
-  void ShowProgress(int percent);
+  void ShowProgress();
   // "安装路径错误，请选择！" and, on its own line, why (a code page 936 text).
   void ShowPathError(const char* reason);
   // After a run that failed: the message (UTF-8), then back to the custom
@@ -175,6 +186,8 @@ class TMain_Frm : public TForm {
   bool sequence_started_ = false;
   bool install_ended_ = false;
   InstallWorker worker_;
+  TTaskbarProgress taskbar_;
+  std::optional<ProgressView> progress_;  // once the controls are made
   TWndMethod OldPageControlWndProc;
 };
 

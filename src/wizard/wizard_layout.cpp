@@ -51,9 +51,18 @@ constexpr WizardControl kLayout[] = {
      .text = {nullptr, -12, false, 0xF0D2D2, true}},
     {.name = "Label18", .kind = kLabel, .page = 0, .place = {168, 364, 480, 17},
      .text = {nullptr, -12, false, 0xF0D2D2, true}},
-    // The installing layout.
+    // The installing layout: the step and its percent above the bar, the
+    // sizes beside them, the time left below; over a repair, why it runs.
+    {.name = "Repair_lbl", .kind = kLabel, .page = 0, .place = {120, 364, 0, 0},
+     .text = {texts::kRepairingText, -13}},
+    {.name = "Phase_lbl", .kind = kLabel, .page = 0, .place = {120, 388, 0, 0},
+     .text = {texts::kPhaseVerifyingText, -13}},
+    {.name = "Size_lbl", .kind = kLabel, .page = 0, .place = {340, 388, 220, 20},
+     .text = {.caption = "", .font_height = -13, .right_aligned = true}},
     {.name = "RzProgressBar1", .kind = kProgressBar, .page = 0, .place = {120, 412, 440, 12},
-     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
+     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kPhaseVerifyingText},
+    {.name = "TimeLeft_lbl", .kind = kLabel, .page = 0, .place = {340, 430, 220, 20},
+     .text = {.caption = "", .font_height = -13, .right_aligned = true}},
     // The corner close button cancels, so it also stops an install under way.
     CloseButton("QzButton8", 0, kCancel),
 
@@ -61,10 +70,14 @@ constexpr WizardControl kLayout[] = {
     // the background's glass plate.
     {.name = "Image3", .kind = kPicture, .page = 2, .place = {2, 2, kWizardWidth, kWizardHeight},
      .skin = {"PAGE3_BACKGROUND", nullptr, 2}},
-    {.name = "Label3", .kind = kLabel, .page = 2, .place = {122, 242, 0, 0},
-     .text = {texts::kInstallingText, -14}},
+    {.name = "Label3", .kind = kLabel, .page = 2, .place = {122, 248, 0, 0},
+     .text = {texts::kPhaseVerifyingText, -14}},
+    {.name = "Size2_lbl", .kind = kLabel, .page = 2, .place = {342, 248, 220, 20},
+     .text = {.caption = "", .font_height = -14, .right_aligned = true}},
     {.name = "RzProgressBar2", .kind = kProgressBar, .page = 2, .place = {122, 278, 440, 12},
-     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kInstallingText},
+     .skin = {"PROGRESS_TRACK", "PROGRESS_FILL"}, .accessible_name = texts::kPhaseVerifyingText},
+    {.name = "TimeLeft2_lbl", .kind = kLabel, .page = 2, .place = {342, 298, 220, 20},
+     .text = {.caption = "", .font_height = -14, .right_aligned = true}},
     {.name = "QzButton6", .kind = kButton, .page = 2, .place = {282, 402, 120, 40},
      .skin = {"BUTTON_MEDIUM", nullptr, 2}, .text = {.caption = texts::kCancelCaption, .font_height = -14, .outline = kGlassOutline}, .action = kCancel},
     CloseButton("QzButton9", 2, kCancel),

@@ -68,6 +68,9 @@ struct WizardText {
   // 3:1 against its face; kNoOutline: none.
   unsigned outline = kNoOutline;
   int outline_width = 1;
+  // A label given a size: its line against its right edge (a figure that
+  // changes as it is read keeps its end in place).
+  bool right_aligned = false;
 };
 
 struct WizardControl {

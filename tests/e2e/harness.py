@@ -504,10 +504,10 @@ class InstallerTestCase(unittest.TestCase):
             wintool("setres", winpath(exe), "SETUP_CONFIG", winpath(config_file))
         return exe
 
-    def start(self, exe, env=None):
+    def start(self, exe, env=None, args=()):
         extra = {"ZANDOR_DEMO_LOG": winpath(self.demo_log), "ZANDOR_DEMO_QUIET": "1"}
         extra.update(env or {})
-        installer = Installer(exe, extra)
+        installer = Installer(exe, extra, args=args)
         self.started.append(installer)
         return installer
 

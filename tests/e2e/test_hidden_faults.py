@@ -95,12 +95,12 @@ class HiddenRunCase(InstallTestCase):
             harness.attach_package(exe, path)
         return exe
 
-    def run_hidden(self, exe, wizard_may_show=False, env=None):
+    def run_hidden(self, exe, wizard_may_show=False, env=None, args=()):
         """Runs the installer to its end within the bound; no message box may
         come up, nor (unless another installer shows it) the wizard. Returns
         the exit code."""
         before = tree_state(DRIVE_C, self.allowed)
-        installer = self.start(exe, env)
+        installer = self.start(exe, env, args)
         deadline = time.monotonic() + RUN_BOUND_S
         while installer.running():
             self.assertEqual(harness.x_windows(SYSTEM_PROMPT), [], "a run without a window shows no message")

@@ -66,10 +66,10 @@ class RerunCase(HiddenRunCase):
         # The log lies beside the last entry.
         self.assertNotIn("覆盖失败", self.install_log(self.user_data if entries[-1][2] == "appdata" else folder))
 
-    def run_to_end(self, exe, env=None):
+    def run_to_end(self, exe, env=None, args=()):
         """run_hidden, then the client it started has ended too, so the next
         run has nothing to stop."""
-        code = self.run_hidden(exe, env=env)
+        code = self.run_hidden(exe, env=env, args=args)
         self.wait_for_demo_programs_to_end()
         return code
 
@@ -215,7 +215,10 @@ class RerunRepairs(RerunCase):
         self.assertEqual((os.stat(same).st_ino, os.stat(same).st_mtime), (same_inode, 1000000000))
 
         # The built installer has no such switch, whatever its environment.
-        self.assertEqual(self.run_to_end(exe, env={"TEST_END_AT_COMMIT": "1", "ZANDOR_TEST_END_AT_COMMIT": "1"}), 0)
+        # (/S: with the wizard's settings an unfinished install is completed
+        # in sight, test_installing_view.py.)
+        self.assertEqual(self.run_to_end(exe, env={"TEST_END_AT_COMMIT": "1", "ZANDOR_TEST_END_AT_COMMIT": "1"},
+                                         args=["/S"]), 0)
         self.assert_whole(folder, entries)
         self.assertEqual(reg_query(PRODUCT_KEY, "path"), winpath(folder))
         self.assertEqual(os.stat(same).st_ino, same_inode, "the unchanged file was never rewritten")

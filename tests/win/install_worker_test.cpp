@@ -32,7 +32,10 @@ struct Listener {
     if (self != nullptr && message >= InstallWorker::kPhaseMessage && message <= InstallWorker::kEndMessage) {
       self->messages.push_back(message);
       if (message == InstallWorker::kPhaseMessage) self->phases.push_back(static_cast<engine::InstallPhase>(wparam));
-      if (message == InstallWorker::kProgressMessage) self->percents.push_back(static_cast<int>(wparam));
+      // Told per step: the percent, in the step of the phase message before it.
+      if (message == InstallWorker::kProgressMessage)
+        self->progress.push_back(
+            {self->phases.empty() ? engine::InstallPhase::kDone : self->phases.back(), static_cast<int>(wparam)});
       if (message == InstallWorker::kFailureMessage)
         for (const std::string& text : *reinterpret_cast<const std::vector<std::string>*>(lparam))
           self->failures.push_back(text);
@@ -60,10 +63,15 @@ struct Listener {
       ::DispatchMessageW(&msg);
   }
 
+  struct Told {
+    engine::InstallPhase phase;
+    int percent;
+  };
+
   HWND window = nullptr;
   std::vector<UINT> messages;
+  std::vector<Told> progress;
   std::vector<engine::InstallPhase> phases;
-  std::vector<int> percents;
   std::vector<std::string> failures;
 };
 
@@ -153,12 +161,69 @@ TEST_F(InstallWorkerTest, TellsTheWindowItsPhasesProgressAndEnd) {
   EXPECT_EQ(listener.phases.front(), engine::InstallPhase::kVerifying);
   EXPECT_EQ(listener.phases.back(), engine::InstallPhase::kDone);
   EXPECT_EQ(listener.messages.back(), InstallWorker::kEndMessage);
-  ASSERT_FALSE(listener.percents.empty());
-  EXPECT_EQ(listener.percents.back(), 100);
-  // Inside the large file, and rising.
-  EXPECT_TRUE(std::any_of(listener.percents.begin(), listener.percents.end(), [](int p) { return p > 0 && p < 100; }));
-  EXPECT_TRUE(std::is_sorted(listener.percents.begin(), listener.percents.end()));
+  // The package's check and the unpacking count bytes of their own: each
+  // step's percents rise to 100, and the unpacking's pass through the large
+  // file.
+  for (const engine::InstallPhase phase : {engine::InstallPhase::kVerifying, engine::InstallPhase::kExtracting}) {
+    SCOPED_TRACE(engine::PhaseText(phase));
+    std::vector<Listener::Told> told;
+    std::copy_if(listener.progress.begin(), listener.progress.end(), std::back_inserter(told),
+                 [phase](const Listener::Told& t) { return t.phase == phase; });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end(),
+                               [](const Listener::Told& a, const Listener::Told& b) { return a.percent < b.percent; }));
+    EXPECT_EQ(told.back().percent, 100);
+  }
+  EXPECT_TRUE(std::any_of(listener.progress.begin(), listener.progress.end(), [](const Listener::Told& t) {
+    return t.phase == engine::InstallPhase::kExtracting && t.percent > 0 && t.percent < 100;
+  }));
+  EXPECT_TRUE(std::none_of(listener.progress.begin(), listener.progress.end(), [](const Listener::Told& t) {
+    return t.phase != engine::InstallPhase::kVerifying && t.phase != engine::InstallPhase::kExtracting;
+  })) << "only the steps that move bytes count them";
   EXPECT_EQ(test::ReadFile(install_ + "\\large.dat").size(), large.size());
+}
+
+// What the installing view shows comes from the sequence's own counts: the
+// package's bytes read while it is checked (in pieces, as a file is read),
+// the inflated ones while it is unpacked, and none in the other steps.
+TEST_F(InstallWorkerTest, TheSequenceCountsThePackagesBytesWhileCheckingAndTheInflatedOnesWhileUnpacking) {
+  // The links are made through COM, as on the worker's thread.
+  ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  // Bytes that do not compress, so the package is as large as its files.
+  std::string large(3u << 20, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : large) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  const std::string package = PackageOf({{"readme.txt", "read me"}, {"large.dat", large}});
+  PausingSource source(package);
+  engine::InstallJob job = JobFor(package);
+  job.source = &source;
+  struct Count {
+    engine::InstallPhase phase;
+    std::uint64_t done, total;
+  };
+  std::vector<Count> counts;
+  engine::InstallPhase phase = engine::InstallPhase::kDone;
+  job.phase = [&phase](engine::InstallPhase begun) { phase = begun; };
+  job.progress = [&](std::uint64_t done, std::uint64_t total) { counts.push_back({phase, done, total}); };
+  const engine::InstallResult result = engine::RunInstallSequence(job);
+  ASSERT_EQ(result.outcome, engine::InstallOutcome::kInstalled) << result.error;
+
+  for (const auto& [step, total] : {std::pair{engine::InstallPhase::kVerifying, std::uint64_t{package.size()}},
+                                    std::pair{engine::InstallPhase::kExtracting, std::uint64_t{large.size() + 7}}}) {
+    SCOPED_TRACE(engine::PhaseText(step));
+    std::vector<std::uint64_t> done;
+    for (const Count& c : counts)
+      if (c.phase == step) {
+        EXPECT_EQ(c.total, total);
+        done.push_back(c.done);
+      }
+    ASSERT_GT(done.size(), 2u) << "told as it goes, not once at the end";
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), total);
+  }
+  EXPECT_TRUE(std::all_of(counts.begin(), counts.end(), [](const Count& c) {
+    return c.phase == engine::InstallPhase::kVerifying || c.phase == engine::InstallPhase::kExtracting;
+  }));
 }
 
 // The run waits in a sent message for the window's answer (the files that

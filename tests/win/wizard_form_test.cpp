@@ -343,9 +343,10 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
        "关闭 (button) | 安装位置 (text) | 安装路径 (edit) | 浏览 (button) | 安装到： (text) | 请输入安装路径。 (text) "
        "| "
        "开始安装 (button) | 返回 (button)"},
-      {0, ui::lmInstalling, "关闭 (button) | 正在安装，请稍候... (progress)"},
-      {2, ui::lmOneClick,
-       "关闭 (button) | 正在安装，请稍候... (text) | 正在安装，请稍候... (progress) | 取消 (button)"},
+      // The step above the bar, which is named by it; the lines of sizes and
+      // time are read once they say something.
+      {0, ui::lmInstalling, "关闭 (button) | 正在校验安装包… (text) | 正在校验安装包… (progress)"},
+      {2, ui::lmOneClick, "关闭 (button) | 正在校验安装包… (text) | 正在校验安装包… (progress) | 取消 (button)"},
       {3, ui::lmOneClick, "关闭 (button) | 安装完成 (text) | 开机时自动启动 (check box) | 开始游戏 (button)"},
   };
   for (const auto& p : pages) {
@@ -373,7 +374,7 @@ TEST(WizardForm, EveryPageTellsAScreenReaderItsControlsWithNameRoleStateAndPlace
 
   ShowPage(form, 0, ui::lmInstalling);
   Named<ui::TProgressBar>(form, "RzProgressBar1").SetPercent(40);
-  EXPECT_EQ(Elements(*object.get())[1].value, "40%");
+  EXPECT_EQ(Elements(*object.get())[2].value, "40%");
 
   ShowPage(form, 3);
   Named<ui::TQzCheckBox>(form, "RzCheckBox1").Click();
