@@ -111,14 +111,21 @@ binfmt_up() {
 
 binfmt_down() {
   if [[ -n "$binfmt_users_fd" ]]; then
-    local mutex
+    local mutex last
     exec {mutex}>"$binfmt_lock_dir/zandor-setup-i386.lock"
     flock "$mutex"
-    if flock -n -x "$binfmt_users_fd" && [[ -e "$binfmt/$entry" ]]; then
+    # The machine's share goes first. The last-user test takes a lock of its
+    # own on a new opening of the file: the share's opening is inherited by
+    # every program the machine started, and one that outlived the machine
+    # would otherwise keep an exclusive lock made of it for ever, and every
+    # later machine would wait for its share.
+    exec {binfmt_users_fd}>&-
+    binfmt_users_fd=""
+    exec {last}>"$binfmt_lock_dir/zandor-setup-i386.users"
+    if flock -n -x "$last" && [[ -e "$binfmt/$entry" ]]; then
       echo -1 >"$binfmt/$entry" || true
     fi
-    exec {binfmt_users_fd}>&- {mutex}>&-
-    binfmt_users_fd=""
+    exec {last}>&- {mutex}>&-
   fi
   if ((binfmt_mounted_here)); then
     umount "$binfmt" || true
